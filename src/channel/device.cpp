@@ -1,0 +1,51 @@
+#include "channel/device.h"
+
+#include "crypto/wipe.h"
+
+namespace kelvane {
+namespace {
+
+HANDLE currentDevice = nullptr;
+
+}  // namespace
+
+HANDLE OpenControlDevice() {
+  return CreateFileA(kControlDeviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool OpenCurrentDevice() {
+  currentDevice = OpenControlDevice();
+  return currentDevice != INVALID_HANDLE_VALUE;
+}
+
+HANDLE CurrentDevice() { return currentDevice; }
+
+void CloseControlDevice() {
+  if (currentDevice == nullptr || currentDevice == INVALID_HANDLE_VALUE) return;
+  CloseHandle(currentDevice);
+  currentDevice = nullptr;
+}
+
+void SendCommand(uint32_t code, const void* request, uint32_t length, ReplyText* reply) {
+  SecureWipeObject(*reply);
+  DWORD returned = 0;
+  DeviceIoControl(currentDevice, code, const_cast<void*>(request), length, reply->bytes,
+                  kReplyLength, &returned, nullptr);
+  Sleep(kSettleDelayMs);
+}
+
+bool ExchangeNonce(uint32_t code, uint8_t* nonce) {
+  *nonce = 0;
+  DWORD returned = 0;
+  return DeviceIoControl(currentDevice, code, nullptr, 0, nonce, kNonceLength, &returned,
+                         nullptr) != 0;
+}
+
+bool ExchangeList(HANDLE device, uint32_t code, uint8_t* snapshot) {
+  DWORD returned = 0;
+  return DeviceIoControl(device, code, nullptr, 0, snapshot, kSnapshotLength, &returned,
+                         nullptr) != 0;
+}
+
+}  // namespace kelvane

@@ -1,0 +1,49 @@
+// Non-controlled directories: the path alone, neither sealed nor bound to a
+// nonce.
+#include "channel/device.h"
+#include "channel/protocol.h"
+#include "commands/path_field.h"
+#include "commands/reply_texts.h"
+#include "kelvane.h"
+#include "platform/heap_buffer.h"
+
+namespace kelvane {
+namespace {
+
+constexpr ReplyRow kAddReplies[] = {
+    {reply::kAddNoCtrlSucceeded, 1},
+    {reply::kNoCtrlExists, 2},
+};
+constexpr int kAddOtherReply = 3;
+
+// The delete is told a success by the first 16 bytes of its text alone.
+constexpr uint32_t kDeletePrefixLength = 16;
+
+// Opens the device, sends the path, closes the device. False when nothing
+// was sent: the path does not fit, the device did not open, or no memory.
+bool RunPathCommand(uint32_t code, const char* path, ReplyText* reply) {
+  if (!FitsPathField(path) || !OpenCurrentDevice()) return false;
+  CurrentDeviceCloser closer;
+  HeapBuffer<PathRequest> request;
+  if (!request) return false;
+  CopyPath(path, request->path);
+  SendCommand(code, request.get(), sizeof(PathRequest), reply);
+  return true;
+}
+
+}  // namespace
+}  // namespace kelvane
+
+using namespace kelvane;
+
+extern "C" KELVANE_API int KELVANE_CALL OnNoCtrlAdd(const char* path) {
+  ReplyText reply;
+  if (!RunPathCommand(code::kAddNoCtrl, path, &reply)) return 0;
+  return MapReply(reply, kAddReplies, kAddOtherReply);
+}
+
+extern "C" KELVANE_API int KELVANE_CALL OnNoCtrlDel(const char* path) {
+  ReplyText reply;
+  if (!RunPathCommand(code::kDeleteNoCtrl, path, &reply)) return 0;
+  return ReplyStartsWith(reply, reply::kDeleteNoCtrlSucceeded, kDeletePrefixLength) ? 1 : 2;
+}

@@ -1,0 +1,73 @@
+// The slice of the Win32 API the library calls, by its own names.
+//
+// On Windows this is <windows.h> itself. Elsewhere the same names are
+// declared here and defined by one of the stand-in platforms linked in:
+// posix (a device namespace under a root folder) or fake (scripted, for
+// unit tests). Nothing above this header knows which one it runs on.
+#ifndef KELVANE_PLATFORM_PLATFORM_H
+#define KELVANE_PLATFORM_PLATFORM_H
+
+#if defined(_WIN32)
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#else
+
+#include <cstddef>
+#include <cstdint>
+
+using BOOL = int;
+using DWORD = std::uint32_t;
+using UINT = unsigned int;
+using HANDLE = void*;
+using LPCSTR = const char*;
+using LPSTR = char*;
+using LPVOID = void*;
+using LPCVOID = const void*;
+using LPDWORD = DWORD*;
+using SIZE_T = std::size_t;
+struct SECURITY_ATTRIBUTES;
+struct OVERLAPPED;
+
+#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))
+
+constexpr DWORD GENERIC_READ = 0x80000000u;
+constexpr DWORD GENERIC_WRITE = 0x40000000u;
+constexpr DWORD FILE_SHARE_READ = 0x00000001u;
+constexpr DWORD FILE_SHARE_WRITE = 0x00000002u;
+constexpr DWORD FILE_SHARE_DELETE = 0x00000004u;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080u;
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001u;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x00000008u;
+constexpr UINT MAX_PATH = 260;
+
+extern "C" {
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
+                   SECURITY_ATTRIBUTES* securityAttributes, DWORD creationDisposition,
+                   DWORD flagsAndAttributes, HANDLE templateFile);
+BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize,
+                     LPVOID outBuffer, DWORD outBufferSize, LPDWORD bytesReturned,
+                     OVERLAPPED* overlapped);
+BOOL CloseHandle(HANDLE handle);
+void Sleep(DWORD milliseconds);
+UINT GetSystemDirectoryA(LPSTR buffer, UINT size);
+
+HANDLE GetProcessHeap();
+LPVOID HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes);
+BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID memory);
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+               OVERLAPPED* overlapped);
+BOOL FlushFileBuffers(HANDLE file);
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
+BOOL DeleteFileA(LPCSTR fileName);
+}
+
+#endif
+
+#endif  // KELVANE_PLATFORM_PLATFORM_H

@@ -1,0 +1,91 @@
+// The stand-in for Windows on Linux, the way a Wine prefix stands in for
+// it: one root folder holds dev/, the device namespace, and system32/, the
+// system directory. The root is $KELVANE_ROOT, or $HOME/.kelvane when that
+// is not set.
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/posix/files.h"
+
+namespace {
+
+constexpr char kDevicePrefix[] = "\\\\.\\";
+
+std::string Root() {
+  const char* root = getenv("KELVANE_ROOT");
+  if (root != nullptr && root[0] != '\0') return root;
+  const char* home = getenv("HOME");
+  return std::string(home != nullptr ? home : ".") + "/.kelvane";
+}
+
+bool IsDeviceName(const char* name) {
+  return strncmp(name, kDevicePrefix, sizeof kDevicePrefix - 1) == 0;
+}
+
+// A heap handle that names the C library's allocator.
+char processHeap;
+
+}  // namespace
+
+extern "C" {
+
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
+                   SECURITY_ATTRIBUTES* /*securityAttributes*/, DWORD creationDisposition,
+                   DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/) {
+  if (fileName == nullptr) return INVALID_HANDLE_VALUE;
+  if (IsDeviceName(fileName)) return INVALID_HANDLE_VALUE;  // no driver serves devices yet
+  return kelvane::posix::OpenFile(fileName, desiredAccess, creationDisposition);
+}
+
+BOOL DeviceIoControl(HANDLE /*device*/, DWORD /*ioControlCode*/, LPVOID /*inBuffer*/,
+                     DWORD /*inBufferSize*/, LPVOID /*outBuffer*/, DWORD /*outBufferSize*/,
+                     LPDWORD bytesReturned, OVERLAPPED* /*overlapped*/) {
+  if (bytesReturned != nullptr) *bytesReturned = 0;
+  return 0;
+}
+
+BOOL CloseHandle(HANDLE handle) { return kelvane::posix::CloseDescriptor(handle); }
+
+void Sleep(DWORD milliseconds) {
+  timespec remaining{static_cast<time_t>(milliseconds / 1000),
+                     static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+  }
+}
+
+UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
+  const std::string directory = Root() + "/system32";
+  const UINT length = static_cast<UINT>(directory.size());
+  if (buffer == nullptr || size <= length) return length + 1;
+  memcpy(buffer, directory.c_str(), length + 1);
+  return length;
+}
+
+HANDLE GetProcessHeap() { return &processHeap; }
+
+LPVOID HeapAlloc(HANDLE /*heap*/, DWORD /*flags*/, SIZE_T bytes) { return malloc(bytes); }
+
+BOOL HeapFree(HANDLE /*heap*/, DWORD /*flags*/, LPVOID memory) {
+  free(memory);
+  return 1;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+               OVERLAPPED* /*overlapped*/) {
+  return kelvane::posix::WriteToFile(file, buffer, bytesToWrite, bytesWritten);
+}
+
+BOOL FlushFileBuffers(HANDLE file) { return kelvane::posix::FlushFile(file); }
+
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
+  return kelvane::posix::MoveFile(existingFileName, newFileName, flags);
+}
+
+BOOL DeleteFileA(LPCSTR fileName) { return kelvane::posix::DeleteFile(fileName); }
+
+}  // extern "C"
