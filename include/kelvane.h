@@ -40,40 +40,39 @@ extern "C" {
 /* Non-controlled directories.
  * OnNoCtrlAdd: 1 added, 2 already in the list, 3 any other answer.
  * OnNoCtrlDel: 1 deleted, 2 any other answer. */
-KELVANE_API int KELVANE_CALL OnNoCtrlAdd(const char *path);
-KELVANE_API int KELVANE_CALL OnNoCtrlDel(const char *path);
+KELVANE_API int KELVANE_CALL OnNoCtrlAdd(const char* path);
+KELVANE_API int KELVANE_CALL OnNoCtrlDel(const char* path);
 
 /* Controlled objects.
  * OnAddDirectory: 1 added, 2 the driver failed, 3 exists already, 0 other.
  * OnDelete:       1 removed, 2 the driver failed, 0 other.
  * OnUpdate:       1 code changed, 2 wrong old code, 3 no such object,
  *                 0 the driver failed or any other answer. */
-KELVANE_API int KELVANE_CALL OnAddDirectory(const char *code, const char *path);
-KELVANE_API int KELVANE_CALL OnDelete(const char *code, const char *path);
-KELVANE_API int KELVANE_CALL OnUpdate(const char *oldCode, const char *newCode,
-                                      const char *path);
+KELVANE_API int KELVANE_CALL OnAddDirectory(const char* code, const char* path);
+KELVANE_API int KELVANE_CALL OnDelete(const char* code, const char* path);
+KELVANE_API int KELVANE_CALL OnUpdate(const char* oldCode, const char* newCode, const char* path);
 
 /* Trusted processes. Note the order of OnPaDelete: path first.
  * OnAddProcess: 1 added, 2 the driver failed, 3 exists already, 0 other.
  * OnPaDelete:   1 removed, 2 any other answer. */
-KELVANE_API int KELVANE_CALL OnAddProcess(const char *code, const char *path);
-KELVANE_API int KELVANE_CALL OnPaDelete(const char *path, const char *code);
+KELVANE_API int KELVANE_CALL OnAddProcess(const char* code, const char* path);
+KELVANE_API int KELVANE_CALL OnPaDelete(const char* path, const char* code);
 
 /* Lists. Each returns a snapshot of 512 slots of 256 bytes, owned by the
  * caller until FreeFileList, and rewrites ctrl.data, pactrl.data or
  * notctrl.data in the system directory. Null on any failure (no device,
  * the driver refused the list, no memory, the export file could not be
  * written); the export file is then left as it was. */
-KELVANE_API char *KELVANE_CALL AddGetFileList(void);
-KELVANE_API char *KELVANE_CALL AddGetPAFileList(void);
-KELVANE_API char *KELVANE_CALL AddGetNoCtrlFileList(void);
+KELVANE_API char* KELVANE_CALL AddGetFileList(void);
+KELVANE_API char* KELVANE_CALL AddGetPAFileList(void);
+KELVANE_API char* KELVANE_CALL AddGetNoCtrlFileList(void);
 
 /* List access. A null snapshot counts 0 and has no entries. The text of an
  * entry points into the snapshot; where there is no entry the result is a
  * constant empty text, never null. FreeFileList(NULL) does nothing. */
-KELVANE_API int KELVANE_CALL GetFileListSize(const char *snapshot);
-KELVANE_API const char *KELVANE_CALL GetFileInFileList(const char *snapshot, int index);
-KELVANE_API void KELVANE_CALL FreeFileList(char *snapshot);
+KELVANE_API int KELVANE_CALL GetFileListSize(const char* snapshot);
+KELVANE_API const char* KELVANE_CALL GetFileInFileList(const char* snapshot, int index);
+KELVANE_API void KELVANE_CALL FreeFileList(char* snapshot);
 
 #ifdef __cplusplus
 }

@@ -10,8 +10,8 @@ HANDLE currentDevice = nullptr;
 }  // namespace
 
 HANDLE OpenControlDevice() {
-  return CreateFileA(kControlDeviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  return platform::CreateFileA(kControlDeviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 bool OpenCurrentDevice() {
@@ -23,29 +23,29 @@ HANDLE CurrentDevice() { return currentDevice; }
 
 void CloseControlDevice() {
   if (currentDevice == nullptr || currentDevice == INVALID_HANDLE_VALUE) return;
-  CloseHandle(currentDevice);
+  platform::CloseHandle(currentDevice);
   currentDevice = nullptr;
 }
 
 void SendCommand(uint32_t code, const void* request, uint32_t length, ReplyText* reply) {
   SecureWipeObject(*reply);
   DWORD returned = 0;
-  DeviceIoControl(currentDevice, code, const_cast<void*>(request), length, reply->bytes,
-                  kReplyLength, &returned, nullptr);
-  Sleep(kSettleDelayMs);
+  platform::DeviceIoControl(currentDevice, code, const_cast<void*>(request), length, reply->bytes,
+                            kReplyLength, &returned, nullptr);
+  platform::Sleep(kSettleDelayMs);
 }
 
 bool ExchangeNonce(uint32_t code, uint8_t* nonce) {
   *nonce = 0;
   DWORD returned = 0;
-  return DeviceIoControl(currentDevice, code, nullptr, 0, nonce, kNonceLength, &returned,
-                         nullptr) != 0;
+  return platform::DeviceIoControl(currentDevice, code, nullptr, 0, nonce, kNonceLength, &returned,
+                                   nullptr) != 0;
 }
 
 bool ExchangeList(HANDLE device, uint32_t code, uint8_t* snapshot) {
   DWORD returned = 0;
-  return DeviceIoControl(device, code, nullptr, 0, snapshot, kSnapshotLength, &returned,
-                         nullptr) != 0;
+  return platform::DeviceIoControl(device, code, nullptr, 0, snapshot, kSnapshotLength, &returned,
+                                   nullptr) != 0;
 }
 
 }  // namespace kelvane

@@ -13,15 +13,15 @@ namespace kelvane {
 
 // Allocates `bytes` zero bytes from the process heap; null on failure.
 inline void* HeapAllocZeroed(SIZE_T bytes) {
-  HANDLE heap = GetProcessHeap();
+  HANDLE heap = platform::GetProcessHeap();
   if (heap == nullptr) return nullptr;
-  void* memory = HeapAlloc(heap, 0, bytes);
+  void* memory = platform::HeapAlloc(heap, 0, bytes);
   if (memory != nullptr) SecureWipe(memory, static_cast<uint32_t>(bytes));
   return memory;
 }
 
 inline void HeapRelease(void* memory) {
-  if (memory != nullptr) HeapFree(GetProcessHeap(), 0, memory);
+  if (memory != nullptr) platform::HeapFree(platform::GetProcessHeap(), 0, memory);
 }
 
 template <typename T>

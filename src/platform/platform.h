@@ -1,9 +1,12 @@
-// The slice of the Win32 API the library calls, by its own names.
+// The slice of the Win32 API the library calls, by its own names, in
+// namespace kelvane::platform.
 //
-// On Windows this is <windows.h> itself. Elsewhere the same names are
-// declared here and defined by one of the stand-in platforms linked in:
-// posix (a device namespace under a root folder) or fake (scripted, for
-// unit tests). Nothing above this header knows which one it runs on.
+// The implementation is chosen at link time: win32 forwards each call to
+// kernel32, posix stands in for Windows on Linux (a device namespace under
+// a root folder), fake scripts and records every call for unit tests.
+// Nothing above this header knows which one it runs on. On Windows the
+// types and constants are those of <windows.h>; elsewhere they are
+// declared here with the same names and values.
 #ifndef KELVANE_PLATFORM_PLATFORM_H
 #define KELVANE_PLATFORM_PLATFORM_H
 
@@ -46,7 +49,10 @@ constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001u;
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x00000008u;
 constexpr UINT MAX_PATH = 260;
 
-extern "C" {
+#endif
+
+namespace kelvane::platform {
+
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                    SECURITY_ATTRIBUTES* securityAttributes, DWORD creationDisposition,
                    DWORD flagsAndAttributes, HANDLE templateFile);
@@ -66,8 +72,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 BOOL FlushFileBuffers(HANDLE file);
 BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 BOOL DeleteFileA(LPCSTR fileName);
-}
 
-#endif
+}  // namespace kelvane::platform
 
 #endif  // KELVANE_PLATFORM_PLATFORM_H

@@ -24,7 +24,7 @@ class ScopedHandle {
     if (!valid()) return true;
     HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
-    return CloseHandle(handle) != 0;
+    return platform::CloseHandle(handle) != 0;
   }
 
  private:

@@ -35,7 +35,7 @@ TEST_F(ControlDeviceTest, OpensWithExactlyTheDocumentedArguments) {
   EXPECT_EQ(opens[0].disposition, 3u);
   EXPECT_EQ(opens[0].flags, 0x80u);
   EXPECT_FALSE(opens[0].templateFile);
-  CloseHandle(device);
+  platform::CloseHandle(device);
 }
 
 TEST_F(ControlDeviceTest, AFailedOpenIsTriedOnce) {
@@ -111,23 +111,22 @@ struct MatchCase {
 class ReplyMatchesTest : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(ReplyMatchesTest, ComparesTheNulTerminatedReply) {
-  EXPECT_EQ(ReplyMatches(Reply(GetParam().reply), reply::kAddNoCtrlSucceeded),
-            GetParam().matches);
+  EXPECT_EQ(ReplyMatches(Reply(GetParam().reply), reply::kAddNoCtrlSucceeded), GetParam().matches);
 }
 
 const std::string kKnown = reply::kAddNoCtrlSucceeded;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplyMatchesTest,
-    ::testing::Values(
-        MatchCase{"Exact", kKnown, true},
-        MatchCase{"KnownTextNulThenOtherBytes", kKnown + std::string("\0garbage", 8), true},
-        MatchCase{"KnownTextWithoutItsNul", kKnown + "x", false},
-        MatchCase{"Prefix", kKnown.substr(0, 10), false},
-        MatchCase{"Empty", "", false},
-        MatchCase{"SixtyFourNonNulBytes", std::string(64, 'A'), false},
-        MatchCase{"KnownTextThenNonNulToTheEnd",
-                  kKnown + std::string(64 - kKnown.size(), 'A'), false}),
+    ::testing::Values(MatchCase{"Exact", kKnown, true},
+                      MatchCase{"KnownTextNulThenOtherBytes", kKnown + std::string("\0garbage", 8),
+                                true},
+                      MatchCase{"KnownTextWithoutItsNul", kKnown + "x", false},
+                      MatchCase{"Prefix", kKnown.substr(0, 10), false},
+                      MatchCase{"Empty", "", false},
+                      MatchCase{"SixtyFourNonNulBytes", std::string(64, 'A'), false},
+                      MatchCase{"KnownTextThenNonNulToTheEnd",
+                                kKnown + std::string(64 - kKnown.size(), 'A'), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplyMatchesBoundary, SixtyFourBytesEqualToALongerTextMatchNothing) {

@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"AddGivenTheDeleteText", OnNoCtrlAdd, reply::kDeleteNoCtrlSucceeded, 3},
         ReplyCase{"AddTextNulThenBytes", OnNoCtrlAdd,
                   reply::kAddNoCtrlSucceeded + std::string("\0zz", 3), 1},
-        ReplyCase{"AddTextWithoutNul", OnNoCtrlAdd,
-                  reply::kAddNoCtrlSucceeded + std::string("zz"), 3},
+        ReplyCase{"AddTextWithoutNul", OnNoCtrlAdd, reply::kAddNoCtrlSucceeded + std::string("zz"),
+                  3},
         ReplyCase{"AddSixtyFourNonNulBytes", OnNoCtrlAdd, std::string(64, '\xB7'), 3},
         ReplyCase{"DeleteSucceeded", OnNoCtrlDel, reply::kDeleteNoCtrlSucceeded, 1},
         ReplyCase{"DeletePrefixThenAnything", OnNoCtrlDel, DeletePrefix() + "anything", 1},
@@ -113,8 +113,7 @@ TEST_F(NoCtrlCommandTest, GbkBytesGoUnchanged) {
 TEST_F(NoCtrlCommandTest, TheReplyIsReadOnlyAfterTheSettleDelay) {
   fake.ScriptReply("not yet");
   fake.OnSleep([this](DWORD) {
-    std::memcpy(fake.LastOutput(), reply::kAddNoCtrlSucceeded,
-                sizeof reply::kAddNoCtrlSucceeded);
+    std::memcpy(fake.LastOutput(), reply::kAddNoCtrlSucceeded, sizeof reply::kAddNoCtrlSucceeded);
   });
   EXPECT_EQ(OnNoCtrlAdd("C:\\late"), 1);
 }

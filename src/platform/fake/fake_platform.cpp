@@ -40,9 +40,8 @@ void FakePlatform::Reset() {
   replies_.clear();
   lists_.clear();
   driver_ = [this](HANDLE, DWORD code, const std::uint8_t*, DWORD, std::uint8_t* out,
-                   DWORD outLength, DWORD* returned) {
-    return ScriptedDriver(code, out, outLength, returned);
-  };
+                   DWORD outLength,
+                   DWORD* returned) { return ScriptedDriver(code, out, outLength, returned); };
   onSleep_ = nullptr;
   lastOutput_ = nullptr;
   systemDirectory_.clear();
@@ -74,12 +73,10 @@ CallRecord& FakePlatform::Record(CallRecord record) {
 }
 
 bool FakePlatform::IsDevice(HANDLE handle) const {
-  return reinterpret_cast<std::uintptr_t>(handle) >= kFirstDevice &&
-         handle != INVALID_HANDLE_VALUE;
+  return reinterpret_cast<std::uintptr_t>(handle) >= kFirstDevice && handle != INVALID_HANDLE_VALUE;
 }
 
-BOOL FakePlatform::ScriptedDriver(DWORD code, std::uint8_t* out, DWORD outLength,
-                                  DWORD* returned) {
+BOOL FakePlatform::ScriptedDriver(DWORD code, std::uint8_t* out, DWORD outLength, DWORD* returned) {
   std::string bytes;
   if (IsNonceCode(code)) {
     bytes.assign(1, static_cast<char>(nonces_.empty() ? 0x2A : nonces_.front()));
@@ -98,8 +95,8 @@ BOOL FakePlatform::ScriptedDriver(DWORD code, std::uint8_t* out, DWORD outLength
 }
 
 HANDLE FakePlatform::CreateFile(LPCSTR name, DWORD access, DWORD share,
-                                SECURITY_ATTRIBUTES* attributes, DWORD disposition,
-                                DWORD flags, HANDLE templateFile) {
+                                SECURITY_ATTRIBUTES* attributes, DWORD disposition, DWORD flags,
+                                HANDLE templateFile) {
   CallRecord record(Call::kCreateFile);
   record.path = name != nullptr ? name : "";
   record.access = access;
@@ -122,9 +119,8 @@ HANDLE FakePlatform::CreateFile(LPCSTR name, DWORD access, DWORD share,
   return handle;
 }
 
-BOOL FakePlatform::DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inLength,
-                                   LPVOID out, DWORD outLength, LPDWORD returned,
-                                   OVERLAPPED* overlapped) {
+BOOL FakePlatform::DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inLength, LPVOID out,
+                                   DWORD outLength, LPDWORD returned, OVERLAPPED* overlapped) {
   CallRecord record(Call::kDeviceIoControl);
   record.handle = device;
   record.code = code;
@@ -196,7 +192,8 @@ BOOL FakePlatform::HeapFree(LPVOID memory) {
   record.bytes = block->second;
   Record(std::move(record));
   const auto* bytes = static_cast<const std::uint8_t*>(memory);
-  const bool wiped = std::all_of(bytes, bytes + block->second, [](std::uint8_t b) { return b == 0; });
+  const bool wiped =
+      std::all_of(bytes, bytes + block->second, [](std::uint8_t b) { return b == 0; });
   releases_.push_back({block->second, wiped});
   liveBlocks_.erase(block);
   std::free(memory);
@@ -240,14 +237,13 @@ BOOL FakePlatform::DeleteFile(LPCSTR name) {
 
 using kelvane::fake::FakePlatform;
 
-extern "C" {
+namespace kelvane::platform {
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                    SECURITY_ATTRIBUTES* securityAttributes, DWORD creationDisposition,
                    DWORD flagsAndAttributes, HANDLE templateFile) {
-  return FakePlatform::Instance().CreateFile(fileName, desiredAccess, shareMode,
-                                             securityAttributes, creationDisposition,
-                                             flagsAndAttributes, templateFile);
+  return FakePlatform::Instance().CreateFile(fileName, desiredAccess, shareMode, securityAttributes,
+                                             creationDisposition, flagsAndAttributes, templateFile);
 }
 
 BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize,
@@ -266,8 +262,7 @@ UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
 HANDLE GetProcessHeap() { return &kelvane::fake::fakeHeap; }
 LPVOID HeapAlloc(HANDLE, DWORD, SIZE_T bytes) { return FakePlatform::Instance().HeapAlloc(bytes); }
 BOOL HeapFree(HANDLE, DWORD, LPVOID memory) { return FakePlatform::Instance().HeapFree(memory); }
-BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
-               OVERLAPPED*) {
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, OVERLAPPED*) {
   return FakePlatform::Instance().WriteFile(file, buffer, bytesToWrite, bytesWritten);
 }
 BOOL FlushFileBuffers(HANDLE file) { return FakePlatform::Instance().FlushFileBuffers(file); }
@@ -276,4 +271,4 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
 }
 BOOL DeleteFileA(LPCSTR fileName) { return FakePlatform::Instance().DeleteFile(fileName); }
 
-}  // extern "C"
+}  // namespace kelvane::platform

@@ -46,15 +46,14 @@ struct CallRecord {
   std::vector<std::uint8_t> input;  // DeviceIoControl, WriteFile
   bool inputNull = true, outputNull = true;
   DWORD inputLength = 0, outputLength = 0;
-  DWORD milliseconds = 0;   // Sleep
-  std::size_t bytes = 0;    // HeapAlloc, HeapFree
+  DWORD milliseconds = 0;  // Sleep
+  std::size_t bytes = 0;   // HeapAlloc, HeapFree
 };
 
 // The driver behind the fake device: answers one exchange. Return 0 to fail
 // the request. `out` is null when the caller passed no output buffer.
-using Driver = std::function<BOOL(HANDLE device, DWORD code, const std::uint8_t* in,
-                                  DWORD inLength, std::uint8_t* out, DWORD outLength,
-                                  DWORD* returned)>;
+using Driver = std::function<BOOL(HANDLE device, DWORD code, const std::uint8_t* in, DWORD inLength,
+                                  std::uint8_t* out, DWORD outLength, DWORD* returned)>;
 
 struct Release {
   std::size_t bytes;

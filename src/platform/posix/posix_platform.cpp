@@ -32,14 +32,14 @@ char processHeap;
 
 }  // namespace
 
-extern "C" {
+namespace kelvane::platform {
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
                    SECURITY_ATTRIBUTES* /*securityAttributes*/, DWORD creationDisposition,
                    DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/) {
   if (fileName == nullptr) return INVALID_HANDLE_VALUE;
   if (IsDeviceName(fileName)) return INVALID_HANDLE_VALUE;  // no driver serves devices yet
-  return kelvane::posix::OpenFile(fileName, desiredAccess, creationDisposition);
+  return posix::OpenFile(fileName, desiredAccess, creationDisposition);
 }
 
 BOOL DeviceIoControl(HANDLE /*device*/, DWORD /*ioControlCode*/, LPVOID /*inBuffer*/,
@@ -49,7 +49,7 @@ BOOL DeviceIoControl(HANDLE /*device*/, DWORD /*ioControlCode*/, LPVOID /*inBuff
   return 0;
 }
 
-BOOL CloseHandle(HANDLE handle) { return kelvane::posix::CloseDescriptor(handle); }
+BOOL CloseHandle(HANDLE handle) { return posix::CloseDescriptor(handle); }
 
 void Sleep(DWORD milliseconds) {
   timespec remaining{static_cast<time_t>(milliseconds / 1000),
@@ -77,15 +77,15 @@ BOOL HeapFree(HANDLE /*heap*/, DWORD /*flags*/, LPVOID memory) {
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
                OVERLAPPED* /*overlapped*/) {
-  return kelvane::posix::WriteToFile(file, buffer, bytesToWrite, bytesWritten);
+  return posix::WriteToFile(file, buffer, bytesToWrite, bytesWritten);
 }
 
-BOOL FlushFileBuffers(HANDLE file) { return kelvane::posix::FlushFile(file); }
+BOOL FlushFileBuffers(HANDLE file) { return posix::FlushFile(file); }
 
 BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
-  return kelvane::posix::MoveFile(existingFileName, newFileName, flags);
+  return posix::MoveFile(existingFileName, newFileName, flags);
 }
 
-BOOL DeleteFileA(LPCSTR fileName) { return kelvane::posix::DeleteFile(fileName); }
+BOOL DeleteFileA(LPCSTR fileName) { return posix::DeleteFile(fileName); }
 
-}  // extern "C"
+}  // namespace kelvane::platform
