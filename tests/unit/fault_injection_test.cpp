@@ -7,6 +7,7 @@
 // snapshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -106,6 +107,7 @@ Fault FaultOf(const std::vector<CallRecord>& calls) {
         return Fault::kFileMove;
       case Call::kDeleteFile:
         return Fault::kFileDelete;
+      case Call::kGetProcessHeap:
       case Call::kHeapAlloc:
         return Fault::kAllocation;
       case Call::kHeapFree:
@@ -188,11 +190,15 @@ Scenario Command(const char* name, std::function<int()> command, const char* rep
 }
 
 // A list of several blocks with gaps and a '~' entry, which ctrl.data
-// leaves out and the snapshot keeps.
+// leaves out and the snapshot keeps. Without it every line has 128 bytes,
+// so that in ctrl.data a block ends with a line's LF, and elsewhere inside
+// a text.
 Slots ScriptedList() {
   Slots slots = {{1, "C:\\PROGRA~1\\App"}};
   for (std::uint32_t slot = 3; slot < kSlotCount; slot += 2) {
-    slots.emplace_back(slot, "C:\\entry" + std::to_string(slot) + std::string(100, 'x'));
+    std::string text = "C:\\entry" + std::to_string(slot);
+    text.resize(126, 'x');
+    slots.emplace_back(slot, text);
   }
   return slots;
 }
@@ -259,58 +265,22 @@ const Scenario kScenarios[] = {
     List("AddGetNoCtrlFileList", AddGetNoCtrlFileList, "notctrl.data", false),
 };
 
-enum class Sweep { kPlatformCalls, kAllocations };
-
-void PrintTo(Sweep sweep, std::ostream* out) {
-  *out << (sweep == Sweep::kPlatformCalls ? "each platform call" : "each allocation");
-}
-
-class FaultInjectionTest : public SystemDirectoryTest,
-                           public ::testing::WithParamInterface<std::tuple<Scenario, Sweep>> {
+// Runs one export on a fresh fake platform, with every export file as the
+// previous calls left it, and checks what it left behind.
+class ExportRunTest : public SystemDirectoryTest {
  protected:
-  void StartRun(const Scenario& scenario, Sweep sweep, int n) {
+  void StartRun(const Scenario& scenario) {
     fake.Reset();
     fake.SetSystemDirectory(directory);
     for (const auto& [name, bytes] : kOldFiles) Write(name, bytes);
     scenario.script(fake);
-    if (sweep == Sweep::kPlatformCalls) {
-      fake.FailNthCall(n);
-    } else {
-      fake.FailNthAllocation(n);
-    }
   }
 
-  std::map<std::string, std::string> ReadFiles() const {
-    std::map<std::string, std::string> files;
-    for (const auto& name : Files()) files[name] = *Read(name);
-    return files;
-  }
-
-  bool SentACommand() const {
-    for (const CallRecord& call : fake.calls()) {
-      if (IsCommandRequest(call)) return true;
-    }
-    return false;
-  }
-
-  bool EveryReleaseWiped() const {
-    for (const auto& release : fake.releases()) {
-      if (!release.wiped) return false;
-    }
-    return true;
-  }
-};
-
-TEST_P(FaultInjectionTest, EveryFailureGivesADocumentedOutcome) {
-  const auto& [scenario, sweep] = GetParam();
-  constexpr int kMostRuns = 1000;  // far more calls than any export makes
-  for (int n = 1; n <= kMostRuns; ++n) {
-    StartRun(scenario, sweep, n);
-    Outcome outcome = scenario.call();
+  // The run's outcome is the one documented for the failure it met.
+  void ExpectDocumentedOutcome(const Scenario& scenario, const Outcome& outcome) {
     const Fault fault = FaultOf(fake.calls());
-    SCOPED_TRACE("failure " + std::to_string(n) + ": " + NameOf(fault));
+    SCOPED_TRACE(std::string("failure: ") + NameOf(fault));
     const Outcome expected = scenario.expected(fault);
-
     EXPECT_EQ(outcome.result, expected.result);
     EXPECT_EQ(SentACommand(), expected.commandSent);
     EXPECT_EQ(outcome.entries, expected.entries);
@@ -323,6 +293,49 @@ TEST_P(FaultInjectionTest, EveryFailureGivesADocumentedOutcome) {
     if (scenario.wipesEveryBlock) {
       EXPECT_TRUE(EveryReleaseWiped()) << "a released block still held data";
     }
+  }
+
+ private:
+  std::map<std::string, std::string> ReadFiles() const {
+    std::map<std::string, std::string> files;
+    for (const auto& name : Files()) files[name] = *Read(name);
+    return files;
+  }
+
+  bool SentACommand() const {
+    const auto& calls = fake.calls();
+    return std::any_of(calls.begin(), calls.end(), IsCommandRequest);
+  }
+
+  bool EveryReleaseWiped() const {
+    const auto& releases = fake.releases();
+    return std::all_of(releases.begin(), releases.end(),
+                       [](const fake::Release& release) { return release.wiped; });
+  }
+};
+
+enum class Sweep { kPlatformCalls, kAllocations };
+
+void PrintTo(Sweep sweep, std::ostream* out) {
+  *out << (sweep == Sweep::kPlatformCalls ? "each platform call" : "each allocation");
+}
+
+class FaultInjectionTest
+    : public ExportRunTest,
+      public ::testing::WithParamInterface<std::tuple<Scenario, Sweep>> {};
+
+TEST_P(FaultInjectionTest, EveryFailureGivesADocumentedOutcome) {
+  const auto& [scenario, sweep] = GetParam();
+  constexpr int kMostRuns = 1000;  // far more calls than any export makes
+  for (int n = 1; n <= kMostRuns; ++n) {
+    SCOPED_TRACE("run " + std::to_string(n));
+    StartRun(scenario);
+    if (sweep == Sweep::kPlatformCalls) {
+      fake.FailNthCall(n);
+    } else {
+      fake.FailNthAllocation(n);
+    }
+    ExpectDocumentedOutcome(scenario, scenario.call());
     if (!fake.Injected()) return;
   }
   FAIL() << "still failing after " << kMostRuns << " runs";
@@ -337,6 +350,20 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) +
              (sweep == Sweep::kPlatformCalls ? "_EachCall" : "_EachAllocation");
     });
+
+// A process without a heap to allocate from: every export fails as it does
+// when an allocation fails, before anything is sent or written.
+class NoProcessHeapTest : public ExportRunTest, public ::testing::WithParamInterface<Scenario> {};
+
+TEST_P(NoProcessHeapTest, FailsLikeAFailedAllocation) {
+  StartRun(GetParam());
+  fake.FailAll(Call::kGetProcessHeap);
+  ExpectDocumentedOutcome(GetParam(), GetParam().call());
+  EXPECT_EQ(Count(Call::kHeapAlloc), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, NoProcessHeapTest, ::testing::ValuesIn(kScenarios),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kelvane
