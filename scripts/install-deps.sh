@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev gcovr valgrind
 )
 
 missing=()

@@ -1,15 +1,33 @@
 #!/usr/bin/env bash
 # The whole test suite, from a fresh machine: installs what it lacks, then
-# builds and runs every test under each preset.
+# builds and runs every test under each preset, prints the coverage and
+# fuzzes each target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 jobs=$(nproc)
+[ "$jobs" -le 8 ] || jobs=8
 
-for preset in linux linux-asan; do
-  echo "=== $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+# Builds a preset and runs its tests.
+run_preset() {
+  local started=$SECONDS
+  echo "=== $1"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+  [ "$1" != coverage ] || find build/coverage -name '*.gcda' -delete
+  ctest --preset "$1" -j "$jobs"
+  echo "=== $1: $((SECONDS - started)) s"
+}
+
+for preset in linux linux-asan coverage; do
+  run_preset "$preset"
 done
+
+echo "=== coverage of the library and the driver model (the fake platform is the tests' own)"
+coverage=(gcovr --root . --object-directory build/coverage --filter 'src/' --filter 'driver/model/'
+          --exclude 'src/platform/fake/' --exclude-unreachable-branches --exclude-throw-branches)
+"${coverage[@]}" --txt
+"${coverage[@]}" --branches --print-summary
+
+run_preset fuzz
