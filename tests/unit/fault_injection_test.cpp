@@ -256,6 +256,16 @@ Scenario List(const char* name, char* (*listCall)(), const std::string& file, bo
 }
 
 const Scenario kScenarios[] = {
+    Command("OnAddDirectory", [] { return OnAddDirectory("code", "C:\\Data"); },
+            reply::kAddObjectSucceeded, 1, 0),
+    Command("OnDelete", [] { return OnDelete("code", "C:\\Data"); },
+            reply::kDeleteObjectSucceeded, 1, 0),
+    Command("OnUpdate", [] { return OnUpdate("old code", "new code", "C:\\Data"); },
+            reply::kRekeySucceeded, 1, 0),
+    Command("OnAddProcess", [] { return OnAddProcess("code", "C:\\App.exe"); },
+            reply::kAddProcessSucceeded, 1, 0),
+    Command("OnPaDelete", [] { return OnPaDelete("C:\\App.exe", "code"); },
+            reply::kDeleteProcessSucceeded, 1, 2),
     Command("OnNoCtrlAdd", [] { return OnNoCtrlAdd("C:\\Temp"); }, reply::kAddNoCtrlSucceeded, 1,
             3),
     Command("OnNoCtrlDel", [] { return OnNoCtrlDel("C:\\Temp"); }, reply::kDeleteNoCtrlSucceeded,
