@@ -70,7 +70,7 @@ CallRecord& FakePlatform::Record(CallRecord record) {
                            std::make_pair(record.call, nthOfKind)) != failNthOf_.end();
   if (record.call == Call::kHeapAlloc) {
     fail = fail || ++allocations_ == failNthAllocation_;
-  } else if (record.call != Call::kHeapFree && record.call != Call::kGetProcessHeap) {
+  } else if (!IsHeapCall(record.call)) {
     fail = fail || ++platformCalls_ == failNthCall_;
   }
   record.failed = fail;

@@ -32,6 +32,11 @@ enum class Call {
   kHeapFree,
 };
 
+// GetProcessHeap, HeapAlloc and HeapFree.
+inline bool IsHeapCall(Call call) {
+  return call == Call::kGetProcessHeap || call == Call::kHeapAlloc || call == Call::kHeapFree;
+}
+
 struct CallRecord {
   explicit CallRecord(Call kind) : call(kind) {}
 
