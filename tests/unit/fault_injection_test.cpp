@@ -242,7 +242,9 @@ Outcome ListOutcome(Fault fault, const std::string& file, bool omitsTilde) {
   }
 }
 
-Scenario List(const char* name, char* (*listCall)(), const std::string& file, bool omitsTilde) {
+using ListCall = char*(KELVANE_CALL*)();
+
+Scenario List(const char* name, ListCall listCall, const std::string& file, bool omitsTilde) {
   return {name,
           [](FakePlatform& fake) { fake.ScriptList(Snapshot(ScriptedList())); },
           [listCall] {
