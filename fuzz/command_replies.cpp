@@ -1,8 +1,9 @@
 // Any reply the driver may write, for every command. Input: one byte that
-// picks the command, then the reply, of which the first 64 bytes reach the
-// reply buffer. The result must be the one the command's reply table gives
-// for those bytes, and the call must leave no device open and no block
-// unreleased or unwiped.
+// picks the command, the nonce byte the driver issues (sealed commands
+// only; 0 is no nonce), then the reply, of which the first 64 bytes reach
+// the reply buffer. The result must be the one the command's reply table
+// gives for those bytes (0 without a nonce), and the call must leave no
+// device open and no block unreleased or unwiped.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -28,14 +29,44 @@ struct Command {
   std::vector<KnownReply> known;  // in the order they are tried
   int otherReply;
   std::size_t prefix;  // compare only this many bytes of the first text; 0: whole texts
+  bool sealed;         // fetches a nonce first
 };
 
 const Command kCommands[] = {
+    {[] { return OnAddDirectory("code", "C:\\Data"); },
+     {{reply::kAddObjectFailed, 2}, {reply::kObjectExists, 3}, {reply::kAddObjectSucceeded, 1}},
+     0,
+     0,
+     true},
+    {[] { return OnDelete("code", "C:\\Data"); },
+     {{reply::kDeleteObjectSucceeded, 1}, {reply::kDeleteObjectFailed, 2}},
+     0,
+     0,
+     true},
+    {[] { return OnUpdate("old code", "new code", "C:\\Data"); },
+     {{reply::kRekeySucceeded, 1},
+      {reply::kRekeyFailed, 0},
+      {reply::kObjectMissing, 3},
+      {reply::kWrongCode, 2}},
+     0,
+     0,
+     true},
+    {[] { return OnAddProcess("code", "C:\\App.exe"); },
+     {{reply::kAddProcessFailed, 2}, {reply::kProcessExists, 3}, {reply::kAddProcessSucceeded, 1}},
+     0,
+     0,
+     true},
+    {[] { return OnPaDelete("C:\\App.exe", "code"); },
+     {{reply::kDeleteProcessSucceeded, 1}},
+     2,
+     0,
+     true},
     {[] { return OnNoCtrlAdd("C:\\Temp"); },
      {{reply::kAddNoCtrlSucceeded, 1}, {reply::kNoCtrlExists, 2}},
      3,
-     0},
-    {[] { return OnNoCtrlDel("C:\\Temp"); }, {{reply::kDeleteNoCtrlSucceeded, 1}}, 2, 16},
+     0,
+     false},
+    {[] { return OnNoCtrlDel("C:\\Temp"); }, {{reply::kDeleteNoCtrlSucceeded, 1}}, 2, 16, false},
 };
 
 // The reply table read literally: the reply is the bytes up to its first
@@ -59,17 +90,20 @@ int ExpectedResult(const Command& command, const std::string& reply) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelvane::fuzz;
-  if (size == 0) return 0;
+  if (size < 2) return 0;
   const Command& command = kCommands[data[0] % (sizeof kCommands / sizeof kCommands[0])];
-  const std::size_t length = std::min<std::size_t>(size - 1, kelvane::kReplyLength);
-  const std::string written(reinterpret_cast<const char*>(data + 1), length);
+  const std::uint8_t nonce = data[1];
+  const std::size_t length = std::min<std::size_t>(size - 2, kelvane::kReplyLength);
+  const std::string written(reinterpret_cast<const char*>(data + 2), length);
   std::string reply = written;
   reply.resize(kelvane::kReplyLength, '\0');  // the reply buffer is zeroed before the request
 
   FakePlatform& fake = FakePlatform::Instance();
   fake.Reset();
+  fake.ScriptNonce(nonce);
   fake.ScriptReply(written);
-  Check(command.run() == ExpectedResult(command, reply), "the reply table gives the result");
+  const int expected = command.sealed && nonce == 0 ? 0 : ExpectedResult(command, reply);
+  Check(command.run() == expected, "the reply table gives the result");
   CheckNothingLeft(fake);
   for (const auto& release : fake.releases()) Check(release.wiped, "every block is wiped");
   return 0;

@@ -1,21 +1,28 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of the fuzz targets into corpus/<target>/.
 
-Run from anywhere; it rewrites only the seeds it names (seed-*), so crash
-inputs kept beside them as regression cases stay. The reply texts are the
-GBK bytes the driver sends.
+It rewrites only the seeds (seed-*), so crash inputs kept beside them as
+regression cases stay. The reply texts are read from the library's own
+table of GBK bytes.
 """
 import pathlib
+import re
 
 HERE = pathlib.Path(__file__).resolve().parent
-
-ADD_NOCTRL_OK = bytes.fromhex("CCEDBCD3B7C7CADCBFD8C4BFC2BCB3C9B9A621")  # 添加非受控目录成功!
-NOCTRL_EXISTS = bytes.fromhex(  # 非受控目录已存在，请另行选择!
-    "B7C7CADCBFD8C4BFC2BCD2D1B4E6D4DAA3ACC7EBC1EDD0D0D1A1D4F121")
-DELETE_NOCTRL_OK = bytes.fromhex("C9BEB3FDB7C7CADCBFD8C4BFC2BCB3C9B9A621")  # 删除非受控目录成功!
+REPLY_TEXTS = HERE.parents[1] / "src" / "commands" / "reply_texts.h"
 
 SLOT = 256
 SLOTS = 512
+
+
+def reply_texts():
+    """Each kName of reply_texts.h and its bytes."""
+    source = REPLY_TEXTS.read_text(encoding="utf-8")
+    texts = {}
+    for name, literals in re.findall(r'(k\w+)\[\] =[^\n]*\n((?:\s*"[^"]*")+);', source):
+        # Every byte is written as a \xHH escape.
+        texts[name] = bytes.fromhex("".join(re.findall(r"\\x([0-9A-Fa-f]{2})", literals)))
+    return texts
 
 
 def write(target, name, data):
@@ -24,17 +31,31 @@ def write(target, name, data):
     (folder / f"seed-{name}").write_bytes(data)
 
 
-def command_replies():
-    # The first byte picks the command: 0 OnNoCtrlAdd, 1 OnNoCtrlDel.
-    for command, texts in ((0, (ADD_NOCTRL_OK, NOCTRL_EXISTS)), (1, (DELETE_NOCTRL_OK,))):
-        for i, text in enumerate(texts):
-            write("command_replies", f"{command}-text{i}", bytes([command]) + text + b"\0")
-            write("command_replies", f"{command}-text{i}-no-nul", bytes([command]) + text + b"zz")
-            write("command_replies", f"{command}-text{i}-nul-then-bytes",
-                  bytes([command]) + text + b"\0tail")
-        write("command_replies", f"{command}-empty", bytes([command]))
-        write("command_replies", f"{command}-64-bytes", bytes([command]) + b"\xb7" * 64)
-    write("command_replies", "1-prefix-only", bytes([1]) + DELETE_NOCTRL_OK[:16] + b"?")
+def command_replies(texts):
+    # The first byte picks the command, in the order of the target's table;
+    # the second is the nonce.
+    commands = [
+        ("add-directory", ["kAddObjectFailed", "kObjectExists", "kAddObjectSucceeded"]),
+        ("delete", ["kDeleteObjectSucceeded", "kDeleteObjectFailed"]),
+        ("update", ["kRekeySucceeded", "kRekeyFailed", "kObjectMissing", "kWrongCode"]),
+        ("add-process", ["kAddProcessFailed", "kProcessExists", "kAddProcessSucceeded"]),
+        ("pa-delete", ["kDeleteProcessSucceeded"]),
+        ("no-ctrl-add", ["kAddNoCtrlSucceeded", "kNoCtrlExists"]),
+        ("no-ctrl-delete", ["kDeleteNoCtrlSucceeded"]),
+    ]
+    for index, (command, names) in enumerate(commands):
+        head = bytes([index, 0x2A])
+        for name in names:
+            text = texts[name]
+            write("command_replies", f"{command}-{name}", head + text + b"\0")
+            write("command_replies", f"{command}-{name}-without-nul", head + text + b"zz")
+            write("command_replies", f"{command}-{name}-nul-then-bytes", head + text + b"\0tail")
+        write("command_replies", f"{command}-empty", head)
+        write("command_replies", f"{command}-64-bytes", head + b"\xb7" * 64)
+        write("command_replies", f"{command}-no-nonce", bytes([index, 0]) + texts[names[-1]] + b"\0")
+        write("command_replies", f"{command}-nonce-85", bytes([index, 0x85]) + texts[names[0]] + b"\0")
+    write("command_replies", "no-ctrl-delete-prefix-only",
+          bytes([6, 0x2A]) + texts["kDeleteNoCtrlSucceeded"][:16] + b"?")
 
 
 def snapshot(slots):
@@ -56,5 +77,5 @@ def list_snapshots():
           b"".join(bytes([ord("a") + slot % 26]) * SLOT for slot in range(SLOTS)))
 
 
-command_replies()
+command_replies(reply_texts())
 list_snapshots()
