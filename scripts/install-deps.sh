@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libssl-dev valgrind g++-s390x-linux-gnu qemu-user
 )
 
 missing=()
