@@ -19,8 +19,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      Mean& mean = cpuTimes_[run.benchmark_name()];
+      // Each repetition, or their mean where only that is reported: a mean
+      // counted beside its repetitions leaves their mean as it is.
+      const bool timed = run.run_type == Run::RT_Iteration || run.aggregate_name == "mean";
+      if (!timed || run.error_occurred) continue;
+      Mean& mean = cpuTimes_[run.run_name.str()];
       mean.sum += run.GetAdjustedCPUTime();
       ++mean.count;
     }

@@ -46,15 +46,18 @@ constexpr uint32_t kEveryByte = 0x01010101;
 
 // tau: the S-box on each byte of `word`, in constant flow. For every entry j
 // the bytes of `word` equal to j are found without a comparison: a byte of
-// word ^ j is zero exactly where it matches, and adding 0x7f to its low
-// seven bits carries into the high bit unless all eight bits are zero.
+// word ^ j is zero exactly where it matches; adding 0x7f to its low seven
+// bits sets its high bit unless they are all zero, and or-ing the byte sets
+// it when its own high bit is set. A one in each matching byte then becomes
+// 0xff by a shift and a subtraction, as some processors multiply in a time
+// that depends on the operands.
 uint32_t Substitute(uint32_t word) {
   uint32_t result = 0;
   for (uint32_t j = 0; j < 256; ++j) {
     const uint32_t difference = word ^ j * kEveryByte;
-    const uint32_t nonZero = ((difference & 0x7f7f7f7f) + 0x7f7f7f7f) | difference;
-    const uint32_t matches = (~nonZero >> 7 & kEveryByte) * 0xff;
-    result |= matches & kSbox[j] * kEveryByte;
+    const uint32_t differs = ((difference & 0x7f7f7f7f) + 0x7f7f7f7f) | difference;
+    const uint32_t matches = ~differs >> 7 & kEveryByte;
+    result |= ((matches << 8) - matches) & kSbox[j] * kEveryByte;
   }
   return result;
 }

@@ -24,11 +24,10 @@ struct Secrets {
   uint8_t message[292];  // the longest record the library hashes
 };
 
-// The secrets, marked undefined: memcheck's definedness now traces them.
+// Secrets marked undefined: memcheck traces what is computed from them,
+// whatever their values.
 Secrets Undefined() {
-  Secrets secrets;
-  for (size_t i = 0; i < sizeof secrets; ++i)
-    reinterpret_cast<uint8_t*>(&secrets)[i] = static_cast<uint8_t>(i);
+  Secrets secrets{};
   VALGRIND_MAKE_MEM_UNDEFINED(&secrets, sizeof secrets);
   return secrets;
 }
