@@ -3,7 +3,7 @@
 // fake platform.
 //
 // Freestanding: no allocation, no exceptions, nothing beyond fixed-width
-// integers. The host owns a DriverModel (zero-initialised storage is fine,
+// integers (its sources are those of driver/model and src/crypto). The host owns a DriverModel (zero-initialised storage is fine,
 // it needs no constructor), supplies randomness, maps its own handles
 // (connections, file objects) to model handles and persists the lists
 // through the image below. Calls on one model must not overlap: the host
@@ -12,6 +12,8 @@
 #define KELVANE_DRIVER_MODEL_MODEL_H
 
 #include <stdint.h>
+
+#include "crypto/sm4.h"
 
 namespace kelvane {
 
@@ -43,7 +45,7 @@ struct ModelHandleState {
 };
 
 struct DriverModel {
-  uint32_t transportRoundKeys[32];
+  Sm4RoundKeys transportKey;
   ModelRandom random;
   void* randomContext;
   uint32_t revision;
