@@ -3,11 +3,11 @@
 // fake platform.
 //
 // Freestanding: no allocation, no exceptions, nothing beyond fixed-width
-// integers (its sources are those of driver/model and src/crypto). The host owns a DriverModel (zero-initialised storage is fine,
-// it needs no constructor), supplies randomness, maps its own handles
-// (connections, file objects) to model handles and persists the lists
-// through the image below. Calls on one model must not overlap: the host
-// serialises them.
+// integers; it builds from driver/model and src/crypto alone. The host owns
+// a DriverModel (zero-initialised storage will do, it needs no
+// constructor), supplies randomness, maps its own handles (connections,
+// file objects) to model handles and persists the lists through the image
+// below. Calls on one model must not overlap: the host serialises them.
 #ifndef KELVANE_DRIVER_MODEL_MODEL_H
 #define KELVANE_DRIVER_MODEL_MODEL_H
 
