@@ -3,24 +3,23 @@
 // fake platform.
 //
 // Freestanding: no allocation, no exceptions, nothing beyond fixed-width
-// integers; it builds from driver/model and src/crypto alone. The host owns
-// a DriverModel (zero-initialised storage will do, it needs no
-// constructor), supplies randomness, maps its own handles (connections,
-// file objects) to model handles and persists the lists through the image
-// below. Calls on one model must not overlap: the host serialises them.
+// integers; it builds from driver/model, src/crypto and the protocol header
+// alone. The host owns a DriverModel (zero-initialised storage will do, it
+// needs no constructor), supplies randomness, maps its own handles
+// (connections, file objects) to model handles and persists the lists
+// through the image below. Calls on one model must not overlap: the host
+// serialises them.
 #ifndef KELVANE_DRIVER_MODEL_MODEL_H
 #define KELVANE_DRIVER_MODEL_MODEL_H
 
 #include <stdint.h>
 
+#include "channel/protocol.h"
 #include "crypto/sm4.h"
 
 namespace kelvane {
 
 inline constexpr uint32_t kModelHandles = 64;
-inline constexpr uint32_t kModelListCapacity = 512;
-inline constexpr uint32_t kModelPathLength = 256;
-inline constexpr uint32_t kModelDigestLength = 16;
 inline constexpr uint32_t kModelNonceClasses = 5;
 
 // A handle id that names no open handle; ModelOpen returns it on failure.
@@ -31,12 +30,12 @@ using ModelRandom = void (*)(void* context, uint8_t* bytes, uint32_t length);
 
 // Everything below is the model's own; hosts use the functions only.
 struct ModelEntry {
-  uint8_t path[kModelPathLength];  // NUL-terminated, zero behind; empty slot: first byte 0
-  uint8_t digest[kModelDigestLength];  // credential digest; zero for non-controlled directories
+  uint8_t path[kPathFieldLength];  // NUL-terminated, zero behind; a free slot: first byte 0
+  uint8_t digest[kDigestLength];   // credential digest; zero for non-controlled directories
 };
 
 struct ModelList {
-  ModelEntry entries[kModelListCapacity];
+  ModelEntry entries[kSlotCount];
 };
 
 struct ModelHandleState {
@@ -48,13 +47,13 @@ struct DriverModel {
   Sm4RoundKeys transportKey;
   ModelRandom random;
   void* randomContext;
-  uint32_t revision;
+  uint32_t revision;   // counts changes of the lists
   ModelList lists[3];  // controlled objects, trusted processes, non-controlled directories
   ModelHandleState handles[kModelHandles];
 };
 
 // Empty lists, no handle open, the transport key expanded.
-void ModelInit(DriverModel* model, const uint8_t transportKey[16], ModelRandom random,
+void ModelInit(DriverModel* model, const uint8_t transportKey[kSm4KeyLength], ModelRandom random,
                void* randomContext);
 // Wipes every digest, key and nonce; the model needs ModelInit again.
 void ModelWipe(DriverModel* model);
@@ -80,7 +79,7 @@ uint32_t ModelRevision(const DriverModel* model);
 // a checksum. It holds credential digests: keep it from other users and
 // wipe it after use.
 inline constexpr uint32_t kModelImageLength =
-    8 + 3 * kModelListCapacity * (kModelPathLength + kModelDigestLength) + 16;
+    8 + 3 * kSlotCount * sizeof(ModelEntry) + kDigestLength;
 
 void ModelSaveImage(const DriverModel* model, uint8_t image[kModelImageLength]);
 // Replaces the lists with the image's. False, and the model unchanged, when
