@@ -12,12 +12,13 @@ namespace {
 
 // Fetches the nonce, then builds a Request with `build(nonce, request)` and
 // sends it with `controlCode`. The device is closed on every path after a
-// successful fetch; a failed fetch has closed it already.
+// successful fetch (a failed fetch has closed it already), and then the
+// request is wiped and released.
 template <typename Request, typename Build>
 bool SendSealed(NonceClass nonceClass, uint32_t controlCode, const Build& build, ReplyText* reply) {
   if (!FetchNonce(NonceSelector(nonceClass))) return false;
-  CurrentDeviceCloser closer;
   HeapBuffer<Request> request;
+  CurrentDeviceCloser closer;
   if (!request || !build(StoredNonce(nonceClass), request.get())) return false;
   SendCommand(controlCode, request.get(), sizeof(Request), reply);
   return true;

@@ -9,9 +9,9 @@
 // digests, binding record and expanded key are worked out in one scratch
 // block from the heap, zero-filled when allocated and wiped before it is
 // released; the key is expanded anew for every request. A builder returns
-// false, with nothing built, when that block cannot be allocated. The path
-// must fit the path field (FitsPathField); the codes are NUL-terminated
-// strings of any length.
+// false, leaving the request all zero, when that block cannot be allocated.
+// The path must fit the path field (FitsPathField); the codes are
+// NUL-terminated strings of any length.
 #ifndef KELVANE_COMMANDS_SEALED_RECORDS_H
 #define KELVANE_COMMANDS_SEALED_RECORDS_H
 
