@@ -115,7 +115,7 @@ TEST_P(BrokenAnswerTest, FailsLeavesTheOutputAndShutsTheConnection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, BrokenAnswerTest,
-    ::testing::Values(BrokenAnswer{"WrongMagic", 0x11111111, 1, 1, "\x01", false},
+    ::testing::Values(BrokenAnswer{"WrongMagic", 0x11111111, 1, 0, "", false},
                       BrokenAnswer{"SuccessFlagTwo", frame::kResponseMagic, 2, 1, "\x01", false},
                       BrokenAnswer{"MoreThanAskedFor", frame::kResponseMagic, 1, 3, "\x01\x02\x03",
                                    false},
