@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ struct BrokenAnswer {
   std::string payload;
   bool hangUp;
 };
+// Names the case in test names and failure messages.
+void PrintTo(const BrokenAnswer& value, std::ostream* out) { *out << value.name; }
 
 class BrokenAnswerTest : public DeviceSocketTest,
                          public ::testing::WithParamInterface<BrokenAnswer> {};

@@ -2,6 +2,7 @@
 // unterminated path fields refused, removed entries wiped.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct ListCase {
   const char* removed;
   const char* removeFailed;
 };
+// Names the case in test names and failure messages.
+void PrintTo(const ListCase& value, std::ostream* out) { *out << value.name; }
 
 constexpr ListCase kLists[] = {
     {"Objects", 0, code::kListObjects, code::kAddObject, code::kDeleteObject, true,
@@ -132,6 +135,8 @@ struct PathFieldCase {
   std::vector<uint8_t> (*build)(uint8_t nonce);
   size_t pathOffset;
 };
+// Names the case in test names and failure messages.
+void PrintTo(const PathFieldCase& value, std::ostream* out) { *out << value.name; }
 
 const PathFieldCase kPathFields[] = {
     {"AddObject", code::kNonceAdd, code::kAddObject,
