@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-cryptography
-  clang libclang-rt-14-dev gcovr valgrind
+  libssl-dev valgrind g++-s390x-linux-gnu qemu-user
+  clang libclang-rt-14-dev gcovr
 )
 
 missing=()

@@ -24,6 +24,11 @@ for preset in linux linux-asan coverage; do
   run_preset "$preset"
 done
 
+echo "=== s390x: the crypto tests on a big-endian host, under qemu"
+cmake -S tests/big-endian -B build/s390x --toolchain "$PWD/cmake/s390x.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/s390x -j "$jobs"
+ctest --test-dir build/s390x -j "$jobs" --output-on-failure
+
 echo "=== coverage of the library and the driver model (the fake platform is the tests' own)"
 coverage=(gcovr --root . --object-directory build/coverage --filter 'src/' --filter 'driver/model/'
           --exclude 'src/platform/fake/' --exclude-unreachable-branches --exclude-throw-branches)
