@@ -77,5 +77,48 @@ def list_snapshots():
           b"".join(bytes([ord("a") + slot % 26]) * SLOT for slot in range(SLOTS)))
 
 
+def text(value):
+    return bytes([len(value)]) + value
+
+
+def library_request(command, code=b"code", new_code=b"", path=b"C:\\data", nonce=0x2A):
+    # Step 3 on the first open handle: command, a nonce byte that is odd (so
+    # a sealed command's handle draws its nonce) and the byte drawn, then
+    # the texts.
+    drawn = bytes([nonce]) if command < 5 else b""
+    return bytes([3, 0, command, 1]) + drawn + text(code) + text(new_code) + text(path)
+
+
+def driver_model():
+    # Steps: 0 open, 1 close, 2 any request, 3 a request of the library,
+    # 4 restore a damaged image; the lists are checked at the end. The
+    # library's requests:
+    # 0 add object, 1 add process, 2 delete object, 3 delete process,
+    # 4 re-key, 5 add and 6 delete a non-controlled directory.
+    open_handle = bytes([0])
+    write("driver_model", "add-object", open_handle + library_request(0))
+    write("driver_model", "add-delete-process",
+          open_handle + library_request(1) + library_request(3, nonce=0x85))
+    write("driver_model", "add-delete-object-wrong-code",
+          open_handle + library_request(0) + library_request(2, code=b"other"))
+    write("driver_model", "rekey",
+          open_handle + library_request(0) + library_request(4, new_code=b"new"))
+    write("driver_model", "no-ctrl-add-delete",
+          open_handle + library_request(5) + library_request(6))
+    write("driver_model", "nonce-zero-sixteen-times",
+          open_handle + bytes([3, 0, 0, 1]) + bytes(16) + text(b"code") + text(b"") + text(b"C:\\x"))
+    # Step 2: handle, then a pick byte: the code's row, 0x80 any code,
+    # 0x40 any input length, 0x20 any output length, 0x10 no input buffer.
+    write("driver_model", "any-request-lengths",
+          open_handle + bytes([2, 0, 0x63]) + (300).to_bytes(4, "little") + bytes(300))
+    write("driver_model", "any-code", open_handle + bytes([2, 0, 0x80]) + (0x12340000).to_bytes(4, "little"))
+    write("driver_model", "unknown-handle", bytes([2, 0xFF]) + (7).to_bytes(4, "little") + bytes([0]))
+    write("driver_model", "every-handle", bytes([0]) * 66 + bytes([1, 3]) + open_handle)
+    write("driver_model", "image-as-saved", open_handle + library_request(0) + bytes([4, 0]))
+    write("driver_model", "image-damaged",
+          open_handle + library_request(0) + bytes([4, 1]) + (8 + 255).to_bytes(4, "little") + b"x")
+
+
 command_replies(reply_texts())
 list_snapshots()
+driver_model()
