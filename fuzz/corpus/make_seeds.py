@@ -119,6 +119,26 @@ def driver_model():
           open_handle + library_request(0) + bytes([4, 1]) + (8 + 255).to_bytes(4, "little") + b"x")
 
 
+def request_frame(code, in_length, out_length, payload=None):
+    words = (0x5145564B, code, in_length, out_length)  # "KVEQ"
+    return b"".join(w.to_bytes(4, "little") for w in words) + (payload or bytes(in_length))
+
+
+def frame_reader():
+    # The first byte is the size of the pieces the stream arrives in.
+    nonce = request_frame(0x12340012, 0, 1)
+    admission = request_frame(0x1234001E, 292, 64, bytes(range(256)) + bytes(36))
+    listing = request_frame(0x12340052, 0, 131072)
+    write("frame_reader", "one-nonce-whole", bytes([255]) + nonce)
+    write("frame_reader", "three-requests-bytewise", bytes([1]) + nonce + admission + listing)
+    write("frame_reader", "cut-in-the-input", bytes([7]) + admission[:100])
+    write("frame_reader", "largest-input", bytes([200]) + request_frame(0x1234001E, 4096, 64))
+    write("frame_reader", "input-too-large", bytes([16]) + request_frame(0x1234001E, 4097, 64))
+    write("frame_reader", "output-too-large", bytes([16]) + request_frame(0x12340052, 0, 131073))
+    write("frame_reader", "wrong-magic", bytes([3]) + b"KVSP" + nonce[4:] + nonce)
+
+
 command_replies(reply_texts())
 list_snapshots()
 driver_model()
+frame_reader()
