@@ -29,6 +29,29 @@ cmake -S tests/big-endian -B build/s390x --toolchain "$PWD/cmake/s390x.cmake" -D
 cmake --build build/s390x -j "$jobs"
 ctest --test-dir build/s390x -j "$jobs" --output-on-failure
 
+# The end-to-end suite under memcheck, the daemons it starts included, in
+# parallel shards: its tests mostly wait out settle delays. Any error or
+# leak in any process fails the stage.
+valgrind_e2e() {
+  local started=$SECONDS shards=4 logs=build/valgrind status=0 pids=()
+  echo "=== valgrind: the end-to-end suite under memcheck"
+  mkdir -p "$logs" && rm -f "$logs"/*.log
+  for ((shard = 0; shard < shards; shard++)); do
+    GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
+      valgrind --quiet --trace-children=yes --error-exitcode=1 --leak-check=full \
+      build/linux/tests/e2e/kelvane-e2e-tests >"$logs/shard-$shard.log" 2>&1 &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+  if [ $status -ne 0 ] || grep -q '^==[0-9]*==' "$logs"/*.log; then
+    cat "$logs"/*.log
+    return 1
+  fi
+  grep -h 'PASSED' "$logs"/*.log
+  echo "=== valgrind: $((SECONDS - started)) s"
+}
+valgrind_e2e
+
 echo "=== coverage of the library and the driver model (the fake platform is the tests' own)"
 coverage=(gcovr --root . --object-directory build/coverage --filter 'src/' --filter 'driver/model/'
           --exclude 'src/platform/fake/' --exclude-unreachable-branches --exclude-throw-branches)
