@@ -52,10 +52,20 @@ valgrind_e2e() {
 }
 valgrind_e2e
 
-echo "=== coverage of the library and the driver model (the fake platform is the tests' own)"
-coverage=(gcovr --root . --object-directory build/coverage --filter 'src/' --filter 'driver/model/'
-          --exclude 'src/platform/fake/' --exclude-unreachable-branches --exclude-throw-branches)
-"${coverage[@]}" --txt
-"${coverage[@]}" --branches --print-summary
+# Lines and branches of the library and of the stand-in driver's model as
+# every suite of the coverage preset ran them; the fake platform is the
+# tests' own and left out.
+coverage_report() {
+  local gcovr=(gcovr --root . --object-directory build/coverage --exclude 'src/platform/fake/'
+               --exclude-unreachable-branches --exclude-throw-branches)
+  echo "=== coverage of src/ and driver/model/"
+  "${gcovr[@]}" --filter src/ --filter driver/model/ --txt
+  "${gcovr[@]}" --filter src/ --filter driver/model/ --branches --txt
+  for area in src/ driver/model/; do
+    echo "--- $area"
+    "${gcovr[@]}" --filter "$area" --print-summary --output /dev/null
+  done
+}
+coverage_report
 
 run_preset fuzz

@@ -144,14 +144,34 @@ TEST_F(PosixPlatformTest, TheSystemDirectoryIsMeasuredAsWindowsMeasuresIt) {
   EXPECT_EQ(buffer, expected + '\0');
 }
 
+// Without a root the home folder holds it, and without a home the
+// current folder.
 TEST_F(PosixPlatformTest, WithoutARootTheHomeFolderHoldsIt) {
-  setenv("HOME", root_.c_str(), 1);
-  for (const bool set : {false, true}) {
-    set ? setenv("KELVANE_ROOT", "", 1) : unsetenv("KELVANE_ROOT");
+  struct Case {
+    const char* root;  // null: unset
+    const char* home;
+    std::string system;
+  };
+  for (const Case& c : {Case{nullptr, root_.c_str(), root_ + "/.kelvane/system32"},
+                        Case{"", root_.c_str(), root_ + "/.kelvane/system32"},
+                        Case{nullptr, nullptr, "./.kelvane/system32"}}) {
+    c.root != nullptr ? setenv("KELVANE_ROOT", c.root, 1) : unsetenv("KELVANE_ROOT");
+    c.home != nullptr ? setenv("HOME", c.home, 1) : unsetenv("HOME");
     char buffer[MAX_PATH];
     ASSERT_GT(platform::GetSystemDirectoryA(buffer, MAX_PATH), 0u);
-    EXPECT_EQ(std::string(buffer), root_ + "/.kelvane/system32") << "KELVANE_ROOT set empty: " << set;
+    EXPECT_EQ(std::string(buffer), c.system);
   }
+}
+
+TEST_F(PosixPlatformTest, AnExistingFileOpensForWritingAsItIs) {
+  const std::string path = File("existing.data", "kept");
+  const HANDLE file = Open(path.c_str(), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  EXPECT_TRUE(platform::WriteFile(file, "new", 3, &written, nullptr));
+  EXPECT_EQ(written, 3u);
+  EXPECT_TRUE(platform::CloseHandle(file));
+  EXPECT_EQ(Read(path), "newt") << "opened, not truncated";
 }
 
 TEST_F(PosixPlatformTest, AWriteTheSystemRefusesFailsAndCountsNothing) {
@@ -198,6 +218,9 @@ TEST_F(PosixPlatformTest, OverlappedOrOutputlessRequestsAreNotSent) {
   EXPECT_FALSE(platform::DeviceIoControl(device, 0x12340012u, nullptr, 0, nullptr, 1, &returned,
                                          nullptr));
   EXPECT_EQ(returned, 0u);
+  EXPECT_FALSE(platform::DeviceIoControl(device, 0x12340012u, nullptr, 0, nullptr, 1, nullptr,
+                                         nullptr))
+      << "and no count asked for";
   char received = 0;
   EXPECT_EQ(recv(ends[1], &received, 1, MSG_DONTWAIT), -1) << "nothing was sent";
   close(ends[0]);
