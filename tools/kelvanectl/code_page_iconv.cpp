@@ -62,16 +62,18 @@ Encoding ToCodePage(std::string_view text, char* out, size_t* length) {
   Converter toCodePage(kCodePage, "UTF-32LE");
   if (!toWide || !toCodePage) return Encoding::kUnavailable;
 
+  const size_t capacity = text.size();
   WipedBuffer wide(4 * text.size() + 4);
   char* wideEnd = wide.bytes.get();
   size_t wideRoom = wide.size;
-  if (!toWide.Convert(&text, &wideEnd, &wideRoom)) {
+  std::string_view unread = text;
+  if (!toWide.Convert(&unread, &wideEnd, &wideRoom)) {
     return errno == E2BIG ? Encoding::kUnavailable : Encoding::kNotUtf8;
   }
 
   std::string_view pending(wide.bytes.get(), wide.size - wideRoom);
   char* end = out;
-  size_t room = text.size();
+  size_t room = capacity;
   const bool converted = toCodePage.Convert(&pending, &end, &room);
   *length = static_cast<size_t>(end - out);
   if (converted) return Encoding::kDone;
