@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-cryptography
+  bats
 )
 
 missing=()
