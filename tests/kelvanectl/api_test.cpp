@@ -55,6 +55,7 @@ struct CallCase {
   const char* command;
   std::vector<std::string> call;
 };
+void PrintTo(const CallCase& c, std::ostream* out) { *out << c.command; }
 
 class InvokeTest : public ::testing::TestWithParam<CallCase> {};
 

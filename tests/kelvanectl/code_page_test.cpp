@@ -44,6 +44,10 @@ struct PathCase {
   PathCheck check;
   size_t encodedLength;
 };
+void PrintTo(const PathCase& path, std::ostream* out) {
+  *out << DescribePathCheck(path.check, path.encodedLength) << ", " << path.text.size()
+       << " bytes of UTF-8";
+}
 
 class PathCheckTest : public ::testing::TestWithParam<PathCase> {};
 

@@ -23,6 +23,7 @@ struct Parsed {
   const char* noun;
   const char* paths;  // joined by spaces
 };
+void PrintTo(const Parsed& parsed, std::ostream* out) { *out << '"' << parsed.line << '"'; }
 
 class ParseTest : public ::testing::TestWithParam<Parsed> {};
 
@@ -89,6 +90,7 @@ struct Refused {
   const char* line;
   const char* error;
 };
+void PrintTo(const Refused& refused, std::ostream* out) { *out << '"' << refused.line << '"'; }
 
 class UsageErrorTest : public ::testing::TestWithParam<Refused> {};
 

@@ -15,6 +15,9 @@ struct Case {
   const char* word;
   int exitCode;
 };
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.command << " " << c.result << (c.sent ? " sent" : " not sent");
+}
 
 class InterpretTest : public ::testing::TestWithParam<Case> {};
 

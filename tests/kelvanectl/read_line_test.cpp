@@ -44,6 +44,7 @@ struct LineCase {
   LineRead read;
   std::string line;
 };
+void PrintTo(const LineCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.bytes); }
 
 class ReadLineCaseTest : public ::testing::TestWithParam<LineCase> {};
 

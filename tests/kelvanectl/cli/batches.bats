@@ -36,7 +36,7 @@ Processed 2 paths: 1 done, 1 failed' ]
 
 @test "Ctrl-C stops a batch cleanly after the current request" {
   printf '/interrupted/%s\n' 1 2 3 4 5 6 >"$BATS_TEST_TMPDIR/paths"
-  "$KELVANECTL" exempt add --from "$BATS_TEST_TMPDIR/paths" >"$BATS_TEST_TMPDIR/out" 2>&1 &
+  "${KELVANECTL_LINE[@]}" exempt add --from "$BATS_TEST_TMPDIR/paths" >"$BATS_TEST_TMPDIR/out" 2>&1 &
   local pid=$!
   sleep 1.5
   kill -INT "$pid"

@@ -6,7 +6,7 @@ prompt() { python3 "$BATS_TEST_DIRNAME/pty_session.py" "$@"; }
 
 @test "a new code is asked twice without echo and is used when both match" {
   run -0 prompt 'New authorization code: ' "$CODE" 'Repeat the new authorization code: ' "$CODE" \
-    -- "$KELVANECTL" object add /prompted/ok
+    -- "${KELVANECTL_LINE[@]}" object add /prompted/ok
   [ "$output" = 'New authorization code: 
 Repeat the new authorization code: 
 /prompted/ok: put under control
@@ -15,7 +15,7 @@ echo: on' ]
 
 @test "new codes that differ are refused, and nothing is sent" {
   run -65 prompt 'New authorization code: ' "$CODE" 'Repeat the new authorization code: ' 'other' \
-    -- "$KELVANECTL" process add /prompted/differ
+    -- "${KELVANECTL_LINE[@]}" process add /prompted/differ
   [ "$output" = 'New authorization code: 
 Repeat the new authorization code: 
 kelvanectl: the two new authorization codes differ
@@ -25,19 +25,19 @@ echo: on' ]
 }
 
 @test "Ctrl-C at the prompt ends the tool with the echo restored" {
-  run -130 prompt 'Current authorization code: ' '^C' -- "$KELVANECTL" object rekey /prompted/x
+  run -130 prompt 'Current authorization code: ' '^C' -- "${KELVANECTL_LINE[@]}" object rekey /prompted/x
   [ "${lines[-1]}" = 'echo: on' ]
 }
 
 @test "without a terminal to ask, the tool says how to give the code" {
-  run -66 setsid -w "$KELVANECTL" object remove /x </dev/null
+  run -66 setsid -w "${KELVANECTL_LINE[@]}" object remove /x </dev/null
   [ "$output" = 'kelvanectl: no terminal to ask for the authorization code; give it on standard input with --code-stdin' ]
 }
 
 @test "a code read with --code-stdin is in neither the command line nor the environment" {
   local fifo="$BATS_TEST_TMPDIR/stdin"
   mkfifo "$fifo"
-  "$KELVANECTL" object add --code-stdin /hidden/code <"$fifo" >"$BATS_TEST_TMPDIR/out" 2>&1 &
+  "${KELVANECTL_LINE[@]}" object add --code-stdin /hidden/code <"$fifo" >"$BATS_TEST_TMPDIR/out" 2>&1 &
   local pid=$!
   printf '%s\n' "$CODE" >"$fifo"
   sleep 0.5  # the code has been read; the request waits its settle delay

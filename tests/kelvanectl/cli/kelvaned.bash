@@ -1,12 +1,16 @@
 # Shared by the kelvanectl CLI tests. Each test file runs a kelvaned of its
 # own in a temporary root, so the files run in parallel; the tool finds it
-# through KELVANE_ROOT. $KELVANECTL and $KELVANED name the built programs.
+# through KELVANE_ROOT. $KELVANECTL, $KELVANE_LIBRARY and $KELVANED name
+# the built tool, library and daemon.
 bats_require_minimum_version 1.5.0
 
 # An authorization code with a character of code page 936 in it.
 CODE='demo code 口令'
 
-kelvanectl() { "$KELVANECTL" "$@"; }
+# The library is named: a sanitized tool's dlopen does not search its run
+# path (the sanitizer's interceptor is the caller).
+KELVANECTL_LINE=("$KELVANECTL" --library "$KELVANE_LIBRARY")
+kelvanectl() { "${KELVANECTL_LINE[@]}" "$@"; }
 
 start_kelvaned() {
   export KELVANE_ROOT="$BATS_FILE_TMPDIR/root"

@@ -30,6 +30,14 @@ load kelvaned
   [ "$stderr" = 'kelvanectl: no answer from the driver, or the list file could not be written into the system directory' ]
 }
 
+@test "without --library the tool finds the library of its build tree" {
+  if ldd "$KELVANECTL" | grep -q libasan; then
+    skip "a sanitized dlopen does not search the tool's run path"
+  fi
+  run -0 "$KELVANECTL" status
+  [ "${lines[4]}" = "Library: $KELVANE_LIBRARY" ]
+}
+
 @test "a library that is missing, or lacks exports, is named" {
   run -72 kelvanectl --library "$BATS_TEST_TMPDIR/libkelvane.so" status
   [[ "$output" == "kelvanectl: cannot load the library $BATS_TEST_TMPDIR/libkelvane.so: "* ]]
