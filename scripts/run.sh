@@ -30,8 +30,8 @@ start_driver() {
   mkdir -p "$KELVANE_ROOT"
   local log="$KELVANE_ROOT/kelvaned.log"
   nohup "$build/driver/kelvaned" --root "$KELVANE_ROOT" </dev/null >/dev/null 2>>"$log" &
-  local pid=$! try
-  for try in $(seq 50); do
+  local pid=$!
+  for _ in $(seq 50); do
     if driver_answers; then
       echo "Started kelvaned (pid $pid) in $KELVANE_ROOT; it keeps running: kill $pid stops it." >&2
       return 0

@@ -70,15 +70,17 @@ TEST_P(InvokeTest, CallsTheExportWithItsArgumentOrder) {
   EXPECT_TRUE(IsDone(sent.outcome.status));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, InvokeTest,
-    ::testing::Values(CallCase{"object add", {"OnAddDirectory", "new", "/p"}},
-                      CallCase{"object remove", {"OnDelete", "old", "/p"}},
-                      CallCase{"object rekey", {"OnUpdate", "old", "new", "/p"}},
-                      CallCase{"process add", {"OnAddProcess", "new", "/p"}},
-                      CallCase{"process remove", {"OnPaDelete", "/p", "old"}},
-                      CallCase{"exempt add", {"OnNoCtrlAdd", "/p"}},
-                      CallCase{"exempt remove", {"OnNoCtrlDel", "/p"}}));
+const CallCase kCalls[] = {
+    CallCase{"object add", {"OnAddDirectory", "new", "/p"}},
+    CallCase{"object remove", {"OnDelete", "old", "/p"}},
+    CallCase{"object rekey", {"OnUpdate", "old", "new", "/p"}},
+    CallCase{"process add", {"OnAddProcess", "new", "/p"}},
+    CallCase{"process remove", {"OnPaDelete", "/p", "old"}},
+    CallCase{"exempt add", {"OnNoCtrlAdd", "/p"}},
+    CallCase{"exempt remove", {"OnNoCtrlDel", "/p"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, InvokeTest, ::testing::ValuesIn(kCalls));
 
 // A list of two entries, GBK and ASCII, with an empty slot between them.
 constexpr size_t kSlot = 256;
@@ -128,7 +130,8 @@ TEST(StatusTest, GivesCountsOnlyWhenTheDriverAnswered) {
   status.library = "/lib/libkelvane.so";
   EXPECT_EQ(StatusJson(status),
             "{\"command\":\"status\",\"status\":\"unreachable\",\"message\":\"" +
-                std::string(kNoListAnswer) + "\",\"library\":\"/lib/libkelvane.so\",\"counts\":null}");
+                std::string(kNoListAnswer) +
+                "\",\"library\":\"/lib/libkelvane.so\",\"counts\":null}");
   status.answered = true;
   status.counts[0] = 3;
   status.counts[2] = 1;

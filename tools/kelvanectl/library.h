@@ -9,11 +9,12 @@
 
 #include "kelvane.h"
 
-#define KELVANECTL_EXPORTS(X)                                                                 \
-  X(OnNoCtrlAdd)                                                                              \
-  X(OnNoCtrlDel)                                                                              \
-  X(OnAddDirectory)                                                                           \
-  X(OnDelete) X(OnUpdate) X(OnAddProcess) X(OnPaDelete) X(AddGetFileList) X(AddGetPAFileList) \
+#define KELVANECTL_EXPORTS(X)                                                     \
+  X(OnNoCtrlAdd)                                                                  \
+  X(OnNoCtrlDel)                                                                  \
+  X(OnAddDirectory)                                                               \
+  X(OnDelete)                                                                     \
+  X(OnUpdate) X(OnAddProcess) X(OnPaDelete) X(AddGetFileList) X(AddGetPAFileList) \
       X(AddGetNoCtrlFileList) X(GetFileListSize) X(GetFileInFileList) X(FreeFileList)
 
 namespace kelvanectl {

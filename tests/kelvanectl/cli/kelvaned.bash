@@ -5,7 +5,7 @@
 bats_require_minimum_version 1.5.0
 
 # An authorization code with a character of code page 936 in it.
-CODE='demo code 口令'
+export CODE='demo code 口令'
 
 # The library is named: a sanitized tool's dlopen does not search its run
 # path (the sanitizer's interceptor is the caller).
@@ -17,8 +17,7 @@ start_kelvaned() {
   local log="$BATS_FILE_TMPDIR/kelvaned.log"
   "$KELVANED" --root "$KELVANE_ROOT" </dev/null >/dev/null 2>"$log" 3>&- &
   echo $! >"$BATS_FILE_TMPDIR/kelvaned.pid"
-  local try
-  for try in $(seq 200); do
+  for _ in $(seq 200); do
     grep -q 'serving' "$log" && return 0
     sleep 0.05
   done
