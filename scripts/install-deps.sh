@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-cryptography
+  libssl-dev valgrind g++-s390x-linux-gnu qemu-user
   bats
 )
 
