@@ -36,6 +36,7 @@ void FakePlatform::Reset() {
   platformCalls_ = allocations_ = 0;
   failNthCall_ = failNthAllocation_ = 0;
   failAll_.clear();
+  failNthOf_.clear();
   nonces_.clear();
   replies_.clear();
   lists_.clear();
@@ -61,6 +62,12 @@ std::vector<CallRecord> FakePlatform::CallsOf(Call call) const {
 CallRecord& FakePlatform::Record(CallRecord record) {
   record.clock = clock_;
   bool fail = std::find(failAll_.begin(), failAll_.end(), record.call) != failAll_.end();
+  const auto sameKind = [&record](const CallRecord& earlier) {
+    return earlier.call == record.call;
+  };
+  const int nthOfKind = 1 + static_cast<int>(std::count_if(calls_.begin(), calls_.end(), sameKind));
+  fail = fail || std::find(failNthOf_.begin(), failNthOf_.end(),
+                           std::make_pair(record.call, nthOfKind)) != failNthOf_.end();
   if (record.call == Call::kHeapAlloc) {
     fail = fail || ++allocations_ == failNthAllocation_;
   } else if (record.call != Call::kHeapFree) {

@@ -84,6 +84,8 @@ class FakePlatform {
   void FailAll(Call call) { failAll_.push_back(call); }
   void FailNthCall(int n) { failNthCall_ = n; }              // heap calls not counted
   void FailNthAllocation(int n) { failNthAllocation_ = n; }  // HeapAlloc only
+  // The n-th call of one kind fails; may be given for several n and kinds.
+  void FailNthCallOf(Call call, int n) { failNthOf_.emplace_back(call, n); }
   bool Injected() const { return injected_; }
 
   // Runs during every Sleep, after the clock has advanced.
@@ -126,6 +128,7 @@ class FakePlatform {
   int platformCalls_ = 0, allocations_ = 0;
   int failNthCall_ = 0, failNthAllocation_ = 0;
   std::vector<Call> failAll_;
+  std::vector<std::pair<Call, int>> failNthOf_;
   std::deque<std::uint8_t> nonces_;
   std::deque<std::string> replies_;
   std::deque<std::vector<std::uint8_t>> lists_;

@@ -1,7 +1,8 @@
 // The stand-in for Windows on Linux, the way a Wine prefix stands in for
 // it: one root folder holds dev/, the device namespace, and system32/, the
 // system directory. The root is $KELVANE_ROOT, or $HOME/.kelvane when that
-// is not set.
+// is not set. The device \\.\NAME is the local socket dev/NAME, served by
+// a stand-in driver (kelvaned).
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/device_socket.h"
 #include "platform/posix/files.h"
 
 namespace {
@@ -27,6 +29,13 @@ bool IsDeviceName(const char* name) {
   return strncmp(name, kDevicePrefix, sizeof kDevicePrefix - 1) == 0;
 }
 
+// dev/NAME for \\.\NAME; empty for a name that would leave dev/.
+std::string DeviceSocketPath(const char* name) {
+  const std::string device(name + sizeof kDevicePrefix - 1);
+  if (device.find_first_of("/\\") != std::string::npos) return "";
+  return Root() + "/dev/" + device;
+}
+
 // A heap handle that names the C library's allocator.
 char processHeap;
 
@@ -38,15 +47,19 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
                    SECURITY_ATTRIBUTES* /*securityAttributes*/, DWORD creationDisposition,
                    DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/) {
   if (fileName == nullptr) return INVALID_HANDLE_VALUE;
-  if (IsDeviceName(fileName)) return INVALID_HANDLE_VALUE;  // no driver serves devices yet
+  if (IsDeviceName(fileName)) {
+    const std::string socket = DeviceSocketPath(fileName);
+    return socket.empty() ? INVALID_HANDLE_VALUE : posix::ConnectDevice(socket);
+  }
   return host::OpenFile(fileName, desiredAccess, creationDisposition);
 }
 
-BOOL DeviceIoControl(HANDLE /*device*/, DWORD /*ioControlCode*/, LPVOID /*inBuffer*/,
-                     DWORD /*inBufferSize*/, LPVOID /*outBuffer*/, DWORD /*outBufferSize*/,
-                     LPDWORD bytesReturned, OVERLAPPED* /*overlapped*/) {
-  if (bytesReturned != nullptr) *bytesReturned = 0;
-  return 0;
+BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize,
+                     LPVOID outBuffer, DWORD outBufferSize, LPDWORD bytesReturned,
+                     OVERLAPPED* overlapped) {
+  if (overlapped != nullptr) return 0;  // every request here is synchronous
+  return posix::ExchangeFrame(device, ioControlCode, inBuffer, inBufferSize, outBuffer,
+                              outBufferSize, bytesReturned);
 }
 
 BOOL CloseHandle(HANDLE handle) { return host::CloseFile(handle); }

@@ -1,0 +1,53 @@
+// One client of the daemon: a connected socket, the model handle it holds,
+// the request frame being read and the answer being written. A client has
+// one request in flight at a time: nothing more is read until its answer
+// is out.
+#ifndef KELVANE_DRIVER_KELVANED_CONNECTION_H
+#define KELVANE_DRIVER_KELVANED_CONNECTION_H
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "platform/posix/device_frame.h"
+
+namespace kelvane::daemon {
+
+class Connection {
+ public:
+  Connection(int socket, uint32_t handle) : socket_(socket), handle_(handle) {}
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  int socket() const { return socket_; }
+  uint32_t handle() const { return handle_; }
+  bool Writing() const { return sent_ < output_.size(); }
+
+  enum class Progress { kPartial, kRequest, kDrop };
+  // Reads what the socket holds of the current request. kRequest when it
+  // is whole; kDrop when the client hung up or broke the frame rules.
+  Progress Read();
+  const frame::Request& request() const { return request_; }
+  const uint8_t* input() const { return input_.data(); }
+
+  // Queues the answer to the current request and readies the next one.
+  void Answer(bool success, const uint8_t* out, uint32_t returned);
+  // Writes what the socket takes of the answer; false when the client is gone.
+  bool Write();
+
+ private:
+  int socket_;
+  uint32_t handle_;
+  uint8_t header_[frame::kRequestHeaderLength] = {};
+  uint32_t headerRead_ = 0;
+  frame::Request request_{};
+  std::vector<uint8_t> input_;
+  uint32_t inputRead_ = 0;
+  std::vector<uint8_t> output_;
+  size_t sent_ = 0;
+};
+
+}  // namespace kelvane::daemon
+
+#endif  // KELVANE_DRIVER_KELVANED_CONNECTION_H

@@ -1,0 +1,119 @@
+// kelvaned: the stand-in driver on Linux. Serves the control device
+// \\.\Kelvane as the local socket DIR/dev/Kelvane in the foreground until
+// SIGTERM or SIGINT, keeping the lists in DIR/driver.state.
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+#include "driver/kelvaned/root_folder.h"
+#include "driver/kelvaned/server.h"
+#include "driver/kelvaned/state_file.h"
+#include "driver/model/model.h"
+#include "transport_key.h"
+
+namespace {
+
+constexpr int kExitUsage = 64;    // EX_USAGE
+constexpr int kExitState = 65;    // EX_DATAERR: the state file does not parse
+constexpr int kExitFailure = 71;  // EX_OSERR
+
+constexpr char kUsage[] =
+    "usage: kelvaned --root DIR\n"
+    "Serves the control device \\\\.\\Kelvane as the socket DIR/dev/Kelvane until\n"
+    "SIGTERM or SIGINT. The lists persist in DIR/driver.state; the library finds\n"
+    "the device when KELVANE_ROOT is DIR.\n";
+
+volatile sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) { stopRequested = 1; }
+
+// Randomness for the model's nonces. Should the system give none, the
+// bytes stay zero and the model refuses to issue a nonce.
+void Random(void*, uint8_t* bytes, uint32_t length) {
+  for (uint32_t i = 0; i < length; ++i) bytes[i] = 0;
+  uint32_t done = 0;
+  while (done < length) {
+    const ssize_t n = getrandom(bytes + done, length - done, 0);
+    if (n <= 0) return;
+    done += static_cast<uint32_t>(n);
+  }
+}
+
+// The model, 400 KiB of lists and digests, lives on the heap and is wiped
+// before it is released.
+struct WipeAndDelete {
+  void operator()(kelvane::DriverModel* model) const {
+    kelvane::ModelWipe(model);
+    delete model;
+  }
+};
+
+// SIGTERM and SIGINT are blocked but during the wait, so that none is lost
+// between a check of the flag and the wait.
+bool InstallStopSignals(sigset_t* waitMask) {
+  struct sigaction action {};
+  action.sa_handler = RequestStop;
+  sigemptyset(&action.sa_mask);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigset_t stopping;
+  sigemptyset(&stopping);
+  sigaddset(&stopping, SIGTERM);
+  sigaddset(&stopping, SIGINT);
+  return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0 &&
+         sigaction(SIGPIPE, &ignore, nullptr) == 0 &&
+         sigprocmask(SIG_BLOCK, &stopping, waitMask) == 0;
+}
+
+int Serve(const std::string& root) {
+  sigset_t waitMask;
+  if (!InstallStopSignals(&waitMask)) {
+    perror("kelvaned: signals");
+    return kExitFailure;
+  }
+  kelvane::daemon::RootFolder folder(root);
+  std::string error;
+  if (!folder.Prepare(&error)) {
+    fprintf(stderr, "kelvaned: %s\n", error.c_str());
+    return kExitFailure;
+  }
+  std::unique_ptr<kelvane::DriverModel, WipeAndDelete> model(new kelvane::DriverModel());
+  kelvane::ModelInit(model.get(), kelvane::kTransportKey, Random, nullptr);
+
+  kelvane::daemon::StateFile state(folder.StatePath());
+  if (!state.Load(model.get(), &error)) {
+    fprintf(stderr,
+            "kelvaned: %s %s.\nRefusing to start; the file is left as it is. Move it away to "
+            "start with empty lists.\n",
+            state.path().c_str(), error.c_str());
+    return kExitState;
+  }
+  const int listener = folder.Listen(&error);
+  if (listener < 0) {
+    fprintf(stderr, "kelvaned: %s\n", error.c_str());
+    return kExitFailure;
+  }
+  kelvane::daemon::Server server(model.get(), &state, listener);
+  fprintf(stderr, "kelvaned: serving %s\n", folder.SocketPath().c_str());
+  return server.Run(waitMask, stopRequested) ? 0 : kExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+    fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc != 3 || strcmp(argv[1], "--root") != 0 || argv[2][0] == '\0') {
+    fputs(kUsage, stderr);
+    return kExitUsage;
+  }
+  umask(077);
+  return Serve(argv[2]);
+}

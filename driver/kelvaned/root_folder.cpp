@@ -1,0 +1,92 @@
+#include "driver/kelvaned/root_folder.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace kelvane::daemon {
+namespace {
+
+constexpr int kBacklog = 16;
+
+std::string Reason(const std::string& what) { return what + ": " + strerror(errno); }
+
+// A folder of the owner's alone: made 0700 when missing; an existing one
+// must belong to the owner.
+bool MakeFolder(const std::string& path, std::string* error) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    *error = Reason("cannot create " + path);
+    return false;
+  }
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid()) {
+    *error = path + " is not a folder of this user";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RootFolder::~RootFolder() {
+  if (listening_) unlink(SocketPath().c_str());
+  if (lock_ >= 0) close(lock_);
+}
+
+bool RootFolder::Prepare(std::string* error) {
+  const std::string devices = root_ + "/dev";
+  if (!MakeFolder(root_, error) || !MakeFolder(devices, error) ||
+      !MakeFolder(root_ + "/system32", error)) {
+    return false;
+  }
+  // The device folder guards the socket: nobody else may even reach it.
+  if (chmod(devices.c_str(), 0700) != 0) {
+    *error = Reason("cannot restrict " + devices);
+    return false;
+  }
+  const std::string lockPath = root_ + "/kelvaned.lock";
+  lock_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lock_ < 0) {
+    *error = Reason("cannot open " + lockPath);
+    return false;
+  }
+  if (flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+    *error = errno == EWOULDBLOCK ? "another kelvaned serves " + root_
+                                  : Reason("cannot lock " + lockPath);
+    return false;
+  }
+  return true;
+}
+
+int RootFolder::Listen(std::string* error) {
+  const std::string path = SocketPath();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    *error = path + " is too long for a local socket (at most " +
+             std::to_string(sizeof address.sun_path - 1) + " bytes)";
+    return -1;
+  }
+  memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (listener < 0) {
+    *error = Reason("cannot create a socket");
+    return -1;
+  }
+  // Under the lock, a socket left here is a dead daemon's.
+  unlink(path.c_str());
+  listening_ = bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (!listening_ || chmod(path.c_str(), 0600) != 0 || listen(listener, kBacklog) != 0) {
+    *error = Reason("cannot listen on " + path);
+    close(listener);
+    return -1;
+  }
+  return listener;
+}
+
+}  // namespace kelvane::daemon

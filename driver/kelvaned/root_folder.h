@@ -1,0 +1,40 @@
+// The daemon's root folder, the same one the posix platform reads as
+// KELVANE_ROOT: dev/ for the device socket, system32/ for the list export
+// files, driver.state for the lists. Folders are the owner's alone (0700),
+// and one daemon at a time serves a root.
+#ifndef KELVANE_DRIVER_KELVANED_ROOT_FOLDER_H
+#define KELVANE_DRIVER_KELVANED_ROOT_FOLDER_H
+
+#include <string>
+#include <utility>
+
+namespace kelvane::daemon {
+
+class RootFolder {
+ public:
+  explicit RootFolder(std::string root) : root_(std::move(root)) {}
+  ~RootFolder();  // removes the socket, releases the lock
+  RootFolder(const RootFolder&) = delete;
+  RootFolder& operator=(const RootFolder&) = delete;
+
+  std::string StatePath() const { return root_ + "/driver.state"; }
+  std::string SocketPath() const { return root_ + "/dev/Kelvane"; }
+
+  // Creates the folders that are missing and takes the root's lock. False,
+  // with the reason, when the folders cannot be made or another daemon
+  // serves this root.
+  bool Prepare(std::string* error);
+
+  // The listening socket at SocketPath(), readable and writable by the
+  // owner alone; -1 with the reason when it cannot be made.
+  int Listen(std::string* error);
+
+ private:
+  std::string root_;
+  int lock_ = -1;
+  bool listening_ = false;
+};
+
+}  // namespace kelvane::daemon
+
+#endif  // KELVANE_DRIVER_KELVANED_ROOT_FOLDER_H

@@ -1,0 +1,92 @@
+// The stand-in driver: the driver's side of the control device protocol as
+// a state machine, hosted by the POSIX daemon, the kernel driver and the
+// fake platform.
+//
+// Freestanding: no allocation, no exceptions, nothing beyond fixed-width
+// integers; it builds from driver/model, src/crypto and the protocol header
+// alone. The host owns a DriverModel (zero-initialised storage will do, it
+// needs no constructor), supplies randomness, maps its own handles
+// (connections, file objects) to model handles and persists the lists
+// through the image below. Calls on one model must not overlap: the host
+// serialises them.
+#ifndef KELVANE_DRIVER_MODEL_MODEL_H
+#define KELVANE_DRIVER_MODEL_MODEL_H
+
+#include <stdint.h>
+
+#include "channel/protocol.h"
+#include "crypto/sm4.h"
+
+namespace kelvane {
+
+inline constexpr uint32_t kModelHandles = 64;
+inline constexpr uint32_t kModelNonceClasses = 5;
+
+// A handle id that names no open handle; ModelOpen returns it on failure.
+inline constexpr uint32_t kNoModelHandle = 0;
+
+// Fills `bytes` with `length` random bytes.
+using ModelRandom = void (*)(void* context, uint8_t* bytes, uint32_t length);
+
+// Everything below is the model's own; hosts use the functions only.
+struct ModelEntry {
+  uint8_t path[kPathFieldLength];  // NUL-terminated, zero behind; a free slot: first byte 0
+  uint8_t digest[kDigestLength];   // credential digest; zero for non-controlled directories
+};
+
+struct ModelList {
+  ModelEntry entries[kSlotCount];
+};
+
+struct ModelHandleState {
+  uint8_t open;
+  uint8_t nonces[kModelNonceClasses];  // outstanding nonce per class; 0 when none
+};
+
+struct DriverModel {
+  Sm4RoundKeys transportKey;
+  ModelRandom random;
+  void* randomContext;
+  uint32_t revision;   // counts changes of the lists
+  ModelList lists[3];  // controlled objects, trusted processes, non-controlled directories
+  ModelHandleState handles[kModelHandles];
+};
+
+// Empty lists, no handle open, the transport key expanded.
+void ModelInit(DriverModel* model, const uint8_t transportKey[kSm4KeyLength], ModelRandom random,
+               void* randomContext);
+// Wipes every digest, key and nonce; the model needs ModelInit again.
+void ModelWipe(DriverModel* model);
+
+// A fresh handle with no nonce outstanding, or kNoModelHandle when all are open.
+uint32_t ModelOpen(DriverModel* model);
+// Forgets the handle and its nonces. Unknown or closed handles are ignored.
+void ModelClose(DriverModel* model, uint32_t handle);
+
+// One request on an open handle, as DeviceIoControl delivers it. True when
+// the request was served: `out` then holds `*returned` bytes of answer (a
+// nonce, a NUL-terminated reply text, or the whole list) and nothing else
+// of it was written. False when it was refused (an unknown code, a length
+// other than the code's, an unknown handle, a path field without a NUL, no
+// nonce drawn): `*returned` is 0 and `out` untouched.
+bool ModelControl(DriverModel* model, uint32_t handle, uint32_t code, const uint8_t* in,
+                  uint32_t inLength, uint8_t* out, uint32_t outLength, uint32_t* returned);
+
+// Counts changes of the lists; a host persists the image when it moves.
+uint32_t ModelRevision(const DriverModel* model);
+
+// The persisted lists: a fixed-size byte image with a magic, a version and
+// a checksum. It holds credential digests: keep it from other users and
+// wipe it after use.
+inline constexpr uint32_t kModelImageLength =
+    8 + 3 * kSlotCount * sizeof(ModelEntry) + kDigestLength;
+
+void ModelSaveImage(const DriverModel* model, uint8_t image[kModelImageLength]);
+// Replaces the lists with the image's. False, and the model unchanged, when
+// the image is not one ModelSaveImage wrote: wrong length, magic, version
+// or checksum, or an entry that is not well-formed.
+bool ModelRestoreImage(DriverModel* model, const uint8_t* image, uint32_t length);
+
+}  // namespace kelvane
+
+#endif  // KELVANE_DRIVER_MODEL_MODEL_H

@@ -1,0 +1,37 @@
+#include "driver/model/nonces.h"
+
+#include "driver/model/bytes.h"
+
+namespace kelvane::model {
+namespace {
+
+// A zero byte is no nonce; draw again, a bounded number of times.
+constexpr uint32_t kDraws = 16;
+
+}  // namespace
+
+bool IssueNonce(const DriverModel& model, ModelHandleState* handle, NonceClass nonceClass,
+                uint8_t* nonce) {
+  for (uint32_t draw = 0; draw < kDraws; ++draw) {
+    uint8_t byte = 0;
+    model.random(model.randomContext, &byte, 1);
+    if (byte != 0) {
+      handle->nonces[nonceClass] = byte;
+      *nonce = byte;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SpendNonce(ModelHandleState* handle, NonceClass nonceClass,
+                const uint8_t field[kNonceFieldLength]) {
+  const uint8_t issued = handle->nonces[nonceClass];
+  handle->nonces[nonceClass] = 0;
+  // The library sends the byte sign-extended to 32 bits.
+  uint8_t expected[kNonceFieldLength];
+  StoreNonce(static_cast<int8_t>(issued), expected);
+  return issued != 0 && EqualInConstantTime(expected, field, kNonceFieldLength);
+}
+
+}  // namespace kelvane::model

@@ -1,0 +1,30 @@
+#include "lists/block_writer.h"
+
+#include <string.h>
+
+namespace kelvane {
+
+bool BlockWriter::Append(const char* bytes, uint32_t length) {
+  while (length > 0 && !failed_) {
+    const uint32_t part = length < kBlockLength - used_ ? length : kBlockLength - used_;
+    memcpy(block_ + used_, bytes, part);
+    used_ += part;
+    bytes += part;
+    length -= part;
+    if (used_ == kBlockLength) WriteBlock();
+  }
+  return !failed_;
+}
+
+bool BlockWriter::Finish() {
+  if (used_ > 0 && !failed_) WriteBlock();
+  return !failed_;
+}
+
+void BlockWriter::WriteBlock() {
+  DWORD written = 0;
+  failed_ = platform::WriteFile(file_, block_, used_, &written, nullptr) == 0 || written != used_;
+  used_ = 0;
+}
+
+}  // namespace kelvane

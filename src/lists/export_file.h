@@ -1,0 +1,23 @@
+// The list export files in the system directory: one line per written
+// slot, the slot's text byte for byte and CR LF, nothing else.
+#ifndef KELVANE_LISTS_EXPORT_FILE_H
+#define KELVANE_LISTS_EXPORT_FILE_H
+
+namespace kelvane {
+
+struct ExportFile {
+  const char* name;           // e.g. "ctrl.data"
+  const char* temporaryName;  // written first, beside it
+  bool omitsTilde;            // leaves out every entry whose text holds a 0x7E byte
+};
+
+// Replaces the export file whole with the entries of `snapshot`, whose
+// every slot holds a NUL. The new content goes to the temporary file, is
+// flushed and then moved over the export file, so that readers see the
+// old file or the new one, never a part. False when any step fails: the
+// export file is then as it was and the temporary file is removed.
+bool ReplaceExportFile(const ExportFile& file, const char* snapshot);
+
+}  // namespace kelvane
+
+#endif  // KELVANE_LISTS_EXPORT_FILE_H

@@ -1,0 +1,42 @@
+// The three list calls: fetch a list, rewrite its export file, hand the
+// snapshot to the caller.
+#include "channel/protocol.h"
+#include "kelvane.h"
+#include "lists/export_file.h"
+#include "lists/list_snapshot.h"
+
+namespace kelvane {
+namespace {
+
+struct ListCall {
+  uint32_t code;
+  ExportFile file;
+};
+
+// Each temporary name is as long as its export name, so that one fits into
+// MAX_PATH bytes exactly when the other does.
+constexpr ListCall kObjects = {code::kListObjects, {"ctrl.data", "ctrl.temp", true}};
+constexpr ListCall kProcesses = {code::kListProcesses, {"pactrl.data", "pactrl.temp", false}};
+constexpr ListCall kNoCtrl = {code::kListNoCtrl, {"notctrl.data", "notctrl.temp", false}};
+
+// The snapshot, or null when the list was not fetched or its export file
+// not replaced. The device is closed before the file is written, so no
+// other process waits on it meanwhile.
+char* RunListCall(const ListCall& list) {
+  SnapshotOwner snapshot = FetchListSnapshot(list.code);
+  if (!snapshot || !ReplaceExportFile(list.file, snapshot.get())) return nullptr;
+  return snapshot.release();
+}
+
+}  // namespace
+}  // namespace kelvane
+
+using namespace kelvane;
+
+extern "C" KELVANE_API char* KELVANE_CALL AddGetFileList(void) { return RunListCall(kObjects); }
+
+extern "C" KELVANE_API char* KELVANE_CALL AddGetPAFileList(void) { return RunListCall(kProcesses); }
+
+extern "C" KELVANE_API char* KELVANE_CALL AddGetNoCtrlFileList(void) {
+  return RunListCall(kNoCtrl);
+}

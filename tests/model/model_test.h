@@ -1,0 +1,61 @@
+// A fixture around one driver model: randomness from a script (then a
+// counter that skips zero), and helpers that speak to it as the library
+// would.
+#ifndef KELVANE_TESTS_MODEL_MODEL_TEST_H
+#define KELVANE_TESTS_MODEL_MODEL_TEST_H
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/model/model.h"
+
+namespace kelvane::testing {
+
+// What one request gave back: refused, or served with these bytes.
+struct Answer {
+  bool served;
+  std::vector<uint8_t> bytes;
+};
+
+class ModelTest : public ::testing::Test {
+ protected:
+  ModelTest();
+  ~ModelTest() override;
+
+  // The next bytes the model draws.
+  void ScriptRandom(std::initializer_list<uint8_t> bytes) { random_.insert(random_.end(), bytes); }
+
+  uint32_t Open();
+  Answer Control(uint32_t handle, uint32_t code, const std::vector<uint8_t>& in,
+                 uint32_t outLength);
+  // A nonce of the class of `code`; 0 when refused.
+  uint8_t Nonce(uint32_t handle, uint32_t code);
+  // The reply text to a command, without its NUL; "refused" when refused.
+  std::string Command(uint32_t handle, uint32_t code, const std::vector<uint8_t>& request);
+  // The paths of one list, slot by slot ("" for a free slot).
+  std::vector<std::string> List(uint32_t code);
+
+  DriverModel* model() { return model_.get(); }
+
+ private:
+  static void Draw(void* context, uint8_t* bytes, uint32_t length);
+
+  std::unique_ptr<DriverModel> model_;
+  std::deque<uint8_t> random_;
+  uint8_t counter_ = 0;
+};
+
+template <typename Request>
+std::vector<uint8_t> BytesOf(const Request& request) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&request);
+  return std::vector<uint8_t>(bytes, bytes + sizeof request);
+}
+
+}  // namespace kelvane::testing
+
+#endif  // KELVANE_TESTS_MODEL_MODEL_TEST_H
