@@ -6,11 +6,13 @@
  * takes no lock). Paths are 8-bit strings in the system's ANSI code page,
  * at most 255 bytes; authorization codes are 8-bit strings of any length.
  *
- * Every command (On...) takes at least one second once the device is open:
+ * Every command (On...) that sends its request takes at least one second:
  * the driver's verdict is read after a settle delay of 1000 ms. A command
  * returns 0 at once, having sent nothing, when an argument is null or a path
- * is longer than 255 bytes, when the device does not open, when the driver
- * issues no challenge nonce, or when the library runs out of memory.
+ * is longer than 255 bytes (then the device is not even opened), when the
+ * device does not open, when the driver issues no challenge nonce (a
+ * challenge byte of 0 counts as none), or when the library runs out of
+ * memory.
  */
 #ifndef KELVANE_H
 #define KELVANE_H

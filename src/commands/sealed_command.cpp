@@ -1,0 +1,60 @@
+#include "commands/sealed_command.h"
+
+#include "channel/device.h"
+#include "channel/nonce.h"
+#include "commands/path_field.h"
+#include "commands/sealed_records.h"
+#include "platform/heap_buffer.h"
+#include "transport_key.h"
+
+namespace kelvane {
+namespace {
+
+// Fetches the nonce, then builds a Request with `build(nonce, request)` and
+// sends it with `controlCode`. The device is closed on every path after a
+// successful fetch (a failed fetch has closed it already), and then the
+// request is wiped and released.
+template <typename Request, typename Build>
+bool SendSealed(NonceClass nonceClass, uint32_t controlCode, const Build& build, ReplyText* reply) {
+  if (!FetchNonce(NonceSelector(nonceClass))) return false;
+  HeapBuffer<Request> request;
+  CurrentDeviceCloser closer;
+  if (!request || !build(StoredNonce(nonceClass), request.get())) return false;
+  SendCommand(controlCode, request.get(), sizeof(Request), reply);
+  return true;
+}
+
+}  // namespace
+
+bool SendAdmission(uint32_t controlCode, const char* code, const char* path, ReplyText* reply) {
+  if (code == nullptr || !FitsPathField(path)) return false;
+  return SendSealed<AdmissionRequest>(
+      NonceClass::kAdd, controlCode,
+      [&](int32_t nonce, AdmissionRequest* request) {
+        return BuildAdmissionRequest(code, path, nonce, kTransportKey, request);
+      },
+      reply);
+}
+
+bool SendRemoval(uint32_t controlCode, const char* code, const char* path, ReplyText* reply) {
+  if (code == nullptr || !FitsPathField(path)) return false;
+  return SendSealed<RemovalRequest>(
+      NonceClass::kObj, controlCode,
+      [&](int32_t nonce, RemovalRequest* request) {
+        return BuildRemovalRequest(code, path, nonce, request);
+      },
+      reply);
+}
+
+bool SendRekey(uint32_t controlCode, const char* oldCode, const char* newCode, const char* path,
+               ReplyText* reply) {
+  if (oldCode == nullptr || newCode == nullptr || !FitsPathField(path)) return false;
+  return SendSealed<RekeyRequest>(
+      NonceClass::kPw, controlCode,
+      [&](int32_t nonce, RekeyRequest* request) {
+        return BuildRekeyRequest(oldCode, newCode, path, nonce, request);
+      },
+      reply);
+}
+
+}  // namespace kelvane

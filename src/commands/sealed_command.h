@@ -1,0 +1,29 @@
+// The course that every sealed command shares: check the arguments, fetch
+// the nonce of the request's class, build the request, send it over the
+// device that the fetch opened, close the device.
+//
+// Each returns false when nothing was sent: an argument is null or the path
+// has more than 255 bytes (then nothing is opened or fetched), no nonce was
+// issued, or memory for the request ran out (then the device is closed
+// before the return). True when the request went out and `reply` holds the
+// driver's answer; the device is closed by then.
+#ifndef KELVANE_COMMANDS_SEALED_COMMAND_H
+#define KELVANE_COMMANDS_SEALED_COMMAND_H
+
+#include <stdint.h>
+
+#include "channel/reply.h"
+
+namespace kelvane {
+
+// An AdmissionRequest, with the nonce of class add.
+bool SendAdmission(uint32_t controlCode, const char* code, const char* path, ReplyText* reply);
+// A RemovalRequest, with the nonce of class obj.
+bool SendRemoval(uint32_t controlCode, const char* code, const char* path, ReplyText* reply);
+// A RekeyRequest, with the nonce of class pw.
+bool SendRekey(uint32_t controlCode, const char* oldCode, const char* newCode, const char* path,
+               ReplyText* reply);
+
+}  // namespace kelvane
+
+#endif  // KELVANE_COMMANDS_SEALED_COMMAND_H

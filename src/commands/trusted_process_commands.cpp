@@ -1,0 +1,41 @@
+// Trusted processes: programs that may change controlled objects, each
+// entered under its own authorization code.
+#include "channel/protocol.h"
+#include "channel/reply.h"
+#include "commands/reply_texts.h"
+#include "commands/sealed_command.h"
+#include "kelvane.h"
+
+namespace kelvane {
+namespace {
+
+constexpr ReplyRow kAddReplies[] = {
+    {reply::kAddProcessFailed, 2},
+    {reply::kProcessExists, 3},
+    {reply::kAddProcessSucceeded, 1},
+};
+constexpr int kAddOtherReply = 0;
+
+// The delete knows its success text alone: any other reply means not removed.
+constexpr ReplyRow kDeleteReplies[] = {
+    {reply::kDeleteProcessSucceeded, 1},
+};
+constexpr int kDeleteOtherReply = 2;
+
+}  // namespace
+}  // namespace kelvane
+
+using namespace kelvane;
+
+extern "C" KELVANE_API int KELVANE_CALL OnAddProcess(const char* code, const char* path) {
+  ReplyText reply;
+  if (!SendAdmission(code::kAddProcess, code, path, &reply)) return 0;
+  return MapReply(reply, kAddReplies, kAddOtherReply);
+}
+
+// The path comes first here, the reverse of every other sealed command.
+extern "C" KELVANE_API int KELVANE_CALL OnPaDelete(const char* path, const char* code) {
+  ReplyText reply;
+  if (!SendRemoval(code::kDeleteProcess, code, path, &reply)) return 0;
+  return MapReply(reply, kDeleteReplies, kDeleteOtherReply);
+}
