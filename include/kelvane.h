@@ -61,10 +61,15 @@ KELVANE_API int KELVANE_CALL OnAddProcess(const char* code, const char* path);
 KELVANE_API int KELVANE_CALL OnPaDelete(const char* path, const char* code);
 
 /* Lists. Each returns a snapshot of 512 slots of 256 bytes, owned by the
- * caller until FreeFileList, and rewrites ctrl.data, pactrl.data or
- * notctrl.data in the system directory. Null on any failure (no device,
- * the driver refused the list, no memory, the export file could not be
- * written); the export file is then left as it was. */
+ * caller until FreeFileList, and replaces ctrl.data, pactrl.data or
+ * notctrl.data in the system directory whole: one line per entry, its bytes
+ * and CR LF. ctrl.data leaves out every entry holding a '~' byte; the
+ * snapshot keeps them. The new file is written beside the old one (as
+ * ctrl.temp, pactrl.temp, notctrl.temp) and then moved over it, so a reader
+ * sees either file whole. A slot the driver filled without a NUL ends at its
+ * last byte. Null on any failure (no device, the driver refused the list, no
+ * memory, no system directory or one too long for a 260-byte path, the file
+ * could not be written or moved); the export file is then left as it was. */
 KELVANE_API char* KELVANE_CALL AddGetFileList(void);
 KELVANE_API char* KELVANE_CALL AddGetPAFileList(void);
 KELVANE_API char* KELVANE_CALL AddGetNoCtrlFileList(void);

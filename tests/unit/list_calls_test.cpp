@@ -141,12 +141,13 @@ TEST_F(ListCallTest, EachListIsOneExchangeOnItsOwnHandleWithoutDelay) {
   const auto opens = fake.CallsOf(Call::kCreateFile);
   const auto requests = fake.CallsOf(Call::kDeviceIoControl);
   ASSERT_EQ(requests.size(), 3u);
+  ASSERT_EQ(opens.size(), 7u);
   for (std::size_t i = 0; i < requests.size(); ++i) {
     EXPECT_EQ(requests[i].code, kAllLists[i].code);
     EXPECT_TRUE(requests[i].inputNull);
     EXPECT_EQ(requests[i].inputLength, 0u);
     EXPECT_EQ(requests[i].outputLength, kSnapshotLength);
-    EXPECT_NE(requests[i].handle, current);
+    EXPECT_EQ(requests[i].handle, opens[1 + 2 * i].handle) << "its own device, then its file";
   }
   EXPECT_EQ(Count(Call::kSleep), 0u);
   EXPECT_EQ(fake.OpenDevices(), 1u) << "only the current device is still open";
