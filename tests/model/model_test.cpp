@@ -5,23 +5,10 @@
 namespace kelvane::testing {
 
 ModelTest::ModelTest() : model_(new DriverModel()) {
-  ModelInit(model_.get(), kTransportKey, &ModelTest::Draw, this);
+  ModelInit(model_.get(), kTransportKey, &ScriptedRandom::Draw, &random_);
 }
 
 ModelTest::~ModelTest() { ModelWipe(model_.get()); }
-
-void ModelTest::Draw(void* context, uint8_t* bytes, uint32_t length) {
-  auto* test = static_cast<ModelTest*>(context);
-  for (uint32_t i = 0; i < length; ++i) {
-    if (!test->random_.empty()) {
-      bytes[i] = test->random_.front();
-      test->random_.pop_front();
-    } else {
-      if (++test->counter_ == 0) ++test->counter_;
-      bytes[i] = test->counter_;
-    }
-  }
-}
 
 uint32_t ModelTest::Open() { return ModelOpen(model_.get()); }
 

@@ -1,18 +1,17 @@
-// A fixture around one driver model: randomness from a script (then a
-// counter that skips zero), and helpers that speak to it as the library
-// would.
+// A fixture around one driver model, with scripted randomness and helpers
+// that speak to it as the library would.
 #ifndef KELVANE_TESTS_MODEL_MODEL_TEST_H
 #define KELVANE_TESTS_MODEL_MODEL_TEST_H
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "driver/model/model.h"
+#include "scripted_random.h"
 
 namespace kelvane::testing {
 
@@ -28,7 +27,7 @@ class ModelTest : public ::testing::Test {
   ~ModelTest() override;
 
   // The next bytes the model draws.
-  void ScriptRandom(std::initializer_list<uint8_t> bytes) { random_.insert(random_.end(), bytes); }
+  void ScriptRandom(std::initializer_list<uint8_t> bytes) { random_.Script(bytes); }
 
   uint32_t Open();
   Answer Control(uint32_t handle, uint32_t code, const std::vector<uint8_t>& in,
@@ -43,11 +42,8 @@ class ModelTest : public ::testing::Test {
   DriverModel* model() { return model_.get(); }
 
  private:
-  static void Draw(void* context, uint8_t* bytes, uint32_t length);
-
+  ScriptedRandom random_;
   std::unique_ptr<DriverModel> model_;
-  std::deque<uint8_t> random_;
-  uint8_t counter_ = 0;
 };
 
 template <typename Request>

@@ -44,6 +44,7 @@ void FakePlatform::Reset() {
                    DWORD outLength,
                    DWORD* returned) { return ScriptedDriver(code, out, outLength, returned); };
   onSleep_ = nullptr;
+  onDeviceClose_ = nullptr;
   lastOutput_ = nullptr;
   systemDirectory_.clear();
   openDevices_.clear();
@@ -158,6 +159,7 @@ BOOL FakePlatform::CloseHandle(HANDLE handle) {
     auto open = std::find(openDevices_.begin(), openDevices_.end(), handle);
     if (open == openDevices_.end()) return 0;
     openDevices_.erase(open);  // a failed close still ends the handle's life, as on Windows
+    if (onDeviceClose_) onDeviceClose_(handle);
     return failed ? 0 : 1;
   }
   const BOOL closed = host::CloseFile(handle);

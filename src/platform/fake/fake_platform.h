@@ -77,6 +77,9 @@ class FakePlatform {
   void ScriptList(const std::vector<std::uint8_t>& snapshot) { lists_.push_back(snapshot); }
   // Replaces the scripted driver, for example with the driver model.
   void SetDriver(Driver driver) { driver_ = std::move(driver); }
+  // Runs when a device handle's life ends, for a driver that keeps state
+  // per handle.
+  void OnDeviceClose(std::function<void(HANDLE)> hook) { onDeviceClose_ = std::move(hook); }
 
   void SetSystemDirectory(const std::string& directory) { systemDirectory_ = directory; }
 
@@ -134,6 +137,7 @@ class FakePlatform {
   std::deque<std::vector<std::uint8_t>> lists_;
   Driver driver_;
   std::function<void(DWORD)> onSleep_;
+  std::function<void(HANDLE)> onDeviceClose_;
   std::uint8_t* lastOutput_ = nullptr;
   std::string systemDirectory_;
   std::vector<HANDLE> openDevices_;

@@ -1,0 +1,226 @@
+// kelvaned itself, spoken to in frames: who may connect, what a broken
+// frame costs, how the state file is kept, and how the daemon ends.
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "channel/protocol.h"
+#include "commands/reply_texts.h"
+#include "daemon_test.h"
+#include "platform/posix/device_frame.h"
+#include "platform/posix/device_socket.h"
+#include "platform/posix/files.h"
+
+namespace kelvane {
+namespace {
+
+using testing::DaemonTest;
+
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+class DaemonBehaviourTest : public DaemonTest {
+ protected:
+  // A device handle on the daemon's socket.
+  HANDLE Connect() {
+    const HANDLE device = posix::ConnectDevice(SocketPath());
+    EXPECT_NE(device, INVALID_HANDLE_VALUE);
+    handles_.push_back(device);
+    return device;
+  }
+
+  ~DaemonBehaviourTest() override {
+    for (HANDLE handle : handles_) posix::CloseDescriptor(handle);
+  }
+
+  // The reply to a non-controlled directory command; "failed" when the
+  // request failed.
+  std::string PathCommand(HANDLE device, uint32_t code, const char* path) {
+    PathRequest request{};
+    std::memcpy(request.path, path, std::strlen(path));
+    char reply[kReplyLength] = {};
+    DWORD returned = 0;
+    if (!posix::ExchangeFrame(device, code, &request, sizeof request, reply, sizeof reply,
+                              &returned)) {
+      return "failed";
+    }
+    return reply;
+  }
+
+  bool NonceServed(HANDLE device) {
+    uint8_t nonce = 0;
+    DWORD returned = 0;
+    return posix::ExchangeFrame(device, code::kNonceAdd, nullptr, 0, &nonce, 1, &returned) &&
+           nonce != 0 && returned == 1;
+  }
+
+  std::vector<std::string> NoCtrlList() {
+    std::vector<char> snapshot(kSnapshotLength);
+    DWORD returned = 0;
+    EXPECT_TRUE(posix::ExchangeFrame(Connect(), code::kListNoCtrl, nullptr, 0, snapshot.data(),
+                                     kSnapshotLength, &returned));
+    std::vector<std::string> entries;
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot) {
+      if (snapshot[slot * kSlotLength] != 0) entries.emplace_back(&snapshot[slot * kSlotLength]);
+    }
+    return entries;
+  }
+
+  void WriteState(const std::string& bytes) {
+    std::ofstream(StatePath(), std::ios::binary) << bytes;
+  }
+
+ private:
+  std::vector<HANDLE> handles_;
+};
+
+TEST_F(DaemonBehaviourTest, OnlyTheOwnerReachesTheSocketAndTheState) {
+  StartDaemon();
+  EXPECT_EQ(ModeOf(root() / "dev"), 0700u);
+  EXPECT_EQ(ModeOf(SocketPath()), 0600u);
+  ASSERT_EQ(PathCommand(Connect(), code::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
+  EXPECT_EQ(ModeOf(StatePath()), 0600u);
+}
+
+TEST_F(DaemonBehaviourTest, EndsCleanlyOnSigtermAndOnSigint) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    StartDaemon();
+    Connect();  // a client still connected does not hold the daemon up
+    Signal(signal);
+    EXPECT_EQ(Reap(), 0) << DaemonLog();
+    EXPECT_FALSE(std::filesystem::exists(SocketPath())) << signal;
+  }
+}
+
+TEST_F(DaemonBehaviourTest, WrongLengthsFailTheRequestNotTheConnection) {
+  StartDaemon();
+  const HANDLE device = Connect();
+  uint8_t out[2] = {};
+  DWORD returned = 9;
+  EXPECT_FALSE(posix::ExchangeFrame(device, code::kNonceAdd, nullptr, 0, out, 2, &returned));
+  EXPECT_EQ(returned, 0u);
+  EXPECT_FALSE(posix::ExchangeFrame(device, 0x22222222, nullptr, 0, out, 1, &returned));
+  EXPECT_TRUE(NonceServed(device));
+}
+
+struct BrokenFrame {
+  const char* name;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<uint8_t> Header(uint32_t magic, uint32_t code, uint32_t in, uint32_t out) {
+  std::vector<uint8_t> bytes(frame::kRequestHeaderLength);
+  frame::StoreWord(magic, bytes.data());
+  frame::StoreWord(code, bytes.data() + 4);
+  frame::StoreWord(in, bytes.data() + 8);
+  frame::StoreWord(out, bytes.data() + 12);
+  return bytes;
+}
+
+class BrokenFrameTest : public DaemonBehaviourTest,
+                        public ::testing::WithParamInterface<BrokenFrame> {};
+
+TEST_P(BrokenFrameTest, DropsThatClientAndServesTheOthers) {
+  StartDaemon();
+  const HANDLE bystander = Connect();
+  const int broken = posix::DescriptorFromHandle(Connect());
+  const std::vector<uint8_t>& bytes = GetParam().bytes;
+  ASSERT_EQ(send(broken, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(bytes.size()));
+  uint8_t answer[1];
+  EXPECT_EQ(recv(broken, answer, sizeof answer, 0), 0) << "the daemon hung up";
+  EXPECT_TRUE(NonceServed(bystander));
+  EXPECT_TRUE(NonceServed(Connect()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, BrokenFrameTest,
+    ::testing::Values(
+        BrokenFrame{"WrongMagic", Header(0x12345678, code::kNonceAdd, 0, 1)},
+        BrokenFrame{"InputAboveTheLimit",
+                    Header(frame::kRequestMagic, code::kAddNoCtrl, frame::kMaxInput + 1, 64)},
+        BrokenFrame{"OutputAboveTheLimit",
+                    Header(frame::kRequestMagic, code::kListNoCtrl, 0, frame::kMaxOutput + 1)},
+        BrokenFrame{"LengthsOfAnotherSize",
+                    Header(frame::kRequestMagic, code::kAddNoCtrl, 0xFFFFFFFFu, 0xFFFFFFFFu)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DaemonBehaviourTest, AClientStalledInTheMiddleOfAFrameHoldsUpNoOther) {
+  StartDaemon();
+  const int stalled = posix::DescriptorFromHandle(Connect());
+  const std::vector<uint8_t> half = Header(frame::kRequestMagic, code::kAddNoCtrl, 256, 64);
+  ASSERT_EQ(send(stalled, half.data(), half.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(half.size()));
+  EXPECT_TRUE(NonceServed(Connect()));
+  const HANDLE other = Connect();
+  EXPECT_EQ(PathCommand(other, code::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
+}
+
+TEST_F(DaemonBehaviourTest, AChangeThatCannotBeSavedIsUndone) {
+  StartDaemon();
+  // The temporary file cannot be made where a folder stands.
+  const std::filesystem::path temporary = StatePath().string() + ".tmp";
+  std::filesystem::create_directory(temporary);
+  const HANDLE device = Connect();
+  EXPECT_EQ(PathCommand(device, code::kAddNoCtrl, "C:\\Temp"), "failed");
+  EXPECT_TRUE(NoCtrlList().empty());
+  EXPECT_NE(DaemonLog().find("driver.state"), std::string::npos);
+
+  std::filesystem::remove(temporary);
+  EXPECT_EQ(PathCommand(device, code::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
+  EXPECT_EQ(NoCtrlList(), std::vector<std::string>{"C:\\Temp"});
+}
+
+TEST_F(DaemonBehaviourTest, ASecondDaemonOnTheSameRootIsRefused) {
+  StartDaemon();
+  EXPECT_NE(RunDaemon(), 0);
+  EXPECT_NE(DaemonLog().find("another kelvaned"), std::string::npos) << DaemonLog();
+  EXPECT_TRUE(NonceServed(Connect())) << "the first one still serves";
+}
+
+// Each way of spoiling a state the daemon wrote.
+struct Damage {
+  const char* name;
+  void (*spoil)(std::string* state);
+};
+
+class DamagedStateTest : public DaemonBehaviourTest,
+                         public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedStateTest, IsRefusedAndLeftAsItIs) {
+  StartDaemon();
+  ASSERT_EQ(PathCommand(Connect(), code::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
+  ASSERT_EQ(StopDaemon(), 0);
+  std::string state = ReadFile(StatePath());
+  GetParam().spoil(&state);
+  WriteState(state);
+
+  EXPECT_EQ(RunDaemon(), 65);
+  EXPECT_EQ(ReadFile(StatePath()), state) << "untouched";
+  EXPECT_NE(DaemonLog().find("driver.state"), std::string::npos) << DaemonLog();
+  EXPECT_FALSE(std::filesystem::exists(SocketPath())) << "nothing served";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, DamagedStateTest,
+    ::testing::Values(Damage{"Empty", [](std::string* state) { state->clear(); }},
+                      Damage{"CutShort", [](std::string* state) { state->pop_back(); }},
+                      Damage{"OneByteLonger", [](std::string* state) { state->push_back(0); }},
+                      Damage{"AnEntryByteChanged", [](std::string* state) { (*state)[8] ^= 1; }},
+                      Damage{"TheMagicChanged", [](std::string* state) { (*state)[0] = 'X'; }},
+                      Damage{"Text",
+                             [](std::string* state) { state->assign(state->size(), 'x'); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,51 @@
+// A fixture that runs a real kelvaned in a fresh temporary root and points
+// the library at it (KELVANE_ROOT), so that every call goes through
+// libkelvane.so, the posix platform's device socket and the daemon.
+#ifndef KELVANE_TESTS_E2E_DAEMON_TEST_H
+#define KELVANE_TESTS_E2E_DAEMON_TEST_H
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+namespace kelvane::testing {
+
+class DaemonTest : public ::testing::Test {
+ protected:
+  DaemonTest();
+  ~DaemonTest() override;
+
+  // Starts kelvaned on the root and waits until it serves the device.
+  void StartDaemon();
+  // SIGTERM, then the exit status (0 for a clean exit).
+  int StopDaemon();
+  // Runs kelvaned to its end on the root, without waiting for it to serve;
+  // its exit status.
+  int RunDaemon();
+  void Signal(int signal);
+  // Waits for the daemon to end; its exit status.
+  int Reap();
+
+  std::string ReadFile(const std::filesystem::path& path) const;
+  // What the daemon wrote to its standard error, all runs together.
+  std::string DaemonLog() const { return ReadFile(log_); }
+  std::string ExportFile(const char* name) const { return ReadFile(root_ / "system32" / name); }
+
+  const std::filesystem::path& root() const { return root_; }
+  std::filesystem::path SocketPath() const { return root_ / "dev" / "Kelvane"; }
+  std::filesystem::path StatePath() const { return root_ / "driver.state"; }
+
+ private:
+  pid_t Spawn();
+
+  std::filesystem::path folder_;  // holds the root and the daemon's log
+  std::filesystem::path root_;
+  std::filesystem::path log_;
+  pid_t daemon_ = -1;
+};
+
+}  // namespace kelvane::testing
+
+#endif  // KELVANE_TESTS_E2E_DAEMON_TEST_H

@@ -1,0 +1,39 @@
+// The life of an entry in each list through libkelvane.so and a real
+// kelvaned, and the lists and codes kept across a restart of the daemon.
+#include "entry_life.h"
+
+#include "daemon_test.h"
+#include "kelvane.h"
+
+namespace kelvane {
+namespace {
+
+using namespace kelvane::testing;
+
+class EntryLifeTest : public DaemonTest {
+ protected:
+  void SetUp() override { StartDaemon(); }
+  ExportReader Exports() {
+    return [this](const char* name) { return ExportFile(name); };
+  }
+};
+
+TEST_F(EntryLifeTest, ControlledObject) { ControlledObjectLife(Exports()); }
+TEST_F(EntryLifeTest, TrustedProcess) { TrustedProcessLife(Exports()); }
+TEST_F(EntryLifeTest, NonControlledDirectory) { NonControlledDirectoryLife(Exports()); }
+
+TEST_F(EntryLifeTest, ListsAndCodesSurviveARestart) {
+  ASSERT_EQ(OnAddDirectory("object code", kDataPath), 1);
+  ASSERT_EQ(OnAddProcess("process code", kShortNamePath), 1);
+  ASSERT_EQ(OnNoCtrlAdd(kGbkPath), 1);
+  ASSERT_EQ(StopDaemon(), 0);
+
+  StartDaemon();
+  EXPECT_EQ(TakeEntries(AddGetFileList()), (Paths{kDataPath}));
+  EXPECT_EQ(TakeEntries(AddGetPAFileList()), (Paths{kShortNamePath}));
+  EXPECT_EQ(TakeEntries(AddGetNoCtrlFileList()), (Paths{kGbkPath}));
+  EXPECT_EQ(OnDelete("object code", kDataPath), 1) << "the credential digest was kept";
+}
+
+}  // namespace
+}  // namespace kelvane

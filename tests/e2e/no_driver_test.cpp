@@ -1,0 +1,70 @@
+// The library when the driver is missing, dies or stalls: every call comes
+// back with its failure result and never hangs.
+#include <signal.h>
+#include <time.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "daemon_test.h"
+#include "kelvane.h"
+
+namespace kelvane {
+namespace {
+
+using testing::DaemonTest;
+
+constexpr char kPath[] = "C:\\Data";
+// Far above the posix platform's timeout and the settle delay: a call
+// still running by then hangs.
+constexpr auto kHang = std::chrono::seconds(30);
+
+using NoDriverTest = DaemonTest;
+
+void ExpectEveryCallFails() {
+  EXPECT_EQ(OnAddDirectory("code", kPath), 0);
+  EXPECT_EQ(OnDelete("code", kPath), 0);
+  EXPECT_EQ(OnUpdate("code", "new", kPath), 0);
+  EXPECT_EQ(OnAddProcess("code", kPath), 0);
+  EXPECT_EQ(OnPaDelete(kPath, "code"), 0);
+  EXPECT_EQ(OnNoCtrlAdd(kPath), 0);
+  EXPECT_EQ(OnNoCtrlDel(kPath), 0);
+  EXPECT_EQ(AddGetFileList(), nullptr);
+  EXPECT_EQ(AddGetPAFileList(), nullptr);
+  EXPECT_EQ(AddGetNoCtrlFileList(), nullptr);
+}
+
+TEST_F(NoDriverTest, NeverStarted) { ExpectEveryCallFails(); }
+
+TEST_F(NoDriverTest, KilledLeavingItsSocket) {
+  StartDaemon();
+  Signal(SIGKILL);
+  Reap();
+  ExpectEveryCallFails();
+}
+
+// The daemon is stopped, so the request waits in its socket; then it dies.
+TEST_F(NoDriverTest, KilledWhileARequestIsPending) {
+  StartDaemon();
+  Signal(SIGSTOP);
+  auto pending = std::async(std::launch::async, [] { return OnNoCtrlAdd(kPath); });
+  timespec delay{0, 300 * 1000000L};
+  nanosleep(&delay, nullptr);
+  Signal(SIGKILL);
+  Reap();
+  ASSERT_EQ(pending.wait_for(kHang), std::future_status::ready);
+  EXPECT_EQ(pending.get(), 3) << "the result for no known reply";
+}
+
+TEST_F(NoDriverTest, StalledDaemonFailsTheRequest) {
+  StartDaemon();
+  Signal(SIGSTOP);
+  auto stalled = std::async(std::launch::async, [] { return OnAddDirectory("code", kPath); });
+  ASSERT_EQ(stalled.wait_for(kHang), std::future_status::ready);
+  EXPECT_EQ(stalled.get(), 0) << "no nonce came";
+}
+
+}  // namespace
+}  // namespace kelvane
