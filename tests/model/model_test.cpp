@@ -1,5 +1,8 @@
 #include "model_test.h"
 
+#include <cstring>
+
+#include "commands/sealed_records.h"
 #include "transport_key.h"
 
 namespace kelvane::testing {
@@ -9,6 +12,11 @@ ModelTest::ModelTest() : model_(new DriverModel()) {
 }
 
 ModelTest::~ModelTest() { ModelWipe(model_.get()); }
+
+void ModelTest::Restart() {
+  ModelWipe(model_.get());
+  ModelInit(model_.get(), kTransportKey, &ScriptedRandom::Draw, &random_);
+}
 
 uint32_t ModelTest::Open() { return ModelOpen(model_.get()); }
 
@@ -46,6 +54,71 @@ std::vector<std::string> ModelTest::List(uint32_t code) {
     slots.emplace_back(reinterpret_cast<const char*>(answer.bytes.data() + slot * kSlotLength));
   }
   return slots;
+}
+
+std::string ModelTest::Admit(uint32_t code, const char* authorization, const char* path) {
+  const uint32_t handle = Open();
+  const uint8_t nonce = Nonce(handle, code::kNonceAdd);
+  const std::string reply = Command(handle, code, AdmissionBytes(authorization, path, nonce));
+  ModelClose(model(), handle);
+  return reply;
+}
+
+std::string ModelTest::Remove(uint32_t code, const char* authorization, const char* path) {
+  const uint32_t handle = Open();
+  const uint8_t nonce = Nonce(handle, code::kNonceObj);
+  const std::string reply = Command(handle, code, RemovalBytes(authorization, path, nonce));
+  ModelClose(model(), handle);
+  return reply;
+}
+
+std::string ModelTest::Rekey(const char* oldAuthorization, const char* newAuthorization,
+                             const char* path) {
+  const uint32_t handle = Open();
+  const uint8_t nonce = Nonce(handle, code::kNoncePw);
+  const std::string reply = Command(handle, code::kRekeyObject,
+                                    RekeyBytes(oldAuthorization, newAuthorization, path, nonce));
+  ModelClose(model(), handle);
+  return reply;
+}
+
+std::string ModelTest::PathCommand(uint32_t code, const char* path) {
+  const uint32_t handle = Open();
+  const std::string reply = Command(handle, code, PathBytes(path));
+  ModelClose(model(), handle);
+  return reply;
+}
+
+namespace {
+
+// The challenge byte as the library stores it: sign-extended.
+int32_t Widened(uint8_t nonce) { return static_cast<int8_t>(nonce); }
+
+}  // namespace
+
+std::vector<uint8_t> AdmissionBytes(const char* code, const char* path, uint8_t nonce) {
+  AdmissionRequest request;
+  EXPECT_TRUE(BuildAdmissionRequest(code, path, Widened(nonce), kTransportKey, &request));
+  return BytesOf(request);
+}
+
+std::vector<uint8_t> RemovalBytes(const char* code, const char* path, uint8_t nonce) {
+  RemovalRequest request;
+  EXPECT_TRUE(BuildRemovalRequest(code, path, Widened(nonce), &request));
+  return BytesOf(request);
+}
+
+std::vector<uint8_t> RekeyBytes(const char* oldCode, const char* newCode, const char* path,
+                                uint8_t nonce) {
+  RekeyRequest request;
+  EXPECT_TRUE(BuildRekeyRequest(oldCode, newCode, path, Widened(nonce), &request));
+  return BytesOf(request);
+}
+
+std::vector<uint8_t> PathBytes(const char* path) {
+  PathRequest request{};
+  std::memcpy(request.path, path, std::strlen(path));
+  return BytesOf(request);
 }
 
 }  // namespace kelvane::testing

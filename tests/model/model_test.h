@@ -39,7 +39,17 @@ class ModelTest : public ::testing::Test {
   // The paths of one list, slot by slot ("" for a free slot).
   std::vector<std::string> List(uint32_t code);
 
+  // A fresh handle, the nonce its command's class needs, the request the
+  // library's builder makes with it, and the reply.
+  std::string Admit(uint32_t code, const char* authorization, const char* path);
+  std::string Remove(uint32_t code, const char* authorization, const char* path);
+  std::string Rekey(const char* oldAuthorization, const char* newAuthorization, const char* path);
+  // A fresh handle and a PathRequest.
+  std::string PathCommand(uint32_t code, const char* path);
+
   DriverModel* model() { return model_.get(); }
+  // Empty lists and no handle, as a host starting afresh.
+  void Restart();
 
  private:
   ScriptedRandom random_;
@@ -51,6 +61,13 @@ std::vector<uint8_t> BytesOf(const Request& request) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(&request);
   return std::vector<uint8_t>(bytes, bytes + sizeof request);
 }
+
+// The requests as the library's builders make them, for a challenge byte.
+std::vector<uint8_t> AdmissionBytes(const char* code, const char* path, uint8_t nonce);
+std::vector<uint8_t> RemovalBytes(const char* code, const char* path, uint8_t nonce);
+std::vector<uint8_t> RekeyBytes(const char* oldCode, const char* newCode, const char* path,
+                                uint8_t nonce);
+std::vector<uint8_t> PathBytes(const char* path);
 
 }  // namespace kelvane::testing
 

@@ -1,0 +1,216 @@
+// Sealed requests: what the library's builders make is accepted, and a
+// request that is replayed, reordered, sent on another handle, bound to
+// another class or code, or tampered with is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "channel/protocol.h"
+#include "commands/reply_texts.h"
+#include "driver/model/own_texts.h"
+#include "model_test.h"
+
+namespace kelvane {
+namespace {
+
+using testing::AdmissionBytes;
+using testing::Answer;
+using testing::ModelTest;
+using testing::RekeyBytes;
+using testing::RemovalBytes;
+
+constexpr char kPath[] = "C:\\Data\\Plans";
+constexpr char kToolPath[] = "C:\\Tool";
+
+struct Inputs {
+  const char* name;
+  std::string code;
+  std::string path;
+};
+
+class BuiltRequestTest : public ModelTest, public ::testing::WithParamInterface<Inputs> {};
+
+// Admission, rekey and removal of an object; admission and removal of a
+// process: every step answered with its success text.
+TEST_P(BuiltRequestTest, IsAcceptedThroughAWholeLife) {
+  const char* code = GetParam().code.c_str();
+  const char* path = GetParam().path.c_str();
+  const std::string newCode = GetParam().code + " changed";
+  EXPECT_EQ(Admit(code::kAddObject, code, path), reply::kAddObjectSucceeded);
+  EXPECT_EQ(Admit(code::kAddObject, code, path), reply::kObjectExists);
+  EXPECT_EQ(Rekey(code, newCode.c_str(), path), reply::kRekeySucceeded);
+  EXPECT_EQ(Remove(code::kDeleteObject, newCode.c_str(), path), reply::kDeleteObjectSucceeded);
+  EXPECT_EQ(Admit(code::kAddProcess, code, path), reply::kAddProcessSucceeded);
+  EXPECT_EQ(Admit(code::kAddProcess, code, path), reply::kProcessExists);
+  EXPECT_EQ(Remove(code::kDeleteProcess, code, path), reply::kDeleteProcessSucceeded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, BuiltRequestTest,
+    ::testing::Values(Inputs{"Plain", "hunter2", kPath}, Inputs{"EmptyCode", "", kPath},
+                      Inputs{"LongCode", std::string(1000, 'k'), kPath},
+                      Inputs{"GbkCodeAndPath", "\xC3\xDC\xC2\xEB", "D:\\\xB2\xE2\xCA\xD4~"},
+                      Inputs{"LongestPath", "hunter2", std::string(255, 'p')},
+                      Inputs{"OneBytePath", "hunter2", "C"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class NonceTest : public ModelTest {};
+
+TEST_F(NonceTest, EveryNonceByteFromOneUpBindsTheRequest) {
+  for (int nonce = 1; nonce <= 0xFF; ++nonce) {
+    ScriptRandom({static_cast<uint8_t>(nonce)});
+    ASSERT_EQ(Admit(code::kAddProcess, "code", kPath), reply::kAddProcessSucceeded) << nonce;
+    ScriptRandom({static_cast<uint8_t>(nonce)});
+    ASSERT_EQ(Remove(code::kDeleteProcess, "code", kPath), reply::kDeleteProcessSucceeded) << nonce;
+  }
+}
+
+TEST_F(NonceTest, IsNeverZero) {
+  ScriptRandom({0, 0, 0, 0x5A});
+  EXPECT_EQ(Nonce(Open(), code::kNonceAdd), 0x5A);
+}
+
+TEST_F(NonceTest, RandomnessOfZerosOnlyIssuesNone) {
+  ScriptRandom(std::initializer_list<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  const Answer answer = Control(Open(), code::kNonceAdd, {}, kNonceLength);
+  EXPECT_FALSE(answer.served);
+  EXPECT_TRUE(answer.bytes.empty());
+}
+
+TEST_F(NonceTest, AReplayedAdmissionIsRefused) {
+  const uint32_t handle = Open();
+  const std::vector<uint8_t> request =
+      AdmissionBytes("code", kPath, Nonce(handle, code::kNonceAdd));
+  ASSERT_EQ(Command(handle, code::kAddObject, request), reply::kAddObjectSucceeded);
+  ASSERT_EQ(Remove(code::kDeleteObject, "code", kPath), reply::kDeleteObjectSucceeded);
+
+  EXPECT_EQ(Command(handle, code::kAddObject, request), reply::kAddObjectFailed) << "spent";
+  Nonce(handle, code::kNonceAdd);
+  EXPECT_EQ(Command(handle, code::kAddObject, request), reply::kAddObjectFailed)
+      << "a fresh nonce is another one";
+  EXPECT_EQ(List(code::kListObjects)[0], "");
+}
+
+TEST_F(NonceTest, ARemovalWithAnotherHandlesNonceIsRefused) {
+  ASSERT_EQ(Admit(code::kAddObject, "code", kPath), reply::kAddObjectSucceeded);
+  const uint32_t first = Open();
+  const uint32_t second = Open();
+  const uint8_t nonce = Nonce(first, code::kNonceObj);
+  Nonce(second, code::kNonceObj);
+  const std::vector<uint8_t> request = RemovalBytes("code", kPath, nonce);
+
+  EXPECT_EQ(Command(second, code::kDeleteObject, request), reply::kDeleteObjectFailed);
+  EXPECT_EQ(List(code::kListObjects)[0], kPath);
+  EXPECT_EQ(Command(first, code::kDeleteObject, request), reply::kDeleteObjectSucceeded);
+}
+
+TEST_F(NonceTest, OnlyTheLatestNonceOfAClassCounts) {
+  const uint32_t handle = Open();
+  const uint8_t earlier = Nonce(handle, code::kNonceAdd);
+  Nonce(handle, code::kNonceAdd);
+  EXPECT_EQ(Command(handle, code::kAddObject, AdmissionBytes("code", kPath, earlier)),
+            reply::kAddObjectFailed);
+}
+
+TEST_F(NonceTest, ANonceOfAnotherClassIsRefused) {
+  ASSERT_EQ(Admit(code::kAddObject, "code", kPath), reply::kAddObjectSucceeded);
+  struct Case {
+    uint32_t nonceCode;
+    uint32_t commandCode;
+    std::vector<uint8_t> (*build)(uint8_t nonce);
+    const char* failure;
+  };
+  const Case cases[] = {
+      {code::kNonceObj, code::kAddProcess,
+       [](uint8_t n) { return AdmissionBytes("code", kToolPath, n); }, reply::kAddProcessFailed},
+      {code::kNoncePw, code::kDeleteObject,
+       [](uint8_t n) { return RemovalBytes("code", kPath, n); }, reply::kDeleteObjectFailed},
+      {code::kNonceAdd, code::kRekeyObject,
+       [](uint8_t n) { return RekeyBytes("code", "new", kPath, n); }, reply::kRekeyFailed},
+      {code::kNonceDelete, code::kDeleteObject,
+       [](uint8_t n) { return RemovalBytes("code", kPath, n); }, reply::kDeleteObjectFailed},
+      {code::kNonceUpdate, code::kRekeyObject,
+       [](uint8_t n) { return RekeyBytes("code", "new", kPath, n); }, reply::kRekeyFailed},
+  };
+  for (const Case& c : cases) {
+    const uint32_t handle = Open();
+    EXPECT_EQ(Command(handle, c.commandCode, c.build(Nonce(handle, c.nonceCode))), c.failure)
+        << std::hex << c.nonceCode << " for " << c.commandCode;
+  }
+  EXPECT_EQ(Remove(code::kDeleteObject, "code", kPath), reply::kDeleteObjectSucceeded)
+      << "the code was not changed";
+}
+
+TEST_F(NonceTest, AFailedCommandSpendsItsNonce) {
+  const uint32_t handle = Open();
+  const uint8_t nonce = Nonce(handle, code::kNonceAdd);
+  std::vector<uint8_t> tampered = AdmissionBytes("code", kPath, nonce);
+  tampered[offsetof(AdmissionRequest, bindingDigest)] ^= 1;
+  ASSERT_EQ(Command(handle, code::kAddObject, tampered), reply::kAddObjectFailed);
+  EXPECT_EQ(Command(handle, code::kAddObject, AdmissionBytes("code", kPath, nonce)),
+            reply::kAddObjectFailed);
+}
+
+TEST_F(NonceTest, ClosingAHandleForgetsItsNonces) {
+  const uint32_t handle = Open();
+  const uint8_t nonce = Nonce(handle, code::kNonceAdd);
+  ModelClose(model(), handle);
+  ASSERT_EQ(Open(), handle) << "the same slot again";
+  EXPECT_EQ(Command(handle, code::kAddObject, AdmissionBytes("code", kPath, nonce)),
+            reply::kAddObjectFailed);
+}
+
+// One byte changed anywhere in an admission: it is not added.
+class TamperedAdmissionTest : public ModelTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(TamperedAdmissionTest, IsRefused) {
+  const uint32_t handle = Open();
+  std::vector<uint8_t> request = AdmissionBytes("code", kPath, Nonce(handle, code::kNonceAdd));
+  request[GetParam()] ^= 0x01;
+  EXPECT_EQ(Command(handle, code::kAddObject, request), reply::kAddObjectFailed);
+  for (const std::string& slot : List(code::kListObjects)) EXPECT_EQ(slot, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, TamperedAdmissionTest,
+                         ::testing::Values(0, 15, 16, 17, 100, 271, 272, 275, 276, 291));
+
+class CodeTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Admit(code::kAddObject, "old", kPath), reply::kAddObjectSucceeded);
+    ASSERT_EQ(Admit(code::kAddProcess, "tool", kToolPath), reply::kAddProcessSucceeded);
+  }
+};
+
+TEST_F(CodeTest, ARemovalWithAWrongCodeLeavesTheEntry) {
+  EXPECT_EQ(Remove(code::kDeleteObject, "wrong", kPath), reply::kDeleteObjectFailed);
+  EXPECT_EQ(Remove(code::kDeleteObject, "tool", kPath), reply::kDeleteObjectFailed)
+      << "the process's code is not the object's";
+  EXPECT_EQ(Remove(code::kDeleteProcess, "old", kToolPath), model::kDeleteProcessFailed);
+  EXPECT_EQ(List(code::kListObjects)[0], kPath);
+  EXPECT_EQ(List(code::kListProcesses)[0], kToolPath);
+}
+
+TEST_F(CodeTest, ARemovalOfAnUnknownPathFails) {
+  EXPECT_EQ(Remove(code::kDeleteObject, "old", "C:\\Nowhere"), reply::kDeleteObjectFailed);
+}
+
+TEST_F(CodeTest, ARekeyNeedsTheOldCodeAndAKnownObject) {
+  EXPECT_EQ(Rekey("wrong", "new", kPath), reply::kWrongCode);
+  EXPECT_EQ(Rekey("new", "old", kPath), reply::kWrongCode) << "the codes swapped";
+  EXPECT_EQ(Rekey("old", "new", "C:\\Nowhere"), reply::kObjectMissing);
+  EXPECT_EQ(Rekey("tool", "new", kToolPath), reply::kObjectMissing) << "processes are not re-keyed";
+  EXPECT_EQ(Remove(code::kDeleteObject, "old", kPath), reply::kDeleteObjectSucceeded)
+      << "nothing was changed";
+}
+
+TEST_F(CodeTest, ARekeyReplacesTheCode) {
+  ASSERT_EQ(Rekey("old", "new", kPath), reply::kRekeySucceeded);
+  EXPECT_EQ(Rekey("old", "newer", kPath), reply::kWrongCode);
+  EXPECT_EQ(Remove(code::kDeleteObject, "old", kPath), reply::kDeleteObjectFailed);
+  EXPECT_EQ(Remove(code::kDeleteObject, "new", kPath), reply::kDeleteObjectSucceeded);
+}
+
+}  // namespace
+}  // namespace kelvane
