@@ -48,7 +48,8 @@ inline std::string MakeTempFolder(const std::string& prefix) {
   std::mt19937 random(std::random_device{}());
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::error_code error;
-    const auto folder = std::filesystem::temp_directory_path(error) / (prefix + std::to_string(random()));
+    const auto folder =
+        std::filesystem::temp_directory_path(error) / (prefix + std::to_string(random()));
     if (!error && std::filesystem::create_directory(folder, error)) return folder.string();
   }
   return "";

@@ -2,8 +2,9 @@
 // hidden prompt reads UTF-16 from the console itself (CONIN$), so it asks
 // the person at the console even when standard input is redirected.
 #include <io.h>
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs the types of windows.h.
+#include <shellapi.h>
 
 #include <atomic>
 #include <memory>
