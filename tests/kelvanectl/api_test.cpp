@@ -28,22 +28,20 @@ int KELVANE_CALL Record2(const char* name, const char* a, const char* b) {
 
 Api RecordingApi() {
   Api api;
-  api.OnNoCtrlAdd = [](const char* path) { return Record1("OnNoCtrlAdd", path); };
-  api.OnNoCtrlDel = [](const char* path) { return Record1("OnNoCtrlDel", path); };
-  api.OnAddDirectory = [](const char* code, const char* path) {
-    return Record2("OnAddDirectory", code, path);
-  };
-  api.OnDelete = [](const char* code, const char* path) { return Record2("OnDelete", code, path); };
-  api.OnUpdate = [](const char* current, const char* fresh, const char* path) {
+  api.OnNoCtrlAdd = [](const char* path) KELVANE_CALL { return Record1("OnNoCtrlAdd", path); };
+  api.OnNoCtrlDel = [](const char* path) KELVANE_CALL { return Record1("OnNoCtrlDel", path); };
+  api.OnAddDirectory = [](const char* code, const char* path)
+                           KELVANE_CALL { return Record2("OnAddDirectory", code, path); };
+  api.OnDelete = [](const char* code, const char* path)
+                     KELVANE_CALL { return Record2("OnDelete", code, path); };
+  api.OnUpdate = [](const char* current, const char* fresh, const char* path) KELVANE_CALL {
     lastCall = {"OnUpdate", current, fresh, path};
     return 1;
   };
-  api.OnAddProcess = [](const char* code, const char* path) {
-    return Record2("OnAddProcess", code, path);
-  };
-  api.OnPaDelete = [](const char* path, const char* code) {
-    return Record2("OnPaDelete", path, code);
-  };
+  api.OnAddProcess = [](const char* code, const char* path)
+                         KELVANE_CALL { return Record2("OnAddProcess", code, path); };
+  api.OnPaDelete = [](const char* path, const char* code)
+                       KELVANE_CALL { return Record2("OnPaDelete", path, code); };
   return api;
 }
 
@@ -93,12 +91,13 @@ Api ListApi(bool answers) {
   std::string("C:\\\xD6\xD0\xCE\xC4").copy(&snapshot[0], 7);
   std::string("/srv").copy(&snapshot[2 * kSlot], 4);
   released = 0;
-  api.AddGetFileList = answers ? [] { return snapshot.data(); } : [] { return (char*)nullptr; };
-  api.GetFileListSize = [](const char* list) { return list == nullptr ? 0 : 2; };
-  api.GetFileInFileList = [](const char*, int index) -> const char* {
+  api.AddGetFileList = answers ? +[]() KELVANE_CALL { return snapshot.data(); }
+                               : +[]() KELVANE_CALL { return static_cast<char*>(nullptr); };
+  api.GetFileListSize = [](const char* list) KELVANE_CALL { return list == nullptr ? 0 : 2; };
+  api.GetFileInFileList = [](const char*, int index) KELVANE_CALL -> const char* {
     return index == 0 ? &snapshot[0] : &snapshot[2 * kSlot];
   };
-  api.FreeFileList = [](char* list) { released += list == snapshot.data() ? 1 : 100; };
+  api.FreeFileList = [](char* list) KELVANE_CALL { released += list == snapshot.data() ? 1 : 100; };
   return api;
 }
 
@@ -140,17 +139,25 @@ TEST(StatusTest, GivesCountsOnlyWhenTheDriverAnswered) {
             "  Non-controlled directories: 1\nLibrary: /lib/libkelvane.so\n");
 }
 
+#if defined(_WIN32)
+constexpr char kMissingLibrary[] = "C:\\nonexistent\\kelvane.dll";
+constexpr char kOtherLibrary[] = "kernel32.dll";
+#else
+constexpr char kMissingLibrary[] = "/nonexistent/libkelvane.so";
+constexpr char kOtherLibrary[] = "libm.so.6";
+#endif
+
 TEST(LibraryTest, NamesAFileThatDoesNotLoad) {
   Library library;
   std::string error;
-  EXPECT_FALSE(library.Load("/nonexistent/libkelvane.so", &error));
-  EXPECT_EQ(error.rfind("cannot load the library /nonexistent/libkelvane.so: ", 0), 0u) << error;
+  EXPECT_FALSE(library.Load(kMissingLibrary, &error));
+  EXPECT_EQ(error.rfind(std::string("cannot load the library ") + kMissingLibrary, 0), 0u) << error;
 }
 
 TEST(LibraryTest, NamesEveryExportALibraryLacks) {
   Library library;
   std::string error;
-  EXPECT_FALSE(library.Load("libm.so.6", &error));
+  EXPECT_FALSE(library.Load(kOtherLibrary, &error));
   EXPECT_NE(error.find("lacks the exports OnNoCtrlAdd, OnNoCtrlDel, OnAddDirectory"),
             std::string::npos)
       << error;

@@ -26,10 +26,18 @@ TEST(CodePageTest, ConvertsBothWays) {
 
 TEST(CodePageTest, ReplacesBytesThatAreNoTextAndGoesOn) {
   // 0xFF is no lead byte; 0xD6 at the end is a cut-off pair.
+#if defined(_WIN32)
+  // Windows' own table maps 0xFF to U+F8F5, the cut-off pair to '?'.
+  EXPECT_EQ(FromCodePage("a\xFF"
+                         "b\xD6"),
+            std::string("a\xEF\xA3\xB5"
+                        "b?"));
+#else
   EXPECT_EQ(FromCodePage("a\xFF"
                          "b\xD6"),
             std::string("a\xEF\xBF\xBD"
                         "b\xEF\xBF\xBD"));
+#endif
 }
 
 TEST(CodePageTest, WritesNoMoreThanUtf8Took) {
@@ -88,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathCheckTest, ::testing::ValuesIn(kPaths));
 
 TEST(PathCheckTest, DescribesTheLengthInTheCodePage) {
   EXPECT_EQ(DescribePathCheck(PathCheck::kTooLong, 256),
-            "is 256 bytes in code page 936 (GBK), more than 255");
+            "is 256 bytes in " + CodePageName() + ", more than 255");
   EXPECT_EQ(DescribePathCheck(PathCheck::kNotInCodePage, 0),
-            "holds characters that code page 936 (GBK) cannot hold");
+            "holds characters that " + CodePageName() + " cannot hold");
 }
 
 class PathFileTest : public ::testing::Test {
