@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 
 build=$PWD/build/win32
 logs=$build/wine-logs
-export WINEPREFIX=$build/wine WINEARCH=win32 WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
+# As the win32 test preset sets them.
+export WINEPREFIX=$build/wine WINEARCH=win32 WINEDEBUG=-all
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 
@@ -16,6 +17,7 @@ started=$SECONDS
 elapsed() { echo "--- $1: $((SECONDS - started)) s"; }
 # Every wine command reads nothing from the terminal.
 wine_quiet() { wine "$@" </dev/null; }
+running() { wine_quiet sc query Kelvane | grep -q RUNNING; }
 
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
@@ -36,14 +38,22 @@ wineboot >"$logs/wineboot.log" 2>&1 </dev/null
 elapsed "prefix ready"
 
 system32=$WINEPREFIX/drive_c/windows/system32
-cp "$build/driver/wdm/kelvane.sys" "$system32/drivers/"
+cp "$build/kelvane.sys" "$system32/drivers/"
 wine_quiet sc create Kelvane type= kernel start= demand \
   binPath= 'C:\windows\system32\drivers\kelvane.sys' >"$logs/sc-create.log"
 # A start right after the prefix was made has been seen to do nothing.
-running() { wine_quiet sc query Kelvane | grep -q RUNNING; }
 for attempt in 1 2; do
   wine_quiet sc start Kelvane >"$logs/sc-start-$attempt.log" 2>&1 || true
   running && break
 done
 running || { echo "kelvane.sys did not start"; cat "$logs"/sc-*.log; exit 1; }
 elapsed "kernel service running"
+
+# The unit suites, the export and import tables, the end-to-end suite and
+# kelvanectl.exe; the tests that need the driver take turns with it.
+ctest --preset win32 -j "$jobs" </dev/null
+elapsed "tests"
+
+wine_quiet sc stop Kelvane >"$logs/sc-stop.log" 2>&1
+! running || { echo "kelvane.sys did not stop"; exit 1; }
+elapsed "kernel service stopped"
