@@ -54,6 +54,7 @@ elapsed "kernel service running"
 ctest --preset win32 -j "$jobs" </dev/null
 elapsed "tests"
 
-wine_quiet sc stop Kelvane >"$logs/sc-stop.log" 2>&1
+# The tests that stop the service may have left it stopped already.
+wine_quiet sc stop Kelvane >"$logs/sc-stop.log" 2>&1 || true
 ! running || { echo "kelvane.sys did not stop"; exit 1; }
 elapsed "kernel service stopped"
