@@ -14,5 +14,10 @@ for preset in linux linux-asan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+echo "=== s390x: the crypto tests on a big-endian host, under qemu"
+cmake -S tests/big-endian -B build/s390x --toolchain "$PWD/cmake/s390x.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/s390x -j "$jobs"
+ctest --test-dir build/s390x -j "$jobs" --output-on-failure
+
 echo "=== win32 (Wine)"
 bash scripts/test-wine.sh

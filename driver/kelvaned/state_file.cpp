@@ -16,21 +16,12 @@ namespace {
 
 std::string Reason(const char* what) { return std::string(what) + ": " + strerror(errno); }
 
-bool WriteAll(int file, const uint8_t* bytes, size_t length) {
+// Repeats `transfer` (read or write) until `length` bytes have gone; false
+// on an error or an early end.
+template <typename Byte, typename Transfer>
+bool TransferAll(int file, Byte* bytes, size_t length, Transfer transfer) {
   while (length > 0) {
-    const ssize_t n = write(file, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Reads exactly `length` bytes; false on an error or an early end.
-bool ReadAll(int file, uint8_t* bytes, size_t length) {
-  while (length > 0) {
-    const ssize_t n = read(file, bytes, length);
+    const ssize_t n = transfer(file, bytes, length);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes += n;
@@ -76,7 +67,7 @@ bool StateFile::Load(DriverModel* model, std::string* error) {
   } else if (status.st_size != static_cast<off_t>(kModelImageLength)) {
     *error = "has " + std::to_string(status.st_size) + " bytes; a driver state has " +
              std::to_string(kModelImageLength);
-  } else if (!ReadAll(file, saved_.data(), kModelImageLength)) {
+  } else if (!TransferAll(file, saved_.data(), kModelImageLength, read)) {
     *error = Reason("cannot be read");
   } else if (!ModelRestoreImage(model, saved_.data(), kModelImageLength)) {
     *error = "is damaged or not a driver state (magic, version, checksum or an entry is wrong)";
@@ -106,8 +97,8 @@ bool StateFile::Write(const std::vector<uint8_t>& image, std::string* error) con
     return false;
   }
   // An older temporary file may have had another mode.
-  bool written =
-      fchmod(file, 0600) == 0 && WriteAll(file, image.data(), image.size()) && fsync(file) == 0;
+  bool written = fchmod(file, 0600) == 0 && TransferAll(file, image.data(), image.size(), write) &&
+                 fsync(file) == 0;
   if (!written) *error = Reason("cannot write the temporary file");
   if (close(file) != 0 && written) {
     written = false;

@@ -11,7 +11,7 @@
 namespace kelvane {
 namespace {
 
-// GB/T 32907-2016, 6.2: the S-box.
+// GB/T 32907-2016: the S-box.
 constexpr uint8_t kSbox[256] = {
     0xd6, 0x90, 0xe9, 0xfe, 0xcc, 0xe1, 0x3d, 0xb7, 0x16, 0xb6, 0x14, 0xc2, 0x28, 0xfb, 0x2c, 0x05,
     0x2b, 0x67, 0x9a, 0x76, 0x2a, 0xbe, 0x04, 0xc3, 0xaa, 0x44, 0x13, 0x26, 0x49, 0x86, 0x06, 0x99,
@@ -31,10 +31,10 @@ constexpr uint8_t kSbox[256] = {
     0x18, 0xf0, 0x7d, 0xec, 0x3a, 0xdc, 0x4d, 0x20, 0x79, 0xee, 0x5f, 0x3e, 0xd7, 0xcb, 0x39, 0x48,
 };
 
-// GB/T 32907-2016, 7.3: the system parameter FK.
+// GB/T 32907-2016: the system parameter FK.
 constexpr uint32_t kSystemParameter[4] = {0xa3b1bac6, 0x56aa3350, 0x677d9197, 0xb27022dc};
 
-// GB/T 32907-2016, 7.3: the fixed parameter CK[i], whose byte j (the most
+// GB/T 32907-2016: the fixed parameter CK[i], whose byte j (the most
 // significant first) is (4i + j) * 7 mod 256.
 constexpr uint32_t FixedParameter(uint32_t i) {
   uint32_t word = 0;
@@ -46,15 +46,18 @@ constexpr uint32_t kEveryByte = 0x01010101;
 
 // tau: the S-box on each byte of `word`, in constant flow. For every entry j
 // the bytes of `word` equal to j are found without a comparison: a byte of
-// word ^ j is zero exactly where it matches, and adding 0x7f to its low
-// seven bits carries into the high bit unless all eight bits are zero.
+// word ^ j is zero exactly where it matches; adding 0x7f to its low seven
+// bits sets its high bit unless they are all zero, and or-ing the byte sets
+// it when its own high bit is set. A one in each matching byte then becomes
+// 0xff by a shift and a subtraction, as some processors multiply in a time
+// that depends on the operands.
 uint32_t Substitute(uint32_t word) {
   uint32_t result = 0;
   for (uint32_t j = 0; j < 256; ++j) {
     const uint32_t difference = word ^ j * kEveryByte;
-    const uint32_t nonZero = ((difference & 0x7f7f7f7f) + 0x7f7f7f7f) | difference;
-    const uint32_t matches = (~nonZero >> 7 & kEveryByte) * 0xff;
-    result |= matches & kSbox[j] * kEveryByte;
+    const uint32_t differs = ((difference & 0x7f7f7f7f) + 0x7f7f7f7f) | difference;
+    const uint32_t matches = ~differs >> 7 & kEveryByte;
+    result |= ((matches << 8) - matches) & kSbox[j] * kEveryByte;
   }
   return result;
 }

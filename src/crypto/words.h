@@ -32,9 +32,7 @@ inline void StoreBigEndian32(uint32_t word, uint8_t* bytes) {
 }
 
 // `bits` is 1 to 31.
-inline uint32_t RotateLeft(uint32_t word, int bits) {
-  return word << bits | word >> (32 - bits);
-}
+inline uint32_t RotateLeft(uint32_t word, int bits) { return word << bits | word >> (32 - bits); }
 
 }  // namespace kelvane
 

@@ -24,10 +24,10 @@ struct Secrets {
   uint8_t message[292];  // the longest record the library hashes
 };
 
-// The secrets, marked undefined: memcheck's definedness now traces them.
+// Secrets marked undefined: memcheck traces what is computed from them,
+// whatever their values.
 Secrets Undefined() {
-  Secrets secrets;
-  for (size_t i = 0; i < sizeof secrets; ++i) reinterpret_cast<uint8_t*>(&secrets)[i] = static_cast<uint8_t>(i);
+  Secrets secrets{};
   VALGRIND_MAKE_MEM_UNDEFINED(&secrets, sizeof secrets);
   return secrets;
 }
@@ -98,7 +98,8 @@ bool RunAll(const Check (&checks)[N], bool leaky) {
     check.run(Undefined());
     const unsigned reports = VALGRIND_COUNT_ERRORS - before;
     const bool asExpected = leaky ? reports > 0 : reports == 0;
-    std::printf("%-28s %u report(s)%s\n", check.name, reports, asExpected ? "" : "  <-- unexpected");
+    std::printf("%-28s %u report(s)%s\n", check.name, reports,
+                asExpected ? "" : "  <-- unexpected");
     expected = expected && asExpected;
   }
   return expected;

@@ -1,11 +1,14 @@
 // MD5: the known answers one-shot and in pieces, the bit count, and what
 // Md5Final leaves behind.
+#include "crypto/md5.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "crypto/md5.h"
 #include "vectors.h"
 
 namespace kelvane {
@@ -38,13 +41,14 @@ const std::vector<std::vector<uint32_t>> kPieceSizes = {
     {3, 61, 0, 128},  // completing a block, then two at once
 };
 
-std::string DigestInPieces(const std::vector<uint8_t>& message, const std::vector<uint32_t>& sizes) {
+std::string DigestInPieces(const std::vector<uint8_t>& message,
+                           const std::vector<uint32_t>& sizes) {
   Md5Context context;
   Md5Init(&context);
   uint32_t offset = 0;
   for (size_t i = 0; offset < message.size(); ++i) {
-    const uint32_t piece = std::min<uint32_t>(sizes[i % sizes.size()],
-                                              static_cast<uint32_t>(message.size()) - offset);
+    const uint32_t piece =
+        std::min<uint32_t>(sizes[i % sizes.size()], static_cast<uint32_t>(message.size()) - offset);
     Md5Update(&context, message.data() + offset, piece);
     offset += piece;
   }
@@ -122,6 +126,11 @@ struct BitCountCase {
   uint32_t lowAfter, highAfter;
 };
 
+void PrintTo(const BitCountCase& row, std::ostream* out) {
+  *out << "bit count 0x" << std::hex << (uint64_t{row.high} << 32 | row.low) << " + " << std::dec
+       << row.length << " bytes";
+}
+
 class Md5BitCountTest : public ::testing::TestWithParam<BitCountCase> {};
 
 TEST_P(Md5BitCountTest, CarriesIntoTheHighWordAndEndsTheMessage) {
@@ -145,19 +154,22 @@ TEST_P(Md5BitCountTest, CarriesIntoTheHighWordAndEndsTheMessage) {
     for (int shift = 0; shift < 32; shift += 8) tail.push_back(static_cast<uint8_t>(word >> shift));
   }
   uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-  for (uint32_t offset = 0; offset < whole; offset += 64) Md5Transform(state, message.data() + offset);
-  for (size_t offset = 0; offset < tail.size(); offset += 64) Md5Transform(state, tail.data() + offset);
+  for (uint32_t offset = 0; offset < whole; offset += 64)
+    Md5Transform(state, message.data() + offset);
+  for (size_t offset = 0; offset < tail.size(); offset += 64)
+    Md5Transform(state, tail.data() + offset);
   uint8_t expected[kMd5DigestLength];
   for (int i = 0; i < 16; ++i) expected[i] = static_cast<uint8_t>(state[i / 4] >> (8 * (i % 4)));
 
   EXPECT_EQ(FinalDigest(&context), Hex(expected, sizeof expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, Md5BitCountTest,
-                         ::testing::Values(BitCountCase{0x7ffffe00, 2, 64, 0x80000000, 2},  // no carry
-                                           BitCountCase{0xfffffe00, 0, 72, 0x40, 1},
-                                           BitCountCase{0xfffffc00, 7, 200, 0x240, 8},
-                                           BitCountCase{0xfffffe00, 0xffffffff, 64, 0, 0}));  // mod 2^64
+INSTANTIATE_TEST_SUITE_P(
+    Counts, Md5BitCountTest,
+    ::testing::Values(BitCountCase{0x7ffffe00, 2, 64, 0x80000000, 2},  // no carry
+                      BitCountCase{0xfffffe00, 0, 72, 0x40, 1},
+                      BitCountCase{0xfffffc00, 7, 200, 0x240, 8},
+                      BitCountCase{0xfffffe00, 0xffffffff, 64, 0, 0}));  // mod 2^64
 
 class Md5FinalTest : public ::testing::TestWithParam<uint32_t> {};
 

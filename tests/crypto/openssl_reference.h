@@ -9,29 +9,31 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <memory>
+
 namespace kelvane::testing {
+
+// An OpenSSL object released by its own free function.
+template <typename T, void (*Free)(T*)>
+struct OpenSslFree {
+  void operator()(T* object) const { Free(object); }
+};
+template <typename T, void (*Free)(T*)>
+using OpenSslPointer = std::unique_ptr<T, OpenSslFree<T, Free>>;
 
 class OpenSslMd5 {
  public:
   OpenSslMd5();
-  ~OpenSslMd5();
-  OpenSslMd5(const OpenSslMd5&) = delete;
-  OpenSslMd5& operator=(const OpenSslMd5&) = delete;
-
   void Digest(const void* data, size_t length, uint8_t digest[16]);
 
  private:
-  EVP_MD* md_;
-  EVP_MD_CTX* context_;
+  OpenSslPointer<EVP_MD, EVP_MD_free> md_;
+  OpenSslPointer<EVP_MD_CTX, EVP_MD_CTX_free> context_;
 };
 
 class OpenSslSm4 {
  public:
   OpenSslSm4();
-  ~OpenSslSm4();
-  OpenSslSm4(const OpenSslSm4&) = delete;
-  OpenSslSm4& operator=(const OpenSslSm4&) = delete;
-
   // Expands `key` and encrypts or decrypts the one block `in`.
   void Encrypt(const uint8_t key[16], const uint8_t in[16], uint8_t out[16]);
   void Decrypt(const uint8_t key[16], const uint8_t in[16], uint8_t out[16]);
@@ -39,8 +41,8 @@ class OpenSslSm4 {
  private:
   void Crypt(int encrypt, const uint8_t key[16], const uint8_t in[16], uint8_t out[16]);
 
-  EVP_CIPHER* cipher_;
-  EVP_CIPHER_CTX* context_;
+  OpenSslPointer<EVP_CIPHER, EVP_CIPHER_free> cipher_;
+  OpenSslPointer<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free> context_;
 };
 
 }  // namespace kelvane::testing

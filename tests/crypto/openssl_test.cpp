@@ -2,6 +2,7 @@
 // thousands of random messages, keys and blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 

@@ -1,5 +1,7 @@
 // SM4: the standard's examples, in place against out of place, decryption
 // against encryption, and the bounds of every write.
+#include "crypto/sm4.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "crypto/md5.h"
-#include "crypto/sm4.h"
 #include "random_bytes.h"
 #include "vectors.h"
 
@@ -51,7 +52,8 @@ TEST(Sm4KnownAnswerTest, SingleEncryptionsWithTheirRoundKeys) {
     if (vector.Has("round keys")) {
       uint8_t written[sizeof roundKeys.rk];
       for (int i = 0; i < 32; ++i) {
-        for (int j = 0; j < 4; ++j) written[4 * i + j] = static_cast<uint8_t>(roundKeys.rk[i] >> (24 - 8 * j));
+        for (int j = 0; j < 4; ++j)
+          written[4 * i + j] = static_cast<uint8_t>(roundKeys.rk[i] >> (24 - 8 * j));
       }
       EXPECT_EQ(Hex(written, sizeof written), Hex(vector.Bytes("round keys")));
     }
@@ -92,6 +94,8 @@ struct Direction {
   BlockFunction apply;
   BlockFunction invert;
 };
+
+void PrintTo(const Direction& direction, std::ostream* out) { *out << direction.name; }
 
 class Sm4DirectionTest : public ::testing::TestWithParam<Direction> {};
 

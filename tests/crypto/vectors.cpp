@@ -53,7 +53,8 @@ std::vector<uint8_t> Vector::Bytes(const std::string& name) const {
       high = -1;
     }
   }
-  if (high >= 0) ADD_FAILURE() << "field '" << name << "' of '" << Source() << "' has an odd digit count";
+  if (high >= 0)
+    ADD_FAILURE() << "field '" << name << "' of '" << Source() << "' has an odd digit count";
   return bytes;
 }
 
@@ -75,8 +76,10 @@ std::vector<Vector> ReadVectors(const std::string& file) {
       continue;
     }
     if (line[0] == ' ' || line[0] == '\t') {
-      if (!inVector) ADD_FAILURE() << path << ":" << number << ": continues nothing";
-      else vectors.back().fields[last] += " " + Trim(line);
+      if (!inVector)
+        ADD_FAILURE() << path << ":" << number << ": continues nothing";
+      else
+        vectors.back().fields[last] += " " + Trim(line);
       continue;
     }
     const size_t colon = line.find(':');

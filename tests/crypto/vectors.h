@@ -31,7 +31,9 @@ struct Vector {
 std::vector<Vector> ReadVectors(const std::string& file);
 
 std::string Hex(const uint8_t* bytes, size_t length);
-inline std::string Hex(const std::vector<uint8_t>& bytes) { return Hex(bytes.data(), bytes.size()); }
+inline std::string Hex(const std::vector<uint8_t>& bytes) {
+  return Hex(bytes.data(), bytes.size());
+}
 
 }  // namespace kelvane::testing
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,8 @@ struct BrokenFrame {
   const char* name;
   std::vector<uint8_t> bytes;
 };
+// Names the case in test names and failure messages.
+void PrintTo(const BrokenFrame& value, std::ostream* out) { *out << value.name; }
 
 std::vector<uint8_t> Header(uint32_t magic, uint32_t code, uint32_t in, uint32_t out) {
   std::vector<uint8_t> bytes(frame::kRequestHeaderLength);
@@ -193,6 +196,8 @@ struct Damage {
   const char* name;
   void (*spoil)(std::string* state);
 };
+// Names the case in test names and failure messages.
+void PrintTo(const Damage& value, std::ostream* out) { *out << value.name; }
 
 class DamagedStateTest : public DaemonBehaviourTest,
                          public ::testing::WithParamInterface<Damage> {};

@@ -1,45 +1,14 @@
 #include "daemon_test.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "daemon_process.h"
+
 namespace kelvane::testing {
-namespace {
-
-constexpr int kStartAttempts = 500;  // of 10 ms each
-
-void Pause(long milliseconds) {
-  timespec delay{0, milliseconds * 1000000L};
-  nanosleep(&delay, nullptr);
-}
-
-bool Serves(const std::filesystem::path& socketPath) {
-  const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-  const bool connected =
-      connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  close(client);
-  return connected;
-}
-
-int ExitStatus(int status) {
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + WTERMSIG(status);
-}
-
-}  // namespace
 
 DaemonTest::DaemonTest() {
   char name[] = "/tmp/kelvane-e2e-XXXXXX";
@@ -57,31 +26,15 @@ DaemonTest::~DaemonTest() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
-pid_t DaemonTest::Spawn() {
-  const pid_t child = fork();
-  if (child == 0) {
-    const int log = open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    dup2(log, STDERR_FILENO);
-    execl(KELVANED_PATH, "kelvaned", "--root", root_.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return child;
-}
-
 void DaemonTest::StartDaemon() {
   ASSERT_LT(daemon_, 0) << "a daemon runs already";
-  daemon_ = Spawn();
+  daemon_ = SpawnDaemon(KELVANED_PATH, root_, log_);
   ASSERT_GT(daemon_, 0);
-  for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
-    if (Serves(SocketPath())) return;
-    int status = 0;
-    if (waitpid(daemon_, &status, WNOHANG) == daemon_) {
-      daemon_ = -1;
-      FAIL() << "kelvaned ended with " << ExitStatus(status) << ": " << DaemonLog();
-    }
-    Pause(10);
-  }
-  FAIL() << "kelvaned does not serve " << SocketPath();
+  int ended = -1;
+  if (AwaitDaemon(daemon_, SocketPath(), &ended)) return;
+  if (ended >= 0) daemon_ = -1;
+  FAIL() << "kelvaned does not serve " << SocketPath() << " (exit " << ended
+         << "): " << DaemonLog();
 }
 
 int DaemonTest::StopDaemon() {
@@ -91,19 +44,20 @@ int DaemonTest::StopDaemon() {
 }
 
 int DaemonTest::RunDaemon() {
-  const pid_t child = Spawn();
-  int status = 0;
-  waitpid(child, &status, 0);
-  return ExitStatus(status);
+  const pid_t daemon = SpawnDaemon(KELVANED_PATH, root_, log_);
+  const int ended = AwaitDaemonEnd(daemon);
+  if (ended >= 0) return ended;
+  kill(daemon, SIGTERM);
+  ReapDaemon(daemon);
+  return -1;
 }
 
 void DaemonTest::Signal(int signal) { kill(daemon_, signal); }
 
 int DaemonTest::Reap() {
-  int status = 0;
-  waitpid(daemon_, &status, 0);
+  const int status = ReapDaemon(daemon_);
   daemon_ = -1;
-  return ExitStatus(status);
+  return status;
 }
 
 std::string DaemonTest::ReadFile(const std::filesystem::path& path) const {

@@ -21,8 +21,8 @@ class DaemonTest : public ::testing::Test {
   void StartDaemon();
   // SIGTERM, then the exit status (0 for a clean exit).
   int StopDaemon();
-  // Runs kelvaned to its end on the root, without waiting for it to serve;
-  // its exit status.
+  // Runs another kelvaned on the root, expected to end of itself: its exit
+  // status, or -1 when it went on running (it is stopped then).
   int RunDaemon();
   void Signal(int signal);
   // Waits for the daemon to end; its exit status.
@@ -38,8 +38,6 @@ class DaemonTest : public ::testing::Test {
   std::filesystem::path StatePath() const { return root_ / "driver.state"; }
 
  private:
-  pid_t Spawn();
-
   std::filesystem::path folder_;  // holds the root and the daemon's log
   std::filesystem::path root_;
   std::filesystem::path log_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct Row {
   uint32_t inLength;
   uint32_t outLength;
 };
+void PrintTo(const Row& row, std::ostream* out) { *out << std::hex << row.code; }
 
 constexpr Row kTable[] = {
     {code::kNonceAdd, 0, 1},         {code::kNonceObj, 0, 1},

@@ -3,6 +3,7 @@
 // as it was.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,8 @@ struct Damage {
   void (*spoil)(Image* image);
   int lengthChange;
 };
+// Names the case in test names and failure messages.
+void PrintTo(const Damage& value, std::ostream* out) { *out << value.name; }
 
 const Damage kDamages[] = {
     {"OneByteShort", [](Image*) {}, -1},

@@ -2,6 +2,7 @@
 // unterminated path fields refused, removed entries wiped.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,28 +21,32 @@ using testing::PathBytes;
 using testing::RekeyBytes;
 using testing::RemovalBytes;
 
-enum class Kind { kObjects, kProcesses, kNoCtrl };
-
 struct ListCase {
   const char* name;
-  Kind kind;
+  int index;  // in DriverModel::lists
   uint32_t listCode;
+  uint32_t addCode;
+  uint32_t removeCode;
+  bool sealed;  // under an authorization code, "code" here
   const char* added;
   const char* exists;
   const char* addFailed;
   const char* removed;
   const char* removeFailed;
 };
+// Names the case in test names and failure messages.
+void PrintTo(const ListCase& value, std::ostream* out) { *out << value.name; }
 
 constexpr ListCase kLists[] = {
-    {"Objects", Kind::kObjects, code::kListObjects, reply::kAddObjectSucceeded,
-     reply::kObjectExists, reply::kAddObjectFailed, reply::kDeleteObjectSucceeded,
-     reply::kDeleteObjectFailed},
-    {"Processes", Kind::kProcesses, code::kListProcesses, reply::kAddProcessSucceeded,
-     reply::kProcessExists, reply::kAddProcessFailed, reply::kDeleteProcessSucceeded,
-     model::kDeleteProcessFailed},
-    {"NoCtrl", Kind::kNoCtrl, code::kListNoCtrl, reply::kAddNoCtrlSucceeded, reply::kNoCtrlExists,
-     model::kAddNoCtrlFailed, reply::kDeleteNoCtrlSucceeded, model::kDeleteNoCtrlFailed},
+    {"Objects", 0, code::kListObjects, code::kAddObject, code::kDeleteObject, true,
+     reply::kAddObjectSucceeded, reply::kObjectExists, reply::kAddObjectFailed,
+     reply::kDeleteObjectSucceeded, reply::kDeleteObjectFailed},
+    {"Processes", 1, code::kListProcesses, code::kAddProcess, code::kDeleteProcess, true,
+     reply::kAddProcessSucceeded, reply::kProcessExists, reply::kAddProcessFailed,
+     reply::kDeleteProcessSucceeded, model::kDeleteProcessFailed},
+    {"NoCtrl", 2, code::kListNoCtrl, code::kAddNoCtrl, code::kDeleteNoCtrl, false,
+     reply::kAddNoCtrlSucceeded, reply::kNoCtrlExists, model::kAddNoCtrlFailed,
+     reply::kDeleteNoCtrlSucceeded, model::kDeleteNoCtrlFailed},
 };
 
 std::string Numbered(int n) { return "C:\\Entry\\" + std::to_string(n); }
@@ -49,32 +54,19 @@ std::string Numbered(int n) { return "C:\\Entry\\" + std::to_string(n); }
 class ListTest : public ModelTest, public ::testing::WithParamInterface<ListCase> {
  protected:
   std::string Add(const std::string& path) {
-    switch (GetParam().kind) {
-      case Kind::kObjects:
-        return Admit(code::kAddObject, "code", path.c_str());
-      case Kind::kProcesses:
-        return Admit(code::kAddProcess, "code", path.c_str());
-      case Kind::kNoCtrl:
-        return PathCommand(code::kAddNoCtrl, path.c_str());
-    }
-    return "";
+    const ListCase& list = GetParam();
+    return list.sealed ? Admit(list.addCode, "code", path.c_str())
+                       : PathCommand(list.addCode, path.c_str());
   }
 
   std::string Drop(const std::string& path) {
-    switch (GetParam().kind) {
-      case Kind::kObjects:
-        return Remove(code::kDeleteObject, "code", path.c_str());
-      case Kind::kProcesses:
-        return Remove(code::kDeleteProcess, "code", path.c_str());
-      case Kind::kNoCtrl:
-        return PathCommand(code::kDeleteNoCtrl, path.c_str());
-    }
-    return "";
+    const ListCase& list = GetParam();
+    return list.sealed ? Remove(list.removeCode, "code", path.c_str())
+                       : PathCommand(list.removeCode, path.c_str());
   }
 
   std::vector<std::string> Slots() { return List(GetParam().listCode); }
-
-  const ModelList& Stored() { return model()->lists[static_cast<int>(GetParam().kind)]; }
+  const ModelList& Stored() { return model()->lists[GetParam().index]; }
 };
 
 TEST_P(ListTest, HoldsFiveHundredTwelveEntries) {
@@ -143,6 +135,8 @@ struct PathFieldCase {
   std::vector<uint8_t> (*build)(uint8_t nonce);
   size_t pathOffset;
 };
+// Names the case in test names and failure messages.
+void PrintTo(const PathFieldCase& value, std::ostream* out) { *out << value.name; }
 
 const PathFieldCase kPathFields[] = {
     {"AddObject", code::kNonceAdd, code::kAddObject,

@@ -56,37 +56,35 @@ std::vector<std::string> ModelTest::List(uint32_t code) {
   return slots;
 }
 
-std::string ModelTest::Admit(uint32_t code, const char* authorization, const char* path) {
+std::string ModelTest::OnFreshHandle(
+    uint32_t nonceCode, uint32_t code,
+    const std::function<std::vector<uint8_t>(uint8_t nonce)>& build) {
   const uint32_t handle = Open();
-  const uint8_t nonce = Nonce(handle, code::kNonceAdd);
-  const std::string reply = Command(handle, code, AdmissionBytes(authorization, path, nonce));
+  const uint8_t nonce = nonceCode != 0 ? Nonce(handle, nonceCode) : 0;
+  const std::string reply = Command(handle, code, build(nonce));
   ModelClose(model(), handle);
   return reply;
 }
 
+std::string ModelTest::Admit(uint32_t code, const char* authorization, const char* path) {
+  return OnFreshHandle(code::kNonceAdd, code,
+                       [&](uint8_t nonce) { return AdmissionBytes(authorization, path, nonce); });
+}
+
 std::string ModelTest::Remove(uint32_t code, const char* authorization, const char* path) {
-  const uint32_t handle = Open();
-  const uint8_t nonce = Nonce(handle, code::kNonceObj);
-  const std::string reply = Command(handle, code, RemovalBytes(authorization, path, nonce));
-  ModelClose(model(), handle);
-  return reply;
+  return OnFreshHandle(code::kNonceObj, code,
+                       [&](uint8_t nonce) { return RemovalBytes(authorization, path, nonce); });
 }
 
 std::string ModelTest::Rekey(const char* oldAuthorization, const char* newAuthorization,
                              const char* path) {
-  const uint32_t handle = Open();
-  const uint8_t nonce = Nonce(handle, code::kNoncePw);
-  const std::string reply = Command(handle, code::kRekeyObject,
-                                    RekeyBytes(oldAuthorization, newAuthorization, path, nonce));
-  ModelClose(model(), handle);
-  return reply;
+  return OnFreshHandle(code::kNoncePw, code::kRekeyObject, [&](uint8_t nonce) {
+    return RekeyBytes(oldAuthorization, newAuthorization, path, nonce);
+  });
 }
 
 std::string ModelTest::PathCommand(uint32_t code, const char* path) {
-  const uint32_t handle = Open();
-  const std::string reply = Command(handle, code, PathBytes(path));
-  ModelClose(model(), handle);
-  return reply;
+  return OnFreshHandle(0, code, [&](uint8_t) { return PathBytes(path); });
 }
 
 namespace {

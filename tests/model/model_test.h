@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,11 @@ class ModelTest : public ::testing::Test {
   std::string PathCommand(uint32_t code, const char* path);
 
   DriverModel* model() { return model_.get(); }
+
+  // A fresh handle, the nonce of `nonceCode` (none for 0), the request
+  // `build` makes with it, and the reply.
+  std::string OnFreshHandle(uint32_t nonceCode, uint32_t code,
+                            const std::function<std::vector<uint8_t>(uint8_t nonce)>& build);
   // Empty lists and no handle, as a host starting afresh.
   void Restart();
 

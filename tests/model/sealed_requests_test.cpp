@@ -3,6 +3,7 @@
 // another class or code, or tampered with is refused.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct Inputs {
   std::string code;
   std::string path;
 };
+// Names the case in test names and failure messages.
+void PrintTo(const Inputs& value, std::ostream* out) { *out << value.name; }
 
 class BuiltRequestTest : public ModelTest, public ::testing::WithParamInterface<Inputs> {};
 

@@ -125,6 +125,7 @@ BOOL ExchangeFrame(HANDLE device, DWORD code, const void* in, DWORD inLength, vo
     return 0;
   }
   const int socket = DescriptorFromHandle(device);
+  if (socket < 0) return 0;  // null or INVALID_HANDLE_VALUE: nothing to wait for
   frame::Response response{};
   if (!Exchange(socket, request, in, out, &response)) {
     shutdown(socket, SHUT_RDWR);

@@ -1,0 +1,153 @@
+// The posix platform's side of a device exchange, against a scripted peer
+// on a socket pair: only a whole, well-formed answer reaches the caller,
+// and an exchange that broke down leaves the connection shut.
+#include "platform/posix/device_socket.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "channel/protocol.h"
+#include "platform/posix/device_frame.h"
+#include "platform/posix/files.h"
+
+namespace kelvane {
+namespace {
+
+class DeviceSocketTest : public ::testing::Test {
+ protected:
+  DeviceSocketTest() {
+    int ends[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    device_ = posix::HandleFromDescriptor(ends[0]);
+    peer_ = ends[1];
+  }
+  ~DeviceSocketTest() override {
+    close(posix::DescriptorFromHandle(device_));
+    if (peer_ >= 0) close(peer_);
+  }
+
+  // Queues the peer's answer, a response header and payload bytes; false
+  // when the connection no longer takes it.
+  bool Answer(uint32_t magic, uint32_t success, uint32_t returned, const std::string& payload) {
+    std::string bytes(frame::kResponseHeaderLength, '\0');
+    auto* header = reinterpret_cast<uint8_t*>(bytes.data());
+    frame::StoreWord(magic, header);
+    frame::StoreWord(success, header + 4);
+    frame::StoreWord(returned, header + 8);
+    bytes += payload;
+    return send(peer_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(bytes.size());
+  }
+
+  // A nonce request for `outLength` bytes into a buffer of 0xEE bytes.
+  bool Exchange(uint32_t outLength, std::string* out, DWORD* returned) {
+    out->assign(outLength, '\xEE');
+    return posix::ExchangeFrame(device_, code::kNonceAdd, nullptr, 0, out->data(), outLength,
+                                returned) != 0;
+  }
+
+  // The bytes the peer has received.
+  std::string Received() {
+    std::string bytes(4096, '\0');
+    const ssize_t n = recv(peer_, bytes.data(), bytes.size(), MSG_DONTWAIT);
+    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return bytes;
+  }
+
+  void HangUp() {
+    close(peer_);
+    peer_ = -1;
+  }
+
+  HANDLE device_;
+  int peer_;
+};
+
+TEST_F(DeviceSocketTest, SendsOneFrameAndTakesAWholeAnswer) {
+  ASSERT_TRUE(Answer(frame::kResponseMagic, 1, 1, "\x5A"));
+  std::string out;
+  DWORD returned = 0;
+  ASSERT_TRUE(Exchange(4, &out, &returned));
+  EXPECT_EQ(returned, 1u);
+  EXPECT_EQ(out, std::string("\x5A\xEE\xEE\xEE")) << "nothing behind the answer is written";
+  std::vector<uint8_t> expected(frame::kRequestHeaderLength);
+  frame::EncodeRequest({code::kNonceAdd, 0, 4}, expected.data());
+  EXPECT_EQ(Received(), std::string(expected.begin(), expected.end()));
+}
+
+TEST_F(DeviceSocketTest, ARefusalFailsTheRequestAndKeepsTheConnection) {
+  ASSERT_TRUE(Answer(frame::kResponseMagic, 0, 0, ""));
+  std::string out;
+  DWORD returned = 9;
+  EXPECT_FALSE(Exchange(1, &out, &returned));
+  EXPECT_EQ(returned, 0u);
+  ASSERT_TRUE(Answer(frame::kResponseMagic, 1, 1, "\x01"));
+  EXPECT_TRUE(Exchange(1, &out, &returned));
+}
+
+struct BrokenAnswer {
+  const char* name;
+  uint32_t magic, success, returned;
+  std::string payload;
+  bool hangUp;
+};
+// Names the case in test names and failure messages.
+void PrintTo(const BrokenAnswer& value, std::ostream* out) { *out << value.name; }
+
+class BrokenAnswerTest : public DeviceSocketTest,
+                         public ::testing::WithParamInterface<BrokenAnswer> {};
+
+TEST_P(BrokenAnswerTest, FailsLeavesTheOutputAndShutsTheConnection) {
+  const BrokenAnswer& broken = GetParam();
+  ASSERT_TRUE(Answer(broken.magic, broken.success, broken.returned, broken.payload));
+  if (broken.hangUp) HangUp();
+  std::string out;
+  DWORD returned = 9;
+  EXPECT_FALSE(Exchange(2, &out, &returned));
+  EXPECT_EQ(returned, 0u);
+  EXPECT_EQ(out, "\xEE\xEE");
+  if (broken.hangUp) return;
+  Answer(frame::kResponseMagic, 1, 1, "\x01");  // refused, or queued and never read
+  EXPECT_FALSE(Exchange(1, &out, &returned)) << "a late answer is never taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, BrokenAnswerTest,
+    ::testing::Values(BrokenAnswer{"WrongMagic", 0x11111111, 1, 0, "", false},
+                      BrokenAnswer{"SuccessFlagTwo", frame::kResponseMagic, 2, 1, "\x01", false},
+                      BrokenAnswer{"MoreThanAskedFor", frame::kResponseMagic, 1, 3, "\x01\x02\x03",
+                                   false},
+                      BrokenAnswer{"BytesWithARefusal", frame::kResponseMagic, 0, 1, "\x01", false},
+                      BrokenAnswer{"EndsInThePayload", frame::kResponseMagic, 1, 2, "\x01", true},
+                      BrokenAnswer{"EndsInTheHeader", frame::kResponseMagic, 1, 1, "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DeviceSocketTest, RequestsBeyondTheFrameLimitsAreNotSent) {
+  std::vector<uint8_t> big(frame::kMaxOutput + 1);
+  DWORD returned = 9;
+  EXPECT_FALSE(posix::ExchangeFrame(device_, code::kAddNoCtrl, big.data(), frame::kMaxInput + 1,
+                                    big.data(), 64, &returned));
+  EXPECT_FALSE(posix::ExchangeFrame(device_, code::kListObjects, nullptr, 0, big.data(),
+                                    frame::kMaxOutput + 1, &returned));
+  EXPECT_FALSE(
+      posix::ExchangeFrame(device_, code::kAddNoCtrl, nullptr, 256, big.data(), 64, &returned))
+      << "input promised, none given";
+  EXPECT_EQ(returned, 0u);
+  EXPECT_EQ(Received(), "");
+}
+
+TEST_F(DeviceSocketTest, NoDeviceNoExchange) {
+  uint8_t nonce = 0;
+  DWORD returned = 9;
+  for (HANDLE none : {static_cast<HANDLE>(nullptr), INVALID_HANDLE_VALUE}) {
+    EXPECT_FALSE(posix::ExchangeFrame(none, code::kNonceAdd, nullptr, 0, &nonce, 1, &returned));
+  }
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,80 @@
+#include "daemon_process.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace kelvane::testing {
+namespace {
+
+constexpr int kAttempts = 500;  // of 10 ms each
+
+bool Serves(const std::string& socketPath) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool connected =
+      connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(client);
+  return connected;
+}
+
+int ExitStatus(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+pid_t SpawnDaemon(const std::string& executable, const std::string& root, const std::string& log) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    dup2(file, STDERR_FILENO);
+    execl(executable.c_str(), "kelvaned", "--root", root.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+// The exit status of a daemon that has ended, else -1.
+int Ended(pid_t daemon) {
+  int status = 0;
+  return waitpid(daemon, &status, WNOHANG) == daemon ? ExitStatus(status) : -1;
+}
+
+void Pause() {
+  const timespec pause{0, 10 * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
+bool AwaitDaemon(pid_t daemon, const std::string& socket, int* ended) {
+  *ended = -1;
+  for (int attempt = 0; attempt < kAttempts; ++attempt, Pause()) {
+    if (Serves(socket)) return true;
+    *ended = Ended(daemon);
+    if (*ended >= 0) return false;
+  }
+  return false;
+}
+
+int AwaitDaemonEnd(pid_t daemon) {
+  for (int attempt = 0; attempt < kAttempts; ++attempt, Pause()) {
+    const int ended = Ended(daemon);
+    if (ended >= 0) return ended;
+  }
+  return -1;
+}
+
+int ReapDaemon(pid_t daemon) {
+  int status = 0;
+  waitpid(daemon, &status, 0);
+  return ExitStatus(status);
+}
+
+}  // namespace kelvane::testing
