@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-i686-dev
   python3 python3-cryptography
   libssl-dev valgrind g++-s390x-linux-gnu qemu-user
+  bats
 )
 # Wine with the libraries it recommends, as proven to run the kernel driver.
 wine_packages=(wine wine32:i386)

@@ -23,8 +23,8 @@ constexpr uint32_t kDeletePrefixLength = 16;
 // was sent: the path does not fit, the device did not open, or no memory.
 bool RunPathCommand(uint32_t code, const char* path, ReplyText* reply) {
   if (!FitsPathField(path) || !OpenCurrentDevice()) return false;
-  CurrentDeviceCloser closer;
   HeapBuffer<PathRequest> request;
+  CurrentDeviceCloser closer;  // closes the device before the request is released
   if (!request) return false;
   CopyPath(path, request->path);
   SendCommand(code, request.get(), sizeof(PathRequest), reply);

@@ -53,6 +53,7 @@ struct CallCase {
   const char* command;
   std::vector<std::string> call;
 };
+void PrintTo(const CallCase& c, std::ostream* out) { *out << c.command; }
 
 class InvokeTest : public ::testing::TestWithParam<CallCase> {};
 
@@ -67,15 +68,17 @@ TEST_P(InvokeTest, CallsTheExportWithItsArgumentOrder) {
   EXPECT_TRUE(IsDone(sent.outcome.status));
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, InvokeTest,
-                         ::testing::Values(CallCase{"object add", {"OnAddDirectory", "new", "/p"}},
-                                           CallCase{"object remove", {"OnDelete", "old", "/p"}},
-                                           CallCase{"object rekey",
-                                                    {"OnUpdate", "old", "new", "/p"}},
-                                           CallCase{"process add", {"OnAddProcess", "new", "/p"}},
-                                           CallCase{"process remove", {"OnPaDelete", "/p", "old"}},
-                                           CallCase{"exempt add", {"OnNoCtrlAdd", "/p"}},
-                                           CallCase{"exempt remove", {"OnNoCtrlDel", "/p"}}));
+const CallCase kCalls[] = {
+    CallCase{"object add", {"OnAddDirectory", "new", "/p"}},
+    CallCase{"object remove", {"OnDelete", "old", "/p"}},
+    CallCase{"object rekey", {"OnUpdate", "old", "new", "/p"}},
+    CallCase{"process add", {"OnAddProcess", "new", "/p"}},
+    CallCase{"process remove", {"OnPaDelete", "/p", "old"}},
+    CallCase{"exempt add", {"OnNoCtrlAdd", "/p"}},
+    CallCase{"exempt remove", {"OnNoCtrlDel", "/p"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, InvokeTest, ::testing::ValuesIn(kCalls));
 
 // A list of two entries, GBK and ASCII, with an empty slot between them.
 constexpr size_t kSlot = 256;

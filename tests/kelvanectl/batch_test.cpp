@@ -108,20 +108,22 @@ TEST(BatchReportTest, NumbersItemLinesOnlyInABatch) {
 TEST(BatchReportTest, WritesTheBatchAsJson) {
   Script script({kAdded, kExists, kAdded});
   const BatchResult batch = script.Run();
-  EXPECT_EQ(BatchJson(ObjectAdd(), batch),
-            "{\"command\":\"object add\",\"results\":["
-            "{\"path\":\"/p0\",\"status\":\"added\",\"result\":1,\"message\":\"put under control\"},"
-            "{\"path\":\"/p1\",\"status\":\"exists\",\"result\":3,"
-            "\"message\":\"already under control\"}],"
-            "\"summary\":{\"total\":3,\"processed\":2,\"done\":1,\"failed\":1,"
-            "\"stopped\":\"failure\"}}");
+  EXPECT_EQ(
+      BatchJson(ObjectAdd(), batch),
+      "{\"command\":\"object add\",\"results\":["
+      "{\"path\":\"/p0\",\"status\":\"added\",\"result\":1,\"message\":\"put under control\"},"
+      "{\"path\":\"/p1\",\"status\":\"exists\",\"result\":3,"
+      "\"message\":\"already under control\"}],"
+      "\"summary\":{\"total\":3,\"processed\":2,\"done\":1,\"failed\":1,"
+      "\"stopped\":\"failure\"}}");
 }
 
 TEST(ProgressTest, EstimatesTheTimeLeft) {
   using std::chrono::milliseconds;
   using std::chrono::seconds;
-  EXPECT_EQ(EstimateLeft(0, 5, milliseconds(0)), seconds(5));  // a second each, to begin with
-  EXPECT_EQ(EstimateLeft(2, 5, milliseconds(2200)), seconds(4));  // 3.3 s, rounded up
+  EXPECT_EQ(EstimateLeft(0, 5, milliseconds(0)), seconds(5));     // a second each, to begin with
+  EXPECT_EQ(EstimateLeft(2, 5, milliseconds(2200)), seconds(3));  // 3.3 s
+  EXPECT_EQ(EstimateLeft(1, 3, milliseconds(1003)), seconds(2));  // not 3 for 2.006 s
   EXPECT_EQ(EstimateLeft(5, 5, milliseconds(5100)), seconds(0));
 }
 

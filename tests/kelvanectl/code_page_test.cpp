@@ -15,7 +15,7 @@ namespace {
 constexpr char kUtf8Text[] = "C:\\\xE4\xB8\xAD\xE6\x96\x87\xE8\xB7\xAF\xE5\xBE\x84\xE2\x82\xAC";
 constexpr char kGbkText[] = "C:\\\xD6\xD0\xCE\xC4\xC2\xB7\xBE\xB6\x80";
 constexpr char kEmoji[] = "\xF0\x9F\x98\x80";  // U+1F600, not in the code page
-constexpr char kCjk[] = "\xE4\xB8\xAD";          // 中: three bytes of UTF-8, two of GBK
+constexpr char kCjk[] = "\xE4\xB8\xAD";        // 中: three bytes of UTF-8, two of GBK
 
 TEST(CodePageTest, ConvertsBothWays) {
   std::string encoded;
@@ -28,9 +28,15 @@ TEST(CodePageTest, ReplacesBytesThatAreNoTextAndGoesOn) {
   // 0xFF is no lead byte; 0xD6 at the end is a cut-off pair.
 #if defined(_WIN32)
   // Windows' own table maps 0xFF to U+F8F5, the cut-off pair to '?'.
-  EXPECT_EQ(FromCodePage("a\xFF" "b\xD6"), std::string("a\xEF\xA3\xB5" "b?"));
+  EXPECT_EQ(FromCodePage("a\xFF"
+                         "b\xD6"),
+            std::string("a\xEF\xA3\xB5"
+                        "b?"));
 #else
-  EXPECT_EQ(FromCodePage("a\xFF" "b\xD6"), std::string("a\xEF\xBF\xBD" "b\xEF\xBF\xBD"));
+  EXPECT_EQ(FromCodePage("a\xFF"
+                         "b\xD6"),
+            std::string("a\xEF\xBF\xBD"
+                        "b\xEF\xBF\xBD"));
 #endif
 }
 
@@ -40,7 +46,9 @@ TEST(CodePageTest, WritesNoMoreThanUtf8Took) {
   std::string out(text.size() + 1, '\x5A');
   size_t length = 0;
   ASSERT_EQ(ToCodePage(text, out.data(), &length), Encoding::kDone);
-  EXPECT_EQ(out.substr(0, length), "\xD6\xD0" "a\xD6\xD0");
+  EXPECT_EQ(out.substr(0, length),
+            "\xD6\xD0"
+            "a\xD6\xD0");
   EXPECT_EQ(out.back(), '\x5A');
 }
 
@@ -49,6 +57,10 @@ struct PathCase {
   PathCheck check;
   size_t encodedLength;
 };
+void PrintTo(const PathCase& path, std::ostream* out) {
+  *out << DescribePathCheck(path.check, path.encodedLength) << ", " << path.text.size()
+       << " bytes of UTF-8";
+}
 
 class PathCheckTest : public ::testing::TestWithParam<PathCase> {};
 
@@ -66,19 +78,21 @@ std::string Repeat(const std::string& text, size_t times) {
   return repeated;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, PathCheckTest,
-    ::testing::Values(
-        PathCase{"/srv/data", PathCheck::kFits, 9}, PathCase{"", PathCheck::kEmpty, 0},
-        PathCase{std::string("/a\0b", 4), PathCheck::kNulByte, 0},
-        PathCase{std::string("/srv/") + kEmoji, PathCheck::kNotInCodePage, 0},
-        PathCase{"/srv/\xC3\x28", PathCheck::kNotUtf8, 0},
-        PathCase{"/srv/\xE4\xB8", PathCheck::kNotUtf8, 0},
-        PathCase{std::string(255, 'a'), PathCheck::kFits, 255},
-        PathCase{std::string(256, 'a'), PathCheck::kTooLong, 256},
-        // 381 bytes of UTF-8 are 254 + 1 of GBK: the limit counts the code page.
-        PathCase{Repeat(kCjk, 127) + "a", PathCheck::kFits, 255},
-        PathCase{Repeat(kCjk, 128), PathCheck::kTooLong, 256}));
+const PathCase kPaths[] = {
+    PathCase{"/srv/data", PathCheck::kFits, 9},
+    PathCase{"", PathCheck::kEmpty, 0},
+    PathCase{std::string("/a\0b", 4), PathCheck::kNulByte, 0},
+    PathCase{std::string("/srv/") + kEmoji, PathCheck::kNotInCodePage, 0},
+    PathCase{"/srv/\xC3\x28", PathCheck::kNotUtf8, 0},
+    PathCase{"/srv/\xE4\xB8", PathCheck::kNotUtf8, 0},
+    PathCase{std::string(255, 'a'), PathCheck::kFits, 255},
+    PathCase{std::string(256, 'a'), PathCheck::kTooLong, 256},
+    // 382 bytes of UTF-8 are 255 of GBK: the limit counts the code page.
+    PathCase{Repeat(kCjk, 127) + "a", PathCheck::kFits, 255},
+    PathCase{Repeat(kCjk, 128), PathCheck::kTooLong, 256},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, PathCheckTest, ::testing::ValuesIn(kPaths));
 
 TEST(PathCheckTest, DescribesTheLengthInTheCodePage) {
   EXPECT_EQ(DescribePathCheck(PathCheck::kTooLong, 256),

@@ -23,6 +23,7 @@ struct Parsed {
   const char* noun;
   const char* paths;  // joined by spaces
 };
+void PrintTo(const Parsed& parsed, std::ostream* out) { *out << '"' << parsed.line << '"'; }
 
 class ParseTest : public ::testing::TestWithParam<Parsed> {};
 
@@ -43,24 +44,25 @@ TEST_P(ParseTest, GivesTheCommandAndItsPaths) {
   EXPECT_EQ(paths, GetParam().paths);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ParseTest,
-    ::testing::Values(
-        Parsed{"object add /a /b", "object add", false, "object", "/a /b"},
-        Parsed{"process remove --code-stdin C:\\bin\\app.exe", "process remove", false, "process",
-               "C:\\bin\\app.exe"},
-        Parsed{"exempt add /a --json /b", "exempt add", false, "exempt", "/a /b"},
-        Parsed{"object rekey -- -odd --json", "object rekey", false, "object", "-odd --json"},
-        Parsed{"object add - /x", "object add", false, "object", "- /x"},
-        Parsed{"status", "status", false, "", ""},
-        Parsed{"--json object list", "object list", false, "object", ""},
-        Parsed{"--help", nullptr, true, "", ""},
-        Parsed{"help", nullptr, true, "", ""},
-        Parsed{"object --help", nullptr, true, "object", ""},
-        Parsed{"help exempt", nullptr, true, "exempt", ""},
-        Parsed{"object add -h", "object add", true, "object", ""},
-        Parsed{"help object rekey", "object rekey", true, "object", ""},
-        Parsed{"status --help", "status", true, "", ""}));
+const Parsed kLines[] = {
+    Parsed{"object add /a /b", "object add", false, "object", "/a /b"},
+    Parsed{"process remove --code-stdin C:\\bin\\app.exe", "process remove", false, "process",
+           "C:\\bin\\app.exe"},
+    Parsed{"exempt add /a --json /b", "exempt add", false, "exempt", "/a /b"},
+    Parsed{"object rekey -- -odd --json", "object rekey", false, "object", "-odd --json"},
+    Parsed{"object add - /x", "object add", false, "object", "- /x"},
+    Parsed{"status", "status", false, "", ""},
+    Parsed{"--json object list", "object list", false, "object", ""},
+    Parsed{"--help", nullptr, true, "", ""},
+    Parsed{"help", nullptr, true, "", ""},
+    Parsed{"object --help", nullptr, true, "object", ""},
+    Parsed{"help exempt", nullptr, true, "exempt", ""},
+    Parsed{"object add -h", "object add", true, "object", ""},
+    Parsed{"help object rekey", "object rekey", true, "object", ""},
+    Parsed{"status --help", "status", true, "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, ParseTest, ::testing::ValuesIn(kLines));
 
 TEST(ParseTest, KeepsOptionsAndTheirValues) {
   Invocation invocation;
@@ -89,6 +91,7 @@ struct Refused {
   const char* line;
   const char* error;
 };
+void PrintTo(const Refused& refused, std::ostream* out) { *out << '"' << refused.line << '"'; }
 
 class UsageErrorTest : public ::testing::TestWithParam<Refused> {};
 
@@ -99,25 +102,27 @@ TEST_P(UsageErrorTest, SaysWhatIsWrong) {
   EXPECT_EQ(error, GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, UsageErrorTest,
-    ::testing::Values(Refused{"", "no command given"},
-                      Refused{"--json", "no command given"},
-                      Refused{"objects add /a", "unknown command objects"},
-                      Refused{"object", "object needs a verb"},
-                      Refused{"object delete /a", "unknown command object delete"},
-                      Refused{"exempt rekey /a", "unknown command exempt rekey"},
-                      Refused{"object add", "object add needs a PATH or --from FILE"},
-                      Refused{"object list /a", "object list takes no path"},
-                      Refused{"status --from paths.txt", "status takes no --from"},
-                      Refused{"process list --keep-going", "process list takes no --keep-going"},
-                      Refused{"exempt add --code-stdin /a", "exempt add takes no authorization code"},
-                      Refused{"object list --code-stdin", "object list takes no authorization code"},
-                      Refused{"object add --code /a", "unknown option --code"},
-                      Refused{"object add --json=yes /a", "--json takes no value"},
-                      Refused{"status --library", "--library needs a value"},
-                      Refused{"object add --from= /a", "--from needs a value"},
-                      Refused{"help object add /a", "help takes a command, not /a"}));
+const Refused kRefusals[] = {
+    Refused{"", "no command given"},
+    Refused{"--json", "no command given"},
+    Refused{"objects add /a", "unknown command objects"},
+    Refused{"object", "object needs a verb"},
+    Refused{"object delete /a", "unknown command object delete"},
+    Refused{"exempt rekey /a", "unknown command exempt rekey"},
+    Refused{"object add", "object add needs a PATH or --from FILE"},
+    Refused{"object list /a", "object list takes no path"},
+    Refused{"status --from paths.txt", "status takes no --from"},
+    Refused{"process list --keep-going", "process list takes no --keep-going"},
+    Refused{"exempt add --code-stdin /a", "exempt add takes no authorization code"},
+    Refused{"object list --code-stdin", "object list takes no authorization code"},
+    Refused{"object add --code /a", "unknown option --code"},
+    Refused{"object add --json=yes /a", "--json takes no value"},
+    Refused{"status --library", "--library needs a value"},
+    Refused{"object add --from= /a", "--from needs a value"},
+    Refused{"help object add /a", "help takes a command, not /a"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, UsageErrorTest, ::testing::ValuesIn(kRefusals));
 
 }  // namespace
 }  // namespace kelvanectl

@@ -15,6 +15,9 @@ struct Case {
   const char* word;
   int exitCode;
 };
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.command << " " << c.result << (c.sent ? " sent" : " not sent");
+}
 
 class InterpretTest : public ::testing::TestWithParam<Case> {};
 
@@ -27,38 +30,43 @@ TEST_P(InterpretTest, NamesTheResult) {
   EXPECT_NE(std::string(outcome.message), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Results, InterpretTest,
-    ::testing::Values(
-        Case{"object add", 1, true, "added", 0}, Case{"object add", 2, true, "refused", 1},
-        Case{"object add", 3, true, "exists", 2}, Case{"object add", 0, true, "unrecognised", 1},
-        Case{"object add", 0, false, "unreachable", 69},
-        Case{"object remove", 1, true, "removed", 0},
-        Case{"object remove", 2, true, "refused", 1},
-        Case{"object remove", 0, true, "unrecognised", 1},
-        Case{"object remove", 0, false, "unreachable", 69},
-        Case{"object rekey", 1, true, "rekeyed", 0},
-        Case{"object rekey", 2, true, "wrong-code", 4},
-        Case{"object rekey", 3, true, "missing", 3},
-        // The library's 0 after a sent rekey covers the driver's failure text.
-        Case{"object rekey", 0, true, "refused", 1},
-        Case{"object rekey", 0, false, "unreachable", 69},
-        Case{"process add", 1, true, "added", 0}, Case{"process add", 2, true, "refused", 1},
-        Case{"process add", 3, true, "exists", 2},
-        Case{"process add", 0, true, "unrecognised", 1},
-        Case{"process add", 0, false, "unreachable", 69},
-        Case{"process remove", 1, true, "removed", 0},
-        Case{"process remove", 2, true, "refused", 1},
-        Case{"process remove", 0, false, "unreachable", 69},
-        Case{"exempt add", 1, true, "added", 0}, Case{"exempt add", 2, true, "exists", 2},
-        Case{"exempt add", 3, true, "unrecognised", 1},
-        Case{"exempt add", 0, false, "unreachable", 69},
-        Case{"exempt remove", 1, true, "removed", 0},
-        Case{"exempt remove", 2, true, "refused", 1},
-        Case{"exempt remove", 0, false, "unreachable", 69},
-        // A result the library does not document is no success.
-        Case{"object add", 7, true, "unrecognised", 1},
-        Case{"exempt remove", -1, false, "unrecognised", 1}));
+const Case kResults[] = {
+    Case{"object add", 1, true, "added", 0},
+    Case{"object add", 2, true, "refused", 1},
+    Case{"object add", 3, true, "exists", 2},
+    Case{"object add", 0, true, "unrecognised", 1},
+    Case{"object add", 0, false, "unreachable", 69},
+    Case{"object remove", 1, true, "removed", 0},
+    Case{"object remove", 2, true, "refused", 1},
+    Case{"object remove", 0, true, "unrecognised", 1},
+    Case{"object remove", 0, false, "unreachable", 69},
+    Case{"object rekey", 1, true, "rekeyed", 0},
+    Case{"object rekey", 2, true, "wrong-code", 4},
+    Case{"object rekey", 3, true, "missing", 3},
+    // The library's 0 after a sent rekey covers the driver's failure text.
+    Case{"object rekey", 0, true, "refused", 1},
+    Case{"object rekey", 0, false, "unreachable", 69},
+    Case{"process add", 1, true, "added", 0},
+    Case{"process add", 2, true, "refused", 1},
+    Case{"process add", 3, true, "exists", 2},
+    Case{"process add", 0, true, "unrecognised", 1},
+    Case{"process add", 0, false, "unreachable", 69},
+    Case{"process remove", 1, true, "removed", 0},
+    Case{"process remove", 2, true, "refused", 1},
+    Case{"process remove", 0, false, "unreachable", 69},
+    Case{"exempt add", 1, true, "added", 0},
+    Case{"exempt add", 2, true, "exists", 2},
+    Case{"exempt add", 3, true, "unrecognised", 1},
+    Case{"exempt add", 0, false, "unreachable", 69},
+    Case{"exempt remove", 1, true, "removed", 0},
+    Case{"exempt remove", 2, true, "refused", 1},
+    Case{"exempt remove", 0, false, "unreachable", 69},
+    // A result the library does not document is no success.
+    Case{"object add", 7, true, "unrecognised", 1},
+    Case{"exempt remove", -1, false, "unrecognised", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Results, InterpretTest, ::testing::ValuesIn(kResults));
 
 TEST(OutcomeTableTest, EveryRowNamesACommandThatSendsPaths) {
   for (size_t i = 0; i < kOutcomeRowCount; ++i) {

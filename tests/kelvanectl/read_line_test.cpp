@@ -44,6 +44,7 @@ struct LineCase {
   LineRead read;
   std::string line;
 };
+void PrintTo(const LineCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.bytes); }
 
 class ReadLineCaseTest : public ::testing::TestWithParam<LineCase> {};
 
@@ -56,14 +57,16 @@ TEST_P(ReadLineCaseTest, Reads) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ReadLineCaseTest,
-    ::testing::Values(LineCase{"", LineRead::kEnd, ""},
-                      LineCase{"\n", LineRead::kLine, ""},  // an empty code is a code
-                      LineCase{"last", LineRead::kLine, "last"},
-                      LineCase{"a b\tc\n", LineRead::kLine, "a b\tc"},
-                      LineCase{"12345678\n", LineRead::kLine, "12345678"},
-                      LineCase{"123456789\n", LineRead::kTooLong, ""}));
+const LineCase kLines[] = {
+    LineCase{"", LineRead::kEnd, ""},
+    LineCase{"\n", LineRead::kLine, ""},  // an empty code is a code
+    LineCase{"last", LineRead::kLine, "last"},
+    LineCase{"a b\tc\n", LineRead::kLine, "a b\tc"},
+    LineCase{"12345678\n", LineRead::kLine, "12345678"},
+    LineCase{"123456789\n", LineRead::kTooLong, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, ReadLineCaseTest, ::testing::ValuesIn(kLines));
 
 TEST(ReadLineTest, ReportsAnErrorOfTheInput) {
   Source source{"abc\n", 0, 2};

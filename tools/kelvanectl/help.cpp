@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "listing.h"
 #include "outcome.h"
 
 namespace kelvanectl {
@@ -88,6 +89,10 @@ std::string CommandHelp(const Command& command) {
       text += Numbered(ExitCodeOf(row.outcome.status), row.outcome.message);
     }
     text += Numbered(kExitUnreachable, kNotSent.message);
+  } else {
+    text += "\nResults, with their exit codes:\n";
+    text += Numbered(kExitDone, "the driver answered");
+    text += Numbered(kExitUnreachable, kNoListAnswer);
   }
   text += "\nSee kelvanectl --help for every exit code.\n";
   return text;

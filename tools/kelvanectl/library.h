@@ -9,12 +9,14 @@
 
 #include "kelvane.h"
 
-#define KELVANECTL_EXPORTS(X)                                                                 \
-  X(OnNoCtrlAdd)                                                                              \
-  X(OnNoCtrlDel)                                                                              \
-  X(OnAddDirectory)                                                                           \
-  X(OnDelete) X(OnUpdate) X(OnAddProcess) X(OnPaDelete) X(AddGetFileList) X(AddGetPAFileList) \
-      X(AddGetNoCtrlFileList) X(GetFileListSize) X(GetFileInFileList) X(FreeFileList)
+// clang-format off
+#define KELVANECTL_EXPORTS(X) \
+  X(OnNoCtrlAdd) X(OnNoCtrlDel) \
+  X(OnAddDirectory) X(OnDelete) X(OnUpdate) \
+  X(OnAddProcess) X(OnPaDelete) \
+  X(AddGetFileList) X(AddGetPAFileList) X(AddGetNoCtrlFileList) \
+  X(GetFileListSize) X(GetFileInFileList) X(FreeFileList)
+// clang-format on
 
 namespace kelvanectl {
 

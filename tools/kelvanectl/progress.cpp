@@ -15,7 +15,7 @@ std::chrono::seconds EstimateLeft(size_t done, size_t total, Clock::duration ela
   const size_t left = total > done ? total - done : 0;
   if (done == 0) return kExpectedPerPath * static_cast<long long>(left);
   const auto perPath = elapsed / static_cast<long long>(done);
-  return std::chrono::ceil<std::chrono::seconds>(perPath * static_cast<long long>(left));
+  return std::chrono::round<std::chrono::seconds>(perPath * static_cast<long long>(left));
 }
 
 std::string FormatDuration(std::chrono::seconds duration) {

@@ -17,7 +17,7 @@ using Clock = std::chrono::steady_clock;
 // first one is through.
 inline constexpr std::chrono::seconds kExpectedPerPath{1};
 
-// Time left after `done` of `total` paths took `elapsed`, rounded up.
+// Time left after `done` of `total` paths took `elapsed`, to the second.
 std::chrono::seconds EstimateLeft(size_t done, size_t total, Clock::duration elapsed);
 // "5 s", "2 min 05 s", "1 h 02 min".
 std::string FormatDuration(std::chrono::seconds duration);

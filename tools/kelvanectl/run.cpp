@@ -73,9 +73,9 @@ int RunList(const Invocation& invocation, const Library& library) {
   const Command& command = *invocation.command;
   Listing listing;
   if (Failure failure = FetchList(library.api(), command.list, &listing)) return Fail(failure);
-  fputs(invocation.json ? (ListJson(command, listing) + "\n").c_str()
-                        : ListText(command.list, listing).c_str(),
-        stdout);
+  const std::string text =
+      invocation.json ? ListJson(command, listing) + "\n" : ListText(command.list, listing);
+  fputs(text.c_str(), stdout);
   if (!listing.answered && !invocation.json) {
     fprintf(stderr, "kelvanectl: %s\n", kNoListAnswer);
   }
@@ -92,7 +92,8 @@ int RunStatus(const Invocation& invocation, const Library& library) {
     status.answered = status.answered && listing.answered;
     status.counts[static_cast<int>(list)] = listing.entries.size();
   }
-  fputs(invocation.json ? (StatusJson(status) + "\n").c_str() : StatusText(status).c_str(), stdout);
+  const std::string text = invocation.json ? StatusJson(status) + "\n" : StatusText(status);
+  fputs(text.c_str(), stdout);
   return status.answered ? kExitDone : kExitUnreachable;
 }
 

@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <iterator>
+
 #include "read_line.h"
 #include "terminal.h"
 
@@ -41,6 +43,7 @@ termios echoOnSettings;
 
 // Signals that end the program while the echo is off.
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr size_t kEndingSignalCount = std::size(kEndingSignals);
 
 void RestoreEchoAndRaise(int signal) {
   tcsetattr(echoOffTerminal, TCSAFLUSH, &echoOnSettings);
@@ -57,7 +60,7 @@ class EchoOff {
     restore.sa_handler = RestoreEchoAndRaise;
     restore.sa_flags = SA_RESETHAND;
     sigemptyset(&restore.sa_mask);
-    for (size_t i = 0; i < sizeof kEndingSignals / sizeof *kEndingSignals; ++i) {
+    for (size_t i = 0; i < kEndingSignalCount; ++i) {
       sigaction(kEndingSignals[i], &restore, &previous_[i]);
     }
     termios silent = echoOnSettings;
@@ -68,7 +71,7 @@ class EchoOff {
   ~EchoOff() {
     if (echoOffTerminal < 0) return;
     if (active_) tcsetattr(terminal_, TCSAFLUSH, &echoOnSettings);
-    for (size_t i = 0; i < sizeof kEndingSignals / sizeof *kEndingSignals; ++i) {
+    for (size_t i = 0; i < kEndingSignalCount; ++i) {
       sigaction(kEndingSignals[i], &previous_[i], nullptr);
     }
     echoOffTerminal = -1;
@@ -82,7 +85,7 @@ class EchoOff {
  private:
   int terminal_;
   bool active_ = false;
-  struct sigaction previous_[sizeof kEndingSignals / sizeof *kEndingSignals]{};
+  struct sigaction previous_[kEndingSignalCount] {};
 };
 
 volatile sig_atomic_t interrupted = 0;
