@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole test suite, from a fresh machine: installs what it lacks, then
-# builds and runs every test under each preset.
+# builds and runs every test under each preset, the win32 one under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,3 +18,6 @@ echo "=== s390x: the crypto tests on a big-endian host, under qemu"
 cmake -S tests/big-endian -B build/s390x --toolchain "$PWD/cmake/s390x.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/s390x -j "$jobs"
 ctest --test-dir build/s390x -j "$jobs" --output-on-failure
+
+echo "=== win32 (Wine)"
+bash scripts/test-wine.sh
