@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 # Uses sudo when not run as root.
+#
+#   install-deps.sh          everything the whole test suite needs
+#   install-deps.sh build    only what the linux preset needs to build
 set -euo pipefail
 
 packages=(
-  cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
-  g++-mingw-w64-i686 mingw-w64-i686-dev
-  python3 python3-cryptography
-  libssl-dev valgrind g++-s390x-linux-gnu qemu-user
-  bats
+  cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+  valgrind bats python3
 )
-# Wine with the libraries it recommends, as proven to run the kernel driver.
-wine_packages=(wine wine32:i386)
+wine_packages=()
+if [ "${1:-}" != build ]; then
+  packages+=(
+    g++-mingw-w64-i686 mingw-w64-i686-dev
+    python3-cryptography
+    g++-s390x-linux-gnu qemu-user
+  )
+  # Wine with the libraries it recommends, as proven to run the kernel driver.
+  wine_packages=(wine wine32:i386)
+fi
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 
 # wine32 is a package of the i386 architecture.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ ${#wine_packages[@]} -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${as_root[@]}" dpkg --add-architecture i386
 fi
 

@@ -16,7 +16,7 @@ build=$PWD/build/linux
 kelvanectl=("$build/tools/kelvanectl/kelvanectl" --library "$build/src/libkelvane.so")
 
 build_tools() {
-  bash scripts/install-deps.sh >&2
+  bash scripts/install-deps.sh build >&2
   [ -f "$build/CMakeCache.txt" ] || cmake --preset linux >/dev/null
   local jobs
   jobs=$(nproc)
