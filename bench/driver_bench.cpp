@@ -148,7 +148,7 @@ void SocketNonceRoundTrip(benchmark::State& state) {
     if (!posix::ExchangeFrame(device, code::kNonceAdd, nullptr, 0, &nonce, 1, &returned)) abort();
     benchmark::DoNotOptimize(nonce);
   }
-  posix::CloseDescriptor(device);
+  host::CloseFile(device);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(SocketNonceRoundTrip)->UseRealTime();
@@ -166,7 +166,7 @@ void SocketListRoundTrip(benchmark::State& state) {
       abort();
     }
   }
-  posix::CloseDescriptor(device);
+  host::CloseFile(device);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(SocketListRoundTrip)->UseRealTime();

@@ -1,48 +1,55 @@
 // The sealing of one admission request: the MD5 digest of the
 // authorization code, its SM4 encryption and the MD5 binding digest over
-// the 276-byte record of digest, path and nonce.
+// the 276-byte record of digest, path and nonce. The library's own builder
+// against the same steps on OpenSSL's primitives.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
+#include "channel/protocol.h"
+#include "commands/sealed_records.h"
 #include "crypto/wipe.h"
 #include "primitives.h"
 
 namespace kelvane::bench {
 namespace {
 
-constexpr uint32_t kPathField = 256;
-constexpr uint32_t kRecordLength = 16 + kPathField + 4;
-constexpr uint32_t kRequestLength = kRecordLength + 16;
+constexpr char kCode[] = "correct horse battery staple";
+constexpr char kPath[] = "C:\\Program Files\\Kelvane\\data";
+constexpr int32_t kNonce = -123;
+constexpr uint8_t kKey[16] = {0x16, 0x18, 0x03, 0x39};  // any key: the time is the same
 
-// The request's first 276 bytes are the record's, with the sealed digest in
-// place of the credential digest.
-void Seal(const Primitives& primitives, const uint8_t* key, const char* code, const char* path,
-          int32_t nonce, uint8_t* request) {
-  uint8_t record[kRecordLength] = {};
-  primitives.md5(code, static_cast<uint32_t>(std::strlen(code)), record);
-  std::memcpy(record + 16, path, std::strlen(path));
-  for (int i = 0; i < 4; ++i) {
-    record[16 + kPathField + i] = static_cast<uint8_t>(static_cast<uint32_t>(nonce) >> (8 * i));
-  }
-  primitives.sm4(key, record, request);
-  std::memcpy(request + 16, record + 16, kRecordLength - 16);
-  primitives.md5(record, kRecordLength, request + kRecordLength);
+void SealWithOpenSsl(AdmissionRequest* request) {
+  BindingRecord record = {};
+  kOpenSsl.md5(kCode, sizeof kCode - 1, record.credentialDigest);
+  std::memcpy(record.path, kPath, sizeof kPath - 1);
+  StoreNonce(kNonce, record.nonce);
+  kOpenSsl.sm4(kKey, record.credentialDigest, request->sealedDigest);
+  std::memcpy(request->path, record.path, sizeof record.path);
+  std::memcpy(request->nonce, record.nonce, sizeof record.nonce);
+  kOpenSsl.md5(&record, sizeof record, request->bindingDigest);
   SecureWipeObject(record);
 }
 
-void SealAdmissionRequest(benchmark::State& state, const Primitives& primitives) {
-  const uint8_t key[16] = {0x16, 0x18, 0x03, 0x39};  // any key: the time is the same
-  uint8_t request[kRequestLength];
+void SealAdmissionRequestKelvane(benchmark::State& state) {
+  AdmissionRequest request;
   for (auto _ : state) {
-    Seal(primitives, key, "correct horse battery staple", "C:\\Program Files\\Kelvane\\data", -123,
-         request);
+    if (!BuildAdmissionRequest(kCode, kPath, kNonce, kKey, &request))
+      state.SkipWithError("no memory");
     benchmark::DoNotOptimize(request);
   }
 }
 
-BENCHMARK_CAPTURE(SealAdmissionRequest, kelvane, kKelvane);
-BENCHMARK_CAPTURE(SealAdmissionRequest, openssl, kOpenSsl);
+void SealAdmissionRequestOpenSsl(benchmark::State& state) {
+  AdmissionRequest request;
+  for (auto _ : state) {
+    SealWithOpenSsl(&request);
+    benchmark::DoNotOptimize(request);
+  }
+}
+
+BENCHMARK(SealAdmissionRequestKelvane)->Name("SealAdmissionRequest/kelvane");
+BENCHMARK(SealAdmissionRequestOpenSsl)->Name("SealAdmissionRequest/openssl");
 
 }  // namespace
 }  // namespace kelvane::bench

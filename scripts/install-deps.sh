@@ -1,24 +1,47 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 # Uses sudo when not run as root.
+#
+#   install-deps.sh          everything the whole test suite needs
+#   install-deps.sh build    only what the linux preset needs to build
 set -euo pipefail
 
 packages=(
-  cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-cryptography
-  libssl-dev valgrind g++-s390x-linux-gnu qemu-user
-  clang libclang-rt-14-dev gcovr
+  cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+  valgrind bats python3
 )
-
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("$package")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+wine_packages=()
+if [ "${1:-}" != build ]; then
+  packages+=(
+    g++-mingw-w64-i686 mingw-w64-i686-dev
+    python3-cryptography
+    g++-s390x-linux-gnu qemu-user
+    clang libclang-rt-14-dev gcovr
+  )
+  # Wine with the libraries it recommends, as proven to run the kernel driver.
+  wine_packages=(wine wine32:i386)
+fi
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-echo "Installing: ${missing[*]}"
+
+# wine32 is a package of the i386 architecture.
+if [ ${#wine_packages[@]} -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${as_root[@]}" dpkg --add-architecture i386
+fi
+
+missing_from() {
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      echo "$package"
+  done
+}
+mapfile -t missing < <(missing_from "${packages[@]}")
+mapfile -t missing_wine < <(missing_from "${wine_packages[@]}")
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_wine[@]} -eq 0 ] && exit 0
+
+install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq)
+echo "Installing: ${missing[*]} ${missing_wine[*]}"
 "${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] || "${as_root[@]}" "${install[@]}" --no-install-recommends "${missing[@]}"
+[ ${#missing_wine[@]} -eq 0 ] || "${as_root[@]}" "${install[@]}" "${missing_wine[@]}"

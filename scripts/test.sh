@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite, from a fresh machine: installs what it lacks, then
-# builds and runs every test under each preset, prints the coverage and
-# fuzzes each target for a bounded time.
+# builds and runs every test under each preset, the win32 one under Wine,
+# prints the coverage and fuzzes each target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -69,3 +69,6 @@ coverage_report() {
 coverage_report
 
 run_preset fuzz
+
+echo "=== win32 (Wine)"
+bash scripts/test-wine.sh

@@ -41,7 +41,7 @@ class DaemonBehaviourTest : public DaemonTest {
   }
 
   ~DaemonBehaviourTest() override {
-    for (HANDLE handle : handles_) posix::CloseDescriptor(handle);
+    for (HANDLE handle : handles_) host::CloseFile(handle);
   }
 
   // The reply to a non-controlled directory command; "failed" when the

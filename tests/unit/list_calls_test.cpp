@@ -18,7 +18,7 @@ using testing::Slots;
 using testing::Snapshot;
 using testing::SystemDirectoryTest;
 
-using ListCall = char* (*)();
+using ListCall = char*(KELVANE_CALL*)();
 
 struct ListKind {
   ListCall call;
@@ -240,8 +240,8 @@ TEST_F(ListCallTest, ThePathMayFillMaxPathExactly) {
       fake.ScriptList(Snapshot({{0, "A"}}));
       char* snapshot = list.call();
       EXPECT_EQ(snapshot != nullptr, length == longest) << list.fileName << " " << length;
-      std::ifstream file(system + "/" + list.fileName, std::ios::binary);
-      EXPECT_EQ(file.good(), length == longest) << list.fileName << " " << length;
+      EXPECT_EQ(std::filesystem::exists(system + "/" + list.fileName), length == longest)
+          << list.fileName << " " << length;
       FreeFileList(snapshot);
       std::filesystem::remove_all(system);
     }

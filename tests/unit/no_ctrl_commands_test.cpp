@@ -14,7 +14,7 @@ namespace {
 using fake::Call;
 using testing::FakeTest;
 
-using PathCommand = int (*)(const char*);
+using PathCommand = int(KELVANE_CALL*)(const char*);
 
 struct ReplyCase {
   const char* name;

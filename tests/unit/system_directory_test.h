@@ -3,8 +3,6 @@
 #ifndef KELVANE_TESTS_UNIT_SYSTEM_DIRECTORY_TEST_H
 #define KELVANE_TESTS_UNIT_SYSTEM_DIRECTORY_TEST_H
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,12 +42,24 @@ inline std::vector<std::string> Entries(const char* snapshot) {
   return entries;
 }
 
+// A fresh folder under the temporary folder, the way mkdtemp makes one, on
+// every host; empty when none could be made.
+inline std::string MakeTempFolder(const std::string& prefix) {
+  std::mt19937 random(std::random_device{}());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::error_code error;
+    const auto folder =
+        std::filesystem::temp_directory_path(error) / (prefix + std::to_string(random()));
+    if (!error && std::filesystem::create_directory(folder, error)) return folder.string();
+  }
+  return "";
+}
+
 class SystemDirectoryTest : public FakeTest {
  protected:
   SystemDirectoryTest() {
-    std::string pattern = ::testing::TempDir() + "kelvane-lists-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
-    directory = pattern;
+    directory = MakeTempFolder("kelvane-lists-");
+    if (directory.empty()) ADD_FAILURE() << "no temporary folder";
     fake.SetSystemDirectory(directory);
   }
   ~SystemDirectoryTest() override { std::filesystem::remove_all(directory); }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "channel/protocol.h"
-#include "platform/posix/files.h"
+#include "platform/host_files.h"
 
 namespace kelvane::fake {
 namespace {
@@ -121,7 +121,7 @@ HANDLE FakePlatform::CreateFile(LPCSTR name, DWORD access, DWORD share,
     handle = reinterpret_cast<HANDLE>(kFirstDevice + nextDevice_++);
     openDevices_.push_back(handle);
   } else if (call.path.rfind("\\\\.\\", 0) != 0) {
-    handle = posix::OpenFile(call.path.c_str(), access, disposition);
+    handle = host::OpenFile(call.path.c_str(), access, disposition);
   }
   call.handle = handle;
   return handle;
@@ -162,7 +162,7 @@ BOOL FakePlatform::CloseHandle(HANDLE handle) {
     if (onDeviceClose_) onDeviceClose_(handle);
     return failed ? 0 : 1;
   }
-  const BOOL closed = posix::CloseDescriptor(handle);
+  const BOOL closed = host::CloseFile(handle);
   return failed ? 0 : closed;
 }
 
@@ -221,14 +221,14 @@ BOOL FakePlatform::WriteFile(HANDLE file, LPCVOID buffer, DWORD length, LPDWORD 
   if (written != nullptr) *written = 0;
   if (Record(std::move(record)).failed) return 0;
   if (static_cast<int>(CallsOf(Call::kWriteFile).size()) == shortWrite_) length /= 2;
-  return posix::WriteToFile(file, buffer, length, written);
+  return host::WriteToFile(file, buffer, length, written);
 }
 
 BOOL FakePlatform::FlushFileBuffers(HANDLE file) {
   CallRecord record(Call::kFlushFileBuffers);
   record.handle = file;
   if (Record(std::move(record)).failed) return 0;
-  return posix::FlushFile(file);
+  return host::FlushFile(file);
 }
 
 BOOL FakePlatform::MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
@@ -237,14 +237,14 @@ BOOL FakePlatform::MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
   record.target = to;
   record.flags = flags;
   if (Record(std::move(record)).failed) return 0;
-  return posix::MoveFile(from, to, flags);
+  return host::RenameFile(from, to, flags);
 }
 
 BOOL FakePlatform::DeleteFile(LPCSTR name) {
   CallRecord record(Call::kDeleteFile);
   record.path = name;
   if (Record(std::move(record)).failed) return 0;
-  return posix::DeleteFile(name);
+  return host::RemoveFile(name);
 }
 
 }  // namespace kelvane::fake

@@ -26,6 +26,14 @@ std::string HostPath(const char* path) {
   return host;
 }
 
+}  // namespace kelvane::posix
+
+namespace kelvane::host {
+
+using posix::DescriptorFromHandle;
+using posix::HandleFromDescriptor;
+using posix::HostPath;
+
 HANDLE OpenFile(const char* path, DWORD desiredAccess, DWORD creationDisposition) {
   const bool reads = (desiredAccess & GENERIC_READ) != 0;
   const bool writes = (desiredAccess & GENERIC_WRITE) != 0;
@@ -54,9 +62,9 @@ BOOL WriteToFile(HANDLE file, const void* buffer, DWORD length, DWORD* written) 
 
 BOOL FlushFile(HANDLE file) { return fsync(DescriptorFromHandle(file)) == 0; }
 
-BOOL CloseDescriptor(HANDLE handle) { return close(DescriptorFromHandle(handle)) == 0; }
+BOOL CloseFile(HANDLE file) { return close(DescriptorFromHandle(file)) == 0; }
 
-BOOL MoveFile(const char* from, const char* to, DWORD flags) {
+BOOL RenameFile(const char* from, const char* to, DWORD flags) {
   const std::string source = HostPath(from);
   const std::string target = HostPath(to);
   if ((flags & MOVEFILE_REPLACE_EXISTING) != 0) {
@@ -67,6 +75,6 @@ BOOL MoveFile(const char* from, const char* to, DWORD flags) {
   return unlink(source.c_str()) == 0;
 }
 
-BOOL DeleteFile(const char* path) { return unlink(HostPath(path).c_str()) == 0; }
+BOOL RemoveFile(const char* path) { return unlink(HostPath(path).c_str()) == 0; }
 
-}  // namespace kelvane::posix
+}  // namespace kelvane::host

@@ -1,4 +1,5 @@
-// Files for the stand-in platforms, over POSIX descriptors.
+// Files for the stand-in platforms on POSIX: the host files over POSIX
+// descriptors.
 //
 // A handle is a descriptor plus one, so that neither null nor
 // INVALID_HANDLE_VALUE ever names an open file. Paths may use the Windows
@@ -8,7 +9,7 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/host_files.h"
 
 namespace kelvane::posix {
 
@@ -16,14 +17,6 @@ HANDLE HandleFromDescriptor(int descriptor);
 int DescriptorFromHandle(HANDLE handle);
 
 std::string HostPath(const char* path);
-
-// CreateFileA for ordinary files: CREATE_ALWAYS or OPEN_EXISTING.
-HANDLE OpenFile(const char* path, DWORD desiredAccess, DWORD creationDisposition);
-BOOL WriteToFile(HANDLE file, const void* buffer, DWORD length, DWORD* written);
-BOOL FlushFile(HANDLE file);
-BOOL CloseDescriptor(HANDLE handle);
-BOOL MoveFile(const char* from, const char* to, DWORD flags);
-BOOL DeleteFile(const char* path);
 
 }  // namespace kelvane::posix
 

@@ -51,7 +51,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     const std::string socket = DeviceSocketPath(fileName);
     return socket.empty() ? INVALID_HANDLE_VALUE : posix::ConnectDevice(socket);
   }
-  return posix::OpenFile(fileName, desiredAccess, creationDisposition);
+  return host::OpenFile(fileName, desiredAccess, creationDisposition);
 }
 
 BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize,
@@ -62,7 +62,7 @@ BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD 
                               outBufferSize, bytesReturned);
 }
 
-BOOL CloseHandle(HANDLE handle) { return posix::CloseDescriptor(handle); }
+BOOL CloseHandle(HANDLE handle) { return host::CloseFile(handle); }
 
 void Sleep(DWORD milliseconds) {
   timespec remaining{static_cast<time_t>(milliseconds / 1000),
@@ -90,15 +90,15 @@ BOOL HeapFree(HANDLE /*heap*/, DWORD /*flags*/, LPVOID memory) {
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
                OVERLAPPED* /*overlapped*/) {
-  return posix::WriteToFile(file, buffer, bytesToWrite, bytesWritten);
+  return host::WriteToFile(file, buffer, bytesToWrite, bytesWritten);
 }
 
-BOOL FlushFileBuffers(HANDLE file) { return posix::FlushFile(file); }
+BOOL FlushFileBuffers(HANDLE file) { return host::FlushFile(file); }
 
 BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
-  return posix::MoveFile(existingFileName, newFileName, flags);
+  return host::RenameFile(existingFileName, newFileName, flags);
 }
 
-BOOL DeleteFileA(LPCSTR fileName) { return posix::DeleteFile(fileName); }
+BOOL DeleteFileA(LPCSTR fileName) { return host::RemoveFile(fileName); }
 
 }  // namespace kelvane::platform

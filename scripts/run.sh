@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The main job: kelvanectl against the stand-in driver, from a fresh machine.
+#
+#   bash scripts/run.sh [KELVANECTL-ARGUMENTS...]
+#
+# Installs what the build needs, builds the linux preset, starts kelvaned in
+# the root folder $KELVANE_ROOT (default ~/.kelvane) unless a driver answers
+# there already, and runs kelvanectl with the arguments given. Without
+# arguments, a short guided session adds, lists, re-keys and removes one
+# entry of each list, showing each step and its result.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export KELVANE_ROOT=${KELVANE_ROOT:-$HOME/.kelvane}
+build=$PWD/build/linux
+kelvanectl=("$build/tools/kelvanectl/kelvanectl" --library "$build/src/libkelvane.so")
+
+build_tools() {
+  bash scripts/install-deps.sh build >&2
+  [ -f "$build/CMakeCache.txt" ] || cmake --preset linux >/dev/null
+  local jobs
+  jobs=$(nproc)
+  cmake --build --preset linux -j "$((jobs < 8 ? jobs : 8))" --target kelvanectl kelvaned >/dev/null
+}
+
+driver_answers() { "${kelvanectl[@]}" status >/dev/null 2>&1; }
+
+start_driver() {
+  driver_answers && return 0
+  mkdir -p "$KELVANE_ROOT"
+  local log="$KELVANE_ROOT/kelvaned.log"
+  nohup "$build/driver/kelvaned" --root "$KELVANE_ROOT" </dev/null >/dev/null 2>>"$log" &
+  local pid=$!
+  for _ in $(seq 50); do
+    if driver_answers; then
+      echo "Started kelvaned (pid $pid) in $KELVANE_ROOT; it keeps running: kill $pid stops it." >&2
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "kelvaned does not answer in $KELVANE_ROOT; its log, $log:" >&2
+  tail -n 5 "$log" >&2
+  exit 69
+}
+
+# One step of the guided session: the command, then what it said. Codes
+# come on standard input (printf is a shell builtin: no command line
+# ever holds them).
+step() {
+  local input=$1
+  shift
+  printf '\n==> kelvanectl %s%s\n' "$*" "${input:+   (codes on standard input)}"
+  local status=0
+  if [ -n "$input" ]; then
+    printf '%s' "$input" | "${kelvanectl[@]}" "$@" || status=$?
+  else
+    "${kelvanectl[@]}" "$@" || status=$?
+  fi
+  [ "$status" -eq 0 ] || echo "(exit code $status)"
+}
+
+guided_session() {
+  local code='demo code 1234' new_code='demo code 5678'
+  local object='C:\kelvane-demo\报告.doc'
+  local process='C:\kelvane-demo\editor.exe'
+  local exempt='C:\kelvane-demo\cache'
+  echo "A guided session against the driver in $KELVANE_ROOT."
+  echo "Every request takes the driver's one-second settle delay."
+  step '' status
+  step "$code"$'\n' object add --code-stdin "$object"
+  step "$code"$'\n' process add --code-stdin "$process"
+  step '' exempt add "$exempt"
+  step '' object list
+  step '' process list
+  step '' exempt list
+  step "$code"$'\n'"$new_code"$'\n' object rekey --code-stdin "$object"
+  step "$new_code"$'\n' object remove --code-stdin "$object"
+  step "$code"$'\n' process remove --code-stdin "$process"
+  step '' exempt remove "$exempt"
+  step '' status
+}
+
+build_tools
+start_driver
+if [ $# -eq 0 ]; then
+  guided_session
+else
+  exec "${kelvanectl[@]}" "$@"
+fi

@@ -1,0 +1,26 @@
+// Ordinary files of the machine the stand-in platforms run on, for the
+// Win32 file calls they serve: posix/files.cpp over POSIX descriptors,
+// win32/files.cpp over kernel32. The fake platform keeps its devices
+// virtual and hands every other file to these.
+//
+// Both share every file with other openers, as POSIX files always are.
+#ifndef KELVANE_PLATFORM_HOST_FILES_H
+#define KELVANE_PLATFORM_HOST_FILES_H
+
+#include "platform/platform.h"
+
+namespace kelvane::host {
+
+// CreateFileA for ordinary files: CREATE_ALWAYS or OPEN_EXISTING.
+HANDLE OpenFile(const char* path, DWORD desiredAccess, DWORD creationDisposition);
+BOOL WriteToFile(HANDLE file, const void* buffer, DWORD length, DWORD* written);
+BOOL FlushFile(HANDLE file);
+BOOL CloseFile(HANDLE file);
+// MoveFileExA: MOVEFILE_REPLACE_EXISTING replaces the target, otherwise an
+// existing target is refused.
+BOOL RenameFile(const char* from, const char* to, DWORD flags);
+BOOL RemoveFile(const char* path);
+
+}  // namespace kelvane::host
+
+#endif  // KELVANE_PLATFORM_HOST_FILES_H

@@ -1,0 +1,33 @@
+# Shared by the kelvanectl CLI tests. Each test file runs a kelvaned of its
+# own in a temporary root, so the files run in parallel; the tool finds it
+# through KELVANE_ROOT. $KELVANECTL, $KELVANE_LIBRARY and $KELVANED name
+# the built tool, library and daemon.
+bats_require_minimum_version 1.5.0
+
+# An authorization code with a character of code page 936 in it.
+export CODE='demo code 口令'
+
+# The library is named: a sanitized tool's dlopen does not search its run
+# path (the sanitizer's interceptor is the caller).
+KELVANECTL_LINE=("$KELVANECTL" --library "$KELVANE_LIBRARY")
+kelvanectl() { "${KELVANECTL_LINE[@]}" "$@"; }
+
+start_kelvaned() {
+  export KELVANE_ROOT="$BATS_FILE_TMPDIR/root"
+  local log="$BATS_FILE_TMPDIR/kelvaned.log"
+  "$KELVANED" --root "$KELVANE_ROOT" </dev/null >/dev/null 2>"$log" 3>&- &
+  echo $! >"$BATS_FILE_TMPDIR/kelvaned.pid"
+  for _ in $(seq 200); do
+    grep -q 'serving' "$log" && return 0
+    sleep 0.05
+  done
+  cat "$log" >&2
+  return 1
+}
+
+stop_kelvaned() {
+  kill "$(cat "$BATS_FILE_TMPDIR/kelvaned.pid")"
+}
+
+setup_file() { start_kelvaned; }
+teardown_file() { stop_kelvaned; }

@@ -1,0 +1,42 @@
+# kelvanectl process and exempt: add, list and remove against a real kelvaned.
+load kelvaned
+
+@test "process add admits a program once; process remove needs its code" {
+  run -0 kelvanectl process add --code-stdin /usr/bin/编辑器 <<<"$CODE"
+  [ "$output" = '/usr/bin/编辑器: admitted as a trusted process' ]
+
+  run -2 kelvanectl --json process add --code-stdin /usr/bin/编辑器 <<<"$CODE"
+  [ "$output" = '{"command":"process add","results":[{"path":"/usr/bin/编辑器","status":"exists","result":3,"message":"already a trusted process"}],"summary":{"total":1,"processed":1,"done":0,"failed":1,"stopped":null}}' ]
+
+  run -0 kelvanectl process list
+  [ "$output" = $'Trusted processes (1):\n  /usr/bin/编辑器' ]
+
+  run -1 kelvanectl process remove --code-stdin /usr/bin/编辑器 <<<'wrong'
+  [ "$output" = '/usr/bin/编辑器: not removed: wrong authorization code, not a trusted process, or an answer not recognised' ]
+
+  run -0 kelvanectl --json process remove --code-stdin /usr/bin/编辑器 <<<"$CODE"
+  [ "$output" = '{"command":"process remove","results":[{"path":"/usr/bin/编辑器","status":"removed","result":1,"message":"no longer a trusted process"}],"summary":{"total":1,"processed":1,"done":1,"failed":0,"stopped":null}}' ]
+
+  run -0 kelvanectl --json process list
+  [ "$output" = '{"command":"process list","status":"listed","message":"the driver answered","count":0,"entries":[]}' ]
+}
+
+@test "exempt add and remove take no code" {
+  run -0 kelvanectl exempt add /var/cache/临时
+  [ "$output" = '/var/cache/临时: added to the non-controlled directories' ]
+
+  run -2 kelvanectl --json exempt add /var/cache/临时
+  [ "$output" = '{"command":"exempt add","results":[{"path":"/var/cache/临时","status":"exists","result":2,"message":"already a non-controlled directory"}],"summary":{"total":1,"processed":1,"done":0,"failed":1,"stopped":null}}' ]
+
+  run -0 kelvanectl --json exempt list
+  [ "$output" = '{"command":"exempt list","status":"listed","message":"the driver answered","count":1,"entries":["/var/cache/临时"]}' ]
+
+  run -0 kelvanectl --json exempt remove /var/cache/临时
+  [ "$output" = '{"command":"exempt remove","results":[{"path":"/var/cache/临时","status":"removed","result":1,"message":"removed from the non-controlled directories"}],"summary":{"total":1,"processed":1,"done":1,"failed":0,"stopped":null}}' ]
+
+  run -1 kelvanectl exempt remove /var/cache/临时
+  [ "$output" = '/var/cache/临时: not removed: not a non-controlled directory, or the driver'"'"'s answer was not recognised' ]
+
+  run -0 kelvanectl exempt list
+  [ "$output" = 'Non-controlled directories: none' ]
+}

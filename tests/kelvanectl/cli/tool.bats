@@ -1,0 +1,81 @@
+# The tool itself: status, a driver that does not answer, the library, the
+# command line and the help.
+load kelvaned
+
+@test "status tells that the driver answers, with the size of each list" {
+  run -0 kelvanectl status
+  [ "${lines[0]}" = 'The driver answers.' ]
+  [ "${lines[1]}" = '  Controlled objects: 0' ]
+  [ "${lines[2]}" = '  Trusted processes: 0' ]
+  [ "${lines[3]}" = '  Non-controlled directories: 0' ]
+  [[ "${lines[4]}" == 'Library: /'*/libkelvane.so ]]
+
+  run -0 kelvanectl status --json
+  [[ "$output" == '{"command":"status","status":"answering","message":"the driver answered","library":"/'*'/libkelvane.so","counts":{"object":0,"process":0,"exempt":0}}' ]]
+}
+
+@test "where no driver answers, every command says so and sends nothing" {
+  export KELVANE_ROOT="$BATS_TEST_TMPDIR/nowhere"
+  run -69 kelvanectl status --json
+  [[ "$output" == '{"command":"status","status":"unreachable","message":"no answer from the driver, or the list file could not be written into the system directory","library":"'*'","counts":null}' ]]
+
+  run -69 kelvanectl object add --code-stdin /a <<<"$CODE"
+  [ "$output" = '/a: nothing sent: no answer from the driver' ]
+
+  run -69 kelvanectl --json exempt remove /a
+  [ "$output" = '{"command":"exempt remove","results":[{"path":"/a","status":"unreachable","result":0,"message":"nothing sent: no answer from the driver"}],"summary":{"total":1,"processed":1,"done":0,"failed":1,"stopped":null}}' ]
+
+  run -69 --separate-stderr kelvanectl process list
+  [ "$output" = 'Trusted processes: none' ]
+  [ "$stderr" = 'kelvanectl: no answer from the driver, or the list file could not be written into the system directory' ]
+}
+
+@test "without --library the tool finds the library of its build tree" {
+  if ldd "$KELVANECTL" | grep -q libasan; then
+    skip "a sanitized dlopen does not search the tool's run path"
+  fi
+  run -0 "$KELVANECTL" status
+  [ "${lines[4]}" = "Library: $KELVANE_LIBRARY" ]
+}
+
+@test "a library that is missing, or lacks exports, is named" {
+  run -72 kelvanectl --library "$BATS_TEST_TMPDIR/libkelvane.so" status
+  [[ "$output" == "kelvanectl: cannot load the library $BATS_TEST_TMPDIR/libkelvane.so: "* ]]
+
+  run -72 kelvanectl --library libm.so.6 exempt list
+  [[ "$output" == 'kelvanectl: the library /'*'libm.so.6 lacks the exports OnNoCtrlAdd, OnNoCtrlDel, OnAddDirectory, OnDelete, OnUpdate, OnAddProcess, OnPaDelete, AddGetFileList, AddGetPAFileList, AddGetNoCtrlFileList, GetFileListSize, GetFileInFileList, FreeFileList' ]]
+}
+
+@test "a wrong command line is a usage error that points to the help" {
+  run -64 kelvanectl
+  [ "$output" = $'kelvanectl: no command given\nTry '"'"'kelvanectl --help'"'"'.' ]
+
+  run -64 kelvanectl object add
+  [ "$output" = $'kelvanectl: object add needs a PATH or --from FILE\nTry '"'"'kelvanectl object add --help'"'"'.' ]
+
+  run -64 kelvanectl exempt add --code-stdin /a
+  [ "${lines[0]}" = 'kelvanectl: exempt add takes no authorization code' ]
+
+  run -66 kelvanectl exempt add --from "$BATS_TEST_TMPDIR/missing.txt"
+  [ "$output" = "kelvanectl: cannot read $BATS_TEST_TMPDIR/missing.txt: No such file or directory" ]
+}
+
+@test "every command has its help, with its results and their exit codes" {
+  run -0 kelvanectl --help
+  [ "${lines[0]}" = 'Usage: kelvanectl COMMAND [OPTIONS] [PATH...]' ]
+  [[ "$output" == *'   69  no answer from the driver: nothing sent'* ]]
+
+  local command
+  for command in 'object add' 'object remove' 'object rekey' 'object list' 'process add' \
+    'process remove' 'process list' 'exempt add' 'exempt remove' 'exempt list' status; do
+    run -0 kelvanectl $command --help
+    [[ "${lines[0]}" == "Usage: kelvanectl $command"* ]]
+  done
+
+  run -0 kelvanectl help object rekey
+  [[ "$output" == *'    4  wrong authorization code'* ]]
+  [[ "$output" == *'    3  no such controlled object'* ]]
+
+  run -0 kelvanectl process --help
+  [ "${lines[0]}" = 'Usage: kelvanectl process VERB [OPTIONS] [PATH...]' ]
+}

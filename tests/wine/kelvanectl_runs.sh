@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# kelvanectl.exe against kelvane.sys, through the kelvane.dll beside it: the
+# runs an administrator makes, their exit codes, and the export files in
+# the prefix's system directory, with CR LF line ends. Then the service is
+# stopped: the tool says the driver does not answer and writes nothing.
+# usage: kelvanectl_runs.sh KELVANECTL.EXE (WINEPREFIX names the prefix)
+set -euo pipefail
+tool=$1
+system32=$WINEPREFIX/drive_c/windows/system32
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run EXIT STDIN ARGS...: the tool with ARGS exits with EXIT.
+run() {
+  local expected=$1 input=$2 status=0 output
+  shift 2
+  output=$(printf '%s' "$input" | wine "$tool" "$@" 2>&1) || status=$?
+  [ "$status" -eq "$expected" ] || fail "kelvanectl $* exited $status, not $expected:"$'\n'"$output"
+}
+
+# holds FILE BYTES: the export file holds exactly BYTES (a printf format).
+holds() {
+  local expected actual
+  expected=$(printf "$2" | od -An -tx1)
+  actual=$(od -An -tx1 "$system32/$1" 2>/dev/null || echo missing)
+  [ "$expected" = "$actual" ] || fail "$1 holds$actual, not$expected"
+}
+
+service() { wine sc "$1" Kelvane </dev/null >/dev/null 2>&1 || true; }
+service stop
+service start
+wine sc query Kelvane </dev/null | grep -q RUNNING || { echo "kelvane.sys is not running"; exit 1; }
+
+# A path beyond ASCII comes in a UTF-8 file: Wine's command line follows the
+# host's locale, which need not be installed.
+printf 'D:\\测试\n' >"$WINEPREFIX/drive_c/kelvanectl-paths.txt"
+
+run 0 "" status
+run 0 "" exempt add 'C:\Data' --from 'C:\kelvanectl-paths.txt'
+run 2 "" exempt add 'C:\Data'
+run 0 $'object code\nobject code\n' object add --code-stdin 'C:\Plans' 'C:\PROGRA~1\App'
+run 0 $'tool code\ntool code\n' process add --code-stdin 'C:\Tools\tool.exe'
+run 0 "" object list --json
+holds ctrl.data 'C:\\Plans\r\n'
+run 0 "" process list
+holds pactrl.data 'C:\\Tools\\tool.exe\r\n'
+run 0 "" exempt list
+holds notctrl.data 'C:\\Data\r\nD:\\\xB2\xE2\xCA\xD4\r\n'
+run 1 $'wrong code\n' object remove --code-stdin 'C:\Plans'
+run 0 $'object code\n' object remove --code-stdin 'C:\Plans'
+run 0 "" object list
+holds ctrl.data ''
+
+service stop
+run 69 "" status
+run 69 "" exempt add 'C:\Other'
+run 69 "" exempt list
+holds notctrl.data 'C:\\Data\r\nD:\\\xB2\xE2\xCA\xD4\r\n'
+
+[ $failures -eq 0 ] && echo "kelvanectl.exe: every run as expected"
+exit $((failures != 0))

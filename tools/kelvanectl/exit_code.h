@@ -1,0 +1,36 @@
+// The exit codes of kelvanectl, in the style of sysexits.h: small numbers
+// for what the driver answered, 64 and up for why nothing was done.
+#ifndef KELVANECTL_EXIT_CODE_H
+#define KELVANECTL_EXIT_CODE_H
+
+#include <string>
+
+namespace kelvanectl {
+
+enum ExitCode : int {
+  kExitDone = 0,           // every request was done
+  kExitRefused = 1,        // the driver refused, or its answer was not recognised
+  kExitExists = 2,         // the entry is in the list already
+  kExitMissing = 3,        // no such entry
+  kExitWrongCode = 4,      // wrong authorization code
+  kExitUsage = 64,         // EX_USAGE: the command line is wrong
+  kExitData = 65,          // EX_DATAERR: a path or code that cannot be sent
+  kExitNoInput = 66,       // EX_NOINPUT: a path file or code could not be read
+  kExitUnreachable = 69,   // EX_UNAVAILABLE: the driver did not answer, nothing was sent
+  kExitSoftware = 70,      // EX_SOFTWARE: the code page conversion is missing
+  kExitOsError = 71,       // EX_OSERR: out of memory
+  kExitLibrary = 72,       // EX_OSFILE: the library or one of its exports is missing
+  kExitInterrupted = 130,  // 128 + SIGINT: stopped by Ctrl-C before the batch was done
+};
+
+// Why a step stopped the command, or nothing when it went well.
+struct Failure {
+  ExitCode code = kExitDone;
+  std::string message;
+
+  explicit operator bool() const { return code != kExitDone; }
+};
+
+}  // namespace kelvanectl
+
+#endif  // KELVANECTL_EXIT_CODE_H

@@ -1,0 +1,18 @@
+// The help texts: the whole tool, a noun's commands, or one command with
+// its options and every result it can report.
+#ifndef KELVANECTL_HELP_H
+#define KELVANECTL_HELP_H
+
+#include <string>
+
+#include "command_line.h"
+
+namespace kelvanectl {
+
+std::string HelpText(const Invocation& invocation);
+// The line after a usage error: where to find help.
+std::string HelpHint(const Invocation& invocation);
+
+}  // namespace kelvanectl
+
+#endif  // KELVANECTL_HELP_H

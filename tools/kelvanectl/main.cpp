@@ -1,0 +1,17 @@
+// kelvanectl: the administration tool of the kelvane file-protection driver.
+#include <stdio.h>
+
+#include <new>
+
+#include "exit_code.h"
+#include "run.h"
+#include "terminal.h"
+
+int main(int argc, char** argv) {
+  try {
+    return kelvanectl::Run(kelvanectl::terminal::Arguments(argc, argv));
+  } catch (const std::bad_alloc&) {
+    fputs("kelvanectl: out of memory\n", stderr);
+    return kelvanectl::kExitOsError;
+  }
+}

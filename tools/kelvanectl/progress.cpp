@@ -1,0 +1,57 @@
+#include "progress.h"
+
+#include <stdio.h>
+
+namespace kelvanectl {
+namespace {
+
+constexpr size_t kBarWidth = 20;
+
+std::string TwoDigits(long long value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+}  // namespace
+
+std::chrono::seconds EstimateLeft(size_t done, size_t total, Clock::duration elapsed) {
+  const size_t left = total > done ? total - done : 0;
+  if (done == 0) return kExpectedPerPath * static_cast<long long>(left);
+  const auto perPath = elapsed / static_cast<long long>(done);
+  return std::chrono::round<std::chrono::seconds>(perPath * static_cast<long long>(left));
+}
+
+std::string FormatDuration(std::chrono::seconds duration) {
+  const long long seconds = duration.count();
+  if (seconds < 60) return std::to_string(seconds) + " s";
+  if (seconds < 3600) {
+    return std::to_string(seconds / 60) + " min " + TwoDigits(seconds % 60) + " s";
+  }
+  return std::to_string(seconds / 3600) + " h " + TwoDigits(seconds % 3600 / 60) + " min";
+}
+
+std::string FormatBar(size_t done, size_t total, std::chrono::seconds left) {
+  const size_t filled = total == 0 ? kBarWidth : done * kBarWidth / total;
+  return "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] " +
+         std::to_string(done) + "/" + std::to_string(total) + ", about " + FormatDuration(left) +
+         " left";
+}
+
+ProgressBar::ProgressBar(size_t total, bool shown) : total_(total), shown_(shown) {}
+
+void ProgressBar::Show(size_t done) {
+  if (!shown_) return;
+  Clear();
+  const std::string bar =
+      FormatBar(done, total_, EstimateLeft(done, total_, Clock::now() - start_));
+  fputs(bar.c_str(), stderr);
+  fflush(stderr);
+  drawn_ = bar.size();
+}
+
+void ProgressBar::Clear() {
+  if (drawn_ == 0) return;
+  // Blanks over the bar: works on every terminal and console.
+  fprintf(stderr, "\r%*s\r", static_cast<int>(drawn_), "");
+  fflush(stderr);
+  drawn_ = 0;
+}
+
+}  // namespace kelvanectl

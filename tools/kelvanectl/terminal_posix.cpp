@@ -1,0 +1,133 @@
+// The terminal on POSIX systems. The hidden prompt works on /dev/tty, so it
+// asks the person at the terminal even when standard input is redirected.
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <string.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <iterator>
+
+#include "read_line.h"
+#include "terminal.h"
+
+namespace kelvanectl::terminal {
+namespace {
+
+// Reads one byte from `descriptor`, as ReadLine wants it.
+auto ByteReader(int descriptor) {
+  return [descriptor](char* byte) {
+    for (;;) {
+      const ssize_t got = read(descriptor, byte, 1);
+      if (got >= 0) return static_cast<int>(got);
+      if (errno != EINTR) return -1;
+    }
+  };
+}
+
+void WriteAll(int descriptor, const char* text) {
+  size_t left = strlen(text);
+  while (left > 0) {
+    const ssize_t written = write(descriptor, text, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text += written;
+    left -= static_cast<size_t>(written);
+  }
+}
+
+// The terminal whose echo is off, for the signal handler to restore.
+int echoOffTerminal = -1;
+termios echoOnSettings;
+
+// Signals that end the program while the echo is off.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr size_t kEndingSignalCount = std::size(kEndingSignals);
+
+void RestoreEchoAndRaise(int signal) {
+  tcsetattr(echoOffTerminal, TCSAFLUSH, &echoOnSettings);
+  raise(signal);  // the handler was reset on entry: this ends the program
+}
+
+// Turns the echo of `terminal` off for its lifetime.
+class EchoOff {
+ public:
+  explicit EchoOff(int terminal) : terminal_(terminal) {
+    if (tcgetattr(terminal, &echoOnSettings) != 0) return;
+    echoOffTerminal = terminal;
+    struct sigaction restore {};
+    restore.sa_handler = RestoreEchoAndRaise;
+    restore.sa_flags = SA_RESETHAND;
+    sigemptyset(&restore.sa_mask);
+    for (size_t i = 0; i < kEndingSignalCount; ++i) {
+      sigaction(kEndingSignals[i], &restore, &previous_[i]);
+    }
+    termios silent = echoOnSettings;
+    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    active_ = tcsetattr(terminal, TCSAFLUSH, &silent) == 0;
+  }
+
+  ~EchoOff() {
+    if (echoOffTerminal < 0) return;
+    if (active_) tcsetattr(terminal_, TCSAFLUSH, &echoOnSettings);
+    for (size_t i = 0; i < kEndingSignalCount; ++i) {
+      sigaction(kEndingSignals[i], &previous_[i], nullptr);
+    }
+    echoOffTerminal = -1;
+  }
+
+  EchoOff(const EchoOff&) = delete;
+  EchoOff& operator=(const EchoOff&) = delete;
+
+  bool active() const { return active_; }
+
+ private:
+  int terminal_;
+  bool active_ = false;
+  struct sigaction previous_[kEndingSignalCount] {};
+};
+
+volatile sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) { interrupted = 1; }
+
+}  // namespace
+
+std::vector<std::string> Arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+bool IsTerminal(FILE* stream) { return isatty(fileno(stream)) == 1; }
+
+LineRead ReadStandardInput(Secret* line) { return ReadLine(ByteReader(STDIN_FILENO), line); }
+
+LineRead PromptHidden(const char* prompt, Secret* line) {
+  const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) return LineRead::kNoTerminal;
+  LineRead result = LineRead::kNoTerminal;
+  {
+    EchoOff echoOff(terminal);
+    if (echoOff.active()) {
+      WriteAll(terminal, prompt);
+      result = ReadLine(ByteReader(terminal), line);
+      WriteAll(terminal, "\n");  // the one the user typed was not echoed
+    }
+  }
+  close(terminal);
+  return result;
+}
+
+void CatchInterrupt() {
+  struct sigaction onInterrupt {};
+  onInterrupt.sa_handler = OnInterrupt;
+  // Restarted, so that the request in progress goes on; reset, so that a
+  // second Ctrl-C ends the program.
+  onInterrupt.sa_flags = SA_RESTART | SA_RESETHAND;
+  sigemptyset(&onInterrupt.sa_mask);
+  sigaction(SIGINT, &onInterrupt, nullptr);
+}
+
+bool Interrupted() { return interrupted != 0; }
+
+}  // namespace kelvanectl::terminal
