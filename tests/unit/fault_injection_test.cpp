@@ -26,6 +26,8 @@ namespace {
 using fake::Call;
 using fake::CallRecord;
 using fake::FakePlatform;
+using fake::IsListCode;
+using fake::IsNonceCode;
 using testing::Entries;
 using testing::Slots;
 using testing::Snapshot;
@@ -57,15 +59,6 @@ const char* NameOf(Fault fault) {
       "file write",     "file flush",  "file close",    "file move",        "file delete",
   };
   return kNames[static_cast<int>(fault)];
-}
-
-bool IsNonceCode(DWORD code) {
-  return code == code::kNonceAdd || code == code::kNonceObj || code == code::kNoncePw ||
-         code == code::kNonceUpdate || code == code::kNonceDelete;
-}
-
-bool IsListCode(DWORD code) {
-  return code == code::kListObjects || code == code::kListProcesses || code == code::kListNoCtrl;
 }
 
 bool IsCommandRequest(const CallRecord& call) {

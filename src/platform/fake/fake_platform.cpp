@@ -13,6 +13,8 @@ namespace {
 constexpr std::uintptr_t kFirstDevice = 0x40000000u;
 char fakeHeap;
 
+}  // namespace
+
 bool IsNonceCode(DWORD code) {
   return code == code::kNonceAdd || code == code::kNonceObj || code == code::kNoncePw ||
          code == code::kNonceUpdate || code == code::kNonceDelete;
@@ -21,8 +23,6 @@ bool IsNonceCode(DWORD code) {
 bool IsListCode(DWORD code) {
   return code == code::kListObjects || code == code::kListProcesses || code == code::kListNoCtrl;
 }
-
-}  // namespace
 
 FakePlatform& FakePlatform::Instance() {
   static FakePlatform* platform = new FakePlatform();  // outlives every static destructor
