@@ -6,6 +6,7 @@
 // with masks. No branch and no address depends on key or data.
 #include "crypto/sm4.h"
 
+#include "crypto/wipe.h"
 #include "crypto/words.h"
 
 namespace kelvane {
@@ -87,6 +88,7 @@ void Crypt(const uint8_t in[kSm4BlockLength], uint8_t out[kSm4BlockLength],
   }
   // x holds X[32] ... X[35]; the output is X[35], X[34], X[33], X[32].
   for (int i = 0; i < 4; ++i) StoreBigEndian32(x[3 - i], out + 4 * i);
+  SecureWipeObject(x);  // the block in its last rounds
 }
 
 }  // namespace
@@ -98,6 +100,7 @@ void Sm4ExpandKey(const uint8_t key[kSm4KeyLength], Sm4RoundKeys* roundKeys) {
     k[i % 4] ^= KeyMix(k[(i + 1) % 4] ^ k[(i + 2) % 4] ^ k[(i + 3) % 4] ^ FixedParameter(i));
     roundKeys->rk[i] = k[i % 4];
   }
+  SecureWipeObject(k);  // the last four round keys
 }
 
 void Sm4EncryptBlock(const uint8_t in[kSm4BlockLength], uint8_t out[kSm4BlockLength],
