@@ -16,6 +16,7 @@ if [ "${1:-}" != build ]; then
     g++-mingw-w64-i686 mingw-w64-i686-dev
     python3-cryptography
     g++-s390x-linux-gnu qemu-user
+    clang libclang-rt-14-dev gcovr
   )
   # Wine with the libraries it recommends, as proven to run the kernel driver.
   wine_packages=(wine wine32:i386)

@@ -63,10 +63,9 @@ class DeviceSocketTest : public ::testing::Test {
     return bytes;
   }
 
-  void HangUp() {
-    close(peer_);
-    peer_ = -1;
-  }
+  // The peer writes no more but still takes the request, so that the
+  // exchange breaks down in the answer, not in sending.
+  void HangUp() { shutdown(peer_, SHUT_WR); }
 
   HANDLE device_;
   int peer_;

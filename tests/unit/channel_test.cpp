@@ -47,6 +47,13 @@ TEST_F(ControlDeviceTest, AFailedOpenIsTriedOnce) {
   EXPECT_EQ(Count(Call::kCloseHandle), 0u);
 }
 
+TEST_F(ControlDeviceTest, ASecondCloseClosesNothing) {
+  ASSERT_TRUE(OpenCurrentDevice());
+  CloseControlDevice();
+  CloseControlDevice();
+  EXPECT_EQ(Count(Call::kCloseHandle), 1u) << "a stale handle may name another object by now";
+}
+
 TEST_F(ControlDeviceTest, SendCommandZeroesTheReplySendsAndThenSettles) {
   ASSERT_TRUE(OpenCurrentDevice());
   ReplyText reply;

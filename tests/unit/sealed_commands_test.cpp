@@ -108,7 +108,7 @@ TEST_P(SealedCommandTest, SendsItsRequestOverTheHandleTheFetchOpened) {
   // Heap calls aside, the whole course: open, nonce, request, settle, close.
   std::vector<CallRecord> course;
   for (const auto& call : fake.calls()) {
-    if (call.call != Call::kHeapAlloc && call.call != Call::kHeapFree) course.push_back(call);
+    if (!fake::IsHeapCall(call.call)) course.push_back(call);
   }
   ASSERT_EQ(course.size(), 5u);
   const HANDLE device = course[0].handle;
@@ -127,7 +127,7 @@ TEST_P(SealedCommandTest, SendsItsRequestOverTheHandleTheFetchOpened) {
   EXPECT_EQ(course[4].call, Call::kCloseHandle);
   EXPECT_EQ(course[4].handle, device);
 
-  EXPECT_EQ(fake.calls()[2].call, Call::kHeapAlloc) << "nothing is allocated before the fetch";
+  EXPECT_TRUE(fake::IsHeapCall(fake.calls()[2].call)) << "nothing is allocated before the fetch";
   EXPECT_EQ(StoredNonce(command().nonceClass), static_cast<int32_t>(0xFFFFFF85u));
   ExpectEveryBlockWiped();
 }

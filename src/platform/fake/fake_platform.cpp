@@ -13,6 +13,8 @@ namespace {
 constexpr std::uintptr_t kFirstDevice = 0x40000000u;
 char fakeHeap;
 
+}  // namespace
+
 bool IsNonceCode(DWORD code) {
   return code == code::kNonceAdd || code == code::kNonceObj || code == code::kNoncePw ||
          code == code::kNonceUpdate || code == code::kNonceDelete;
@@ -21,8 +23,6 @@ bool IsNonceCode(DWORD code) {
 bool IsListCode(DWORD code) {
   return code == code::kListObjects || code == code::kListProcesses || code == code::kListNoCtrl;
 }
-
-}  // namespace
 
 FakePlatform& FakePlatform::Instance() {
   static FakePlatform* platform = new FakePlatform();  // outlives every static destructor
@@ -34,7 +34,7 @@ void FakePlatform::Reset() {
   clock_ = 0;
   injected_ = false;
   platformCalls_ = allocations_ = 0;
-  failNthCall_ = failNthAllocation_ = 0;
+  failNthCall_ = failNthAllocation_ = shortWrite_ = 0;
   failAll_.clear();
   failNthOf_.clear();
   nonces_.clear();
@@ -71,7 +71,7 @@ CallRecord& FakePlatform::Record(CallRecord record) {
                            std::make_pair(record.call, nthOfKind)) != failNthOf_.end();
   if (record.call == Call::kHeapAlloc) {
     fail = fail || ++allocations_ == failNthAllocation_;
-  } else if (record.call != Call::kHeapFree) {
+  } else if (!IsHeapCall(record.call)) {
     fail = fail || ++platformCalls_ == failNthCall_;
   }
   record.failed = fail;
@@ -182,6 +182,10 @@ UINT FakePlatform::GetSystemDirectory(LPSTR buffer, UINT size) {
   return length;
 }
 
+HANDLE FakePlatform::GetProcessHeap() {
+  return Record(CallRecord(Call::kGetProcessHeap)).failed ? nullptr : &fakeHeap;
+}
+
 LPVOID FakePlatform::HeapAlloc(SIZE_T bytes) {
   CallRecord record(Call::kHeapAlloc);
   record.bytes = bytes;
@@ -216,6 +220,7 @@ BOOL FakePlatform::WriteFile(HANDLE file, LPCVOID buffer, DWORD length, LPDWORD 
   record.input.assign(bytes, bytes + length);
   if (written != nullptr) *written = 0;
   if (Record(std::move(record)).failed) return 0;
+  if (static_cast<int>(CallsOf(Call::kWriteFile).size()) == shortWrite_) length /= 2;
   return host::WriteToFile(file, buffer, length, written);
 }
 
@@ -268,7 +273,7 @@ void Sleep(DWORD milliseconds) { FakePlatform::Instance().Sleep(milliseconds); }
 UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
   return FakePlatform::Instance().GetSystemDirectory(buffer, size);
 }
-HANDLE GetProcessHeap() { return &kelvane::fake::fakeHeap; }
+HANDLE GetProcessHeap() { return FakePlatform::Instance().GetProcessHeap(); }
 LPVOID HeapAlloc(HANDLE, DWORD, SIZE_T bytes) { return FakePlatform::Instance().HeapAlloc(bytes); }
 BOOL HeapFree(HANDLE, DWORD, LPVOID memory) { return FakePlatform::Instance().HeapFree(memory); }
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, OVERLAPPED*) {

@@ -27,9 +27,19 @@ enum class Call {
   kFlushFileBuffers,
   kMoveFileEx,
   kDeleteFile,
+  kGetProcessHeap,
   kHeapAlloc,
   kHeapFree,
 };
+
+// The exchange a control code makes: a nonce, a list, or else a command.
+bool IsNonceCode(DWORD code);
+bool IsListCode(DWORD code);
+
+// GetProcessHeap, HeapAlloc and HeapFree.
+inline bool IsHeapCall(Call call) {
+  return call == Call::kGetProcessHeap || call == Call::kHeapAlloc || call == Call::kHeapFree;
+}
 
 struct CallRecord {
   explicit CallRecord(Call kind) : call(kind) {}
@@ -90,6 +100,9 @@ class FakePlatform {
   // The n-th call of one kind fails; may be given for several n and kinds.
   void FailNthCallOf(Call call, int n) { failNthOf_.emplace_back(call, n); }
   bool Injected() const { return injected_; }
+  // The n-th WriteFile writes only the first half of its bytes and still
+  // reports success, with the count it wrote.
+  void ShortenNthWrite(int n) { shortWrite_ = n; }
 
   // Runs during every Sleep, after the clock has advanced.
   void OnSleep(std::function<void(DWORD)> hook) { onSleep_ = std::move(hook); }
@@ -111,6 +124,7 @@ class FakePlatform {
   BOOL CloseHandle(HANDLE handle);
   void Sleep(DWORD milliseconds);
   UINT GetSystemDirectory(LPSTR buffer, UINT size);
+  HANDLE GetProcessHeap();
   LPVOID HeapAlloc(SIZE_T bytes);
   BOOL HeapFree(LPVOID memory);
   BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD length, LPDWORD written);
@@ -129,7 +143,7 @@ class FakePlatform {
   std::uint64_t clock_ = 0;
   bool injected_ = false;
   int platformCalls_ = 0, allocations_ = 0;
-  int failNthCall_ = 0, failNthAllocation_ = 0;
+  int failNthCall_ = 0, failNthAllocation_ = 0, shortWrite_ = 0;
   std::vector<Call> failAll_;
   std::vector<std::pair<Call, int>> failNthOf_;
   std::deque<std::uint8_t> nonces_;

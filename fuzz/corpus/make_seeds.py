@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets into corpus/<target>/.
+
+It rewrites only the seeds (seed-*), so crash inputs kept beside them as
+regression cases stay. The reply texts are read from the library's own
+table of GBK bytes.
+"""
+import pathlib
+import re
+
+HERE = pathlib.Path(__file__).resolve().parent
+REPLY_TEXTS = HERE.parents[1] / "src" / "commands" / "reply_texts.h"
+
+SLOT = 256
+SLOTS = 512
+
+
+def reply_texts():
+    """Each kName of reply_texts.h and its bytes."""
+    source = REPLY_TEXTS.read_text(encoding="utf-8")
+    texts = {}
+    for name, literals in re.findall(r'(k\w+)\[\] =[^\n]*\n((?:\s*"[^"]*")+);', source):
+        # Every byte is written as a \xHH escape.
+        texts[name] = bytes.fromhex("".join(re.findall(r"\\x([0-9A-Fa-f]{2})", literals)))
+    return texts
+
+
+def write(target, name, data):
+    folder = HERE / target
+    folder.mkdir(exist_ok=True)
+    (folder / f"seed-{name}").write_bytes(data)
+
+
+def command_replies(texts):
+    # The first byte picks the command, in the order of the target's table;
+    # the second is the nonce.
+    commands = [
+        ("add-directory", ["kAddObjectFailed", "kObjectExists", "kAddObjectSucceeded"]),
+        ("delete", ["kDeleteObjectSucceeded", "kDeleteObjectFailed"]),
+        ("update", ["kRekeySucceeded", "kRekeyFailed", "kObjectMissing", "kWrongCode"]),
+        ("add-process", ["kAddProcessFailed", "kProcessExists", "kAddProcessSucceeded"]),
+        ("pa-delete", ["kDeleteProcessSucceeded"]),
+        ("no-ctrl-add", ["kAddNoCtrlSucceeded", "kNoCtrlExists"]),
+        ("no-ctrl-delete", ["kDeleteNoCtrlSucceeded"]),
+    ]
+    for index, (command, names) in enumerate(commands):
+        head = bytes([index, 0x2A])
+        for name in names:
+            text = texts[name]
+            write("command_replies", f"{command}-{name}", head + text + b"\0")
+            write("command_replies", f"{command}-{name}-without-nul", head + text + b"zz")
+            write("command_replies", f"{command}-{name}-nul-then-bytes", head + text + b"\0tail")
+        write("command_replies", f"{command}-empty", head)
+        write("command_replies", f"{command}-64-bytes", head + b"\xb7" * 64)
+        write("command_replies", f"{command}-no-nonce", bytes([index, 0]) + texts[names[-1]] + b"\0")
+        write("command_replies", f"{command}-nonce-85", bytes([index, 0x85]) + texts[names[0]] + b"\0")
+    write("command_replies", "no-ctrl-delete-prefix-only",
+          bytes([6, 0x2A]) + texts["kDeleteNoCtrlSucceeded"][:16] + b"?")
+
+
+def snapshot(slots):
+    data = bytearray(SLOT * (max(slots) + 1 if slots else 0))
+    for slot, text in slots.items():
+        data[slot * SLOT:slot * SLOT + len(text)] = text
+    return bytes(data)
+
+
+def list_snapshots():
+    write("list_snapshots", "empty", b"")
+    write("list_snapshots", "a-and-b", snapshot({0: b"A", 1: b"B"}))
+    write("list_snapshots", "gap", snapshot({5: b"C:\\five"}))
+    write("list_snapshots", "tilde", snapshot({0: b"C:\\PROGRA~1\\App", 1: b"C:\\b"}))
+    write("list_snapshots", "gbk-trail-7e", snapshot({0: b"D:\\\x81\x7e\\x", 1: b"D:\\\xce\xc4"}))
+    write("list_snapshots", "ghost-after-zero", snapshot({0: b"\0ghost", 1: b"real"}))
+    write("list_snapshots", "slot-without-nul", snapshot({0: b"q" * SLOT, 1: b"next"}))
+    write("list_snapshots", "every-slot-without-nul",
+          b"".join(bytes([ord("a") + slot % 26]) * SLOT for slot in range(SLOTS)))
+
+
+def text(value):
+    return bytes([len(value)]) + value
+
+
+def library_request(command, code=b"code", new_code=b"", path=b"C:\\data", nonce=0x2A):
+    # Step 3 on the first open handle: command, a nonce byte that is odd (so
+    # a sealed command's handle draws its nonce) and the byte drawn, then
+    # the texts.
+    drawn = bytes([nonce]) if command < 5 else b""
+    return bytes([3, 0, command, 1]) + drawn + text(code) + text(new_code) + text(path)
+
+
+def driver_model():
+    # Steps: 0 open, 1 close, 2 any request, 3 a request of the library,
+    # 4 restore a damaged image; the lists are checked at the end. The
+    # library's requests:
+    # 0 add object, 1 add process, 2 delete object, 3 delete process,
+    # 4 re-key, 5 add and 6 delete a non-controlled directory.
+    open_handle = bytes([0])
+    write("driver_model", "add-object", open_handle + library_request(0))
+    write("driver_model", "add-delete-process",
+          open_handle + library_request(1) + library_request(3, nonce=0x85))
+    write("driver_model", "add-delete-object-wrong-code",
+          open_handle + library_request(0) + library_request(2, code=b"other"))
+    write("driver_model", "rekey",
+          open_handle + library_request(0) + library_request(4, new_code=b"new"))
+    write("driver_model", "no-ctrl-add-delete",
+          open_handle + library_request(5) + library_request(6))
+    write("driver_model", "nonce-zero-sixteen-times",
+          open_handle + bytes([3, 0, 0, 1]) + bytes(16) + text(b"code") + text(b"") + text(b"C:\\x"))
+    # Step 2: handle, then a pick byte: the code's row, 0x80 any code,
+    # 0x40 any input length, 0x20 any output length, 0x10 no input buffer.
+    write("driver_model", "any-request-lengths",
+          open_handle + bytes([2, 0, 0x63]) + (300).to_bytes(4, "little") + bytes(300))
+    write("driver_model", "any-code", open_handle + bytes([2, 0, 0x80]) + (0x12340000).to_bytes(4, "little"))
+    write("driver_model", "unknown-handle", bytes([2, 0xFF]) + (7).to_bytes(4, "little") + bytes([0]))
+    write("driver_model", "every-handle", bytes([0]) * 66 + bytes([1, 3]) + open_handle)
+    write("driver_model", "image-as-saved", open_handle + library_request(0) + bytes([4, 0]))
+    write("driver_model", "image-damaged",
+          open_handle + library_request(0) + bytes([4, 1]) + (8 + 255).to_bytes(4, "little") + b"x")
+
+
+def request_frame(code, in_length, out_length, payload=None):
+    words = (0x5145564B, code, in_length, out_length)  # "KVEQ"
+    return b"".join(w.to_bytes(4, "little") for w in words) + (payload or bytes(in_length))
+
+
+def frame_reader():
+    # The first byte is the size of the pieces the stream arrives in.
+    nonce = request_frame(0x12340012, 0, 1)
+    admission = request_frame(0x1234001E, 292, 64, bytes(range(256)) + bytes(36))
+    listing = request_frame(0x12340052, 0, 131072)
+    write("frame_reader", "one-nonce-whole", bytes([255]) + nonce)
+    write("frame_reader", "three-requests-bytewise", bytes([1]) + nonce + admission + listing)
+    write("frame_reader", "cut-in-the-input", bytes([7]) + admission[:100])
+    write("frame_reader", "largest-input", bytes([200]) + request_frame(0x1234001E, 4096, 64))
+    write("frame_reader", "input-too-large", bytes([16]) + request_frame(0x1234001E, 4097, 64))
+    write("frame_reader", "output-too-large", bytes([16]) + request_frame(0x12340052, 0, 131073))
+    write("frame_reader", "wrong-magic", bytes([3]) + b"KVSP" + nonce[4:] + nonce)
+
+
+command_replies(reply_texts())
+list_snapshots()
+driver_model()
+frame_reader()

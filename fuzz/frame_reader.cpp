@@ -1,0 +1,116 @@
+// The daemon's reading of request frames from a client: any bytes, arriving
+// in pieces of any size. Input: one byte for the size of the pieces, then
+// the stream. The connection must hand over exactly the requests a plain
+// reading of the frame rules finds in the stream, in order and with their
+// input, and drop the client at the first header that breaks the rules or
+// when the stream ends.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "driver/kelvaned/connection.h"
+#include "fuzz_check.h"
+#include "platform/posix/device_frame.h"
+
+namespace kelvane::fuzz {
+namespace {
+
+struct Frame {
+  std::uint32_t code, inLength, outLength;
+  std::vector<std::uint8_t> input;
+};
+
+std::uint32_t WordAt(const std::uint8_t* bytes) {
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// The whole frames at the start of the stream, up to the first header that
+// breaks the rules or the first frame cut off by the stream's end.
+std::vector<Frame> WholeFrames(const std::uint8_t* stream, std::size_t size) {
+  std::vector<Frame> frames;
+  std::size_t at = 0;
+  while (size - at >= frame::kRequestHeaderLength) {
+    const std::uint8_t* header = stream + at;
+    const Frame found{WordAt(header + 4), WordAt(header + 8), WordAt(header + 12), {}};
+    if (WordAt(header) != frame::kRequestMagic || found.inLength > frame::kMaxInput ||
+        found.outLength > frame::kMaxOutput) {
+      break;
+    }
+    at += frame::kRequestHeaderLength;
+    if (size - at < found.inLength) break;
+    frames.push_back(found);
+    frames.back().input.assign(stream + at, stream + at + found.inLength);
+    at += found.inLength;
+  }
+  return frames;
+}
+
+class SocketPair {
+ public:
+  SocketPair() { Check(socketpair(AF_UNIX, SOCK_STREAM, 0, ends_) == 0, "a socket pair"); }
+  ~SocketPair() { close(ends_[0]); }  // the connection closes the other end
+  SocketPair(const SocketPair&) = delete;
+  SocketPair& operator=(const SocketPair&) = delete;
+
+  int client() const { return ends_[0]; }
+  int daemon() const { return ends_[1]; }
+
+ private:
+  int ends_[2];
+};
+
+}  // namespace
+}  // namespace kelvane::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kelvane;
+  using namespace kelvane::fuzz;
+  if (size == 0) return 0;
+  const std::size_t piece = data[0] == 0 ? 1 : data[0];
+  const std::uint8_t* stream = data + 1;
+  const std::size_t length = size - 1;
+  const std::vector<Frame> expected = WholeFrames(stream, length);
+
+  SocketPair sockets;
+  daemon::Connection connection(sockets.daemon(), 1);
+  std::size_t sent = 0, served = 0;
+  for (bool dropped = false; !dropped;) {
+    if (sent < length) {
+      const std::size_t part = std::min(piece, length - sent);
+      Check(send(sockets.client(), stream + sent, part, MSG_NOSIGNAL) ==
+                static_cast<ssize_t>(part),
+            "the client's piece is sent");
+      sent += part;
+    } else {
+      shutdown(sockets.client(), SHUT_WR);
+    }
+    for (;;) {
+      const auto progress = connection.Read();
+      if (progress == daemon::Connection::Progress::kPartial) break;
+      if (progress == daemon::Connection::Progress::kDrop) {
+        dropped = true;
+        break;
+      }
+      Check(served < expected.size(), "no request is made up");
+      const Frame& frame = expected[served++];
+      const frame::Request& request = connection.request();
+      Check(request.code == frame.code && request.inLength == frame.inLength &&
+                request.outLength == frame.outLength,
+            "the request is the frame's");
+      Check(std::equal(frame.input.begin(), frame.input.end(), connection.input()),
+            "the input is the frame's");
+      connection.Answer(false, nullptr, 0);
+      Check(connection.Write(), "the answer is written");
+      std::uint8_t answer[frame::kResponseHeaderLength];
+      Check(recv(sockets.client(), answer, sizeof answer, MSG_WAITALL) == sizeof answer,
+            "the answer arrives");
+    }
+  }
+  Check(served == expected.size(), "every whole frame is served before the client is dropped");
+  return 0;
+}

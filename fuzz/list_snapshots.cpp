@@ -1,0 +1,137 @@
+// Any list the driver may deliver: the input is the start of the 131072
+// bytes it writes (the rest stays zero), slots without a NUL included.
+// The access calls must count and hand out exactly its entries, each at the
+// start of its own slot, reading nothing past the list's end. Each list
+// call must return the list, cut only at the last byte of a slot without a
+// NUL (which leaves what the access calls see unchanged), and its export
+// file must hold exactly the entries' lines.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "channel/protocol.h"
+#include "fuzz_check.h"
+#include "kelvane.h"
+
+namespace kelvane::fuzz {
+namespace {
+
+struct ListCall {
+  char* (*run)();
+  const char* file;
+  bool omitsTilde;
+};
+
+constexpr ListCall kListCalls[] = {
+    {AddGetFileList, "ctrl.data", true},
+    {AddGetPAFileList, "pactrl.data", false},
+    {AddGetNoCtrlFileList, "notctrl.data", false},
+};
+
+// The system directory: a folder of its own, in memory where there is one,
+// since every input writes three files. Removed at exit.
+class SystemDirectory {
+ public:
+  SystemDirectory() {
+    const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    path_ = std::string(base) + "/kelvane-fuzz-XXXXXX";
+    Check(mkdtemp(path_.data()) != nullptr, "a temporary folder is made");
+  }
+  ~SystemDirectory() { std::filesystem::remove_all(path_); }
+  SystemDirectory(const SystemDirectory&) = delete;
+  SystemDirectory& operator=(const SystemDirectory&) = delete;
+
+  static const std::string& Path() {
+    static const SystemDirectory directory;
+    return directory.path_;
+  }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The slots holding an entry, in order.
+std::vector<std::uint32_t> EntrySlots(const char* snapshot) {
+  std::vector<std::uint32_t> slots;
+  for (std::uint32_t slot = 0; slot < kSlotCount; ++slot) {
+    if (snapshot[slot * kSlotLength] != '\0') slots.push_back(slot);
+  }
+  return slots;
+}
+
+// Counting and fetching by position give the entries of `snapshot`, and
+// the empty text for every other position.
+void CheckAccess(const char* snapshot) {
+  const std::vector<std::uint32_t> slots = EntrySlots(snapshot);
+  const int count = static_cast<int>(slots.size());
+  Check(GetFileListSize(snapshot) == count, "the count is the number of entries");
+  for (int position = 0; position < count; ++position) {
+    Check(GetFileInFileList(snapshot, position) == snapshot + slots[position] * kSlotLength,
+          "an entry is its slot");
+  }
+  const char* empty = GetFileInFileList(nullptr, 0);
+  Check(empty[0] == '\0', "the empty text is empty");
+  Check(GetFileInFileList(snapshot, count) == empty, "past the last entry is the empty text");
+  Check(GetFileInFileList(snapshot, -1) == empty, "a negative position is the empty text");
+}
+
+std::string ExportedLines(const std::vector<char>& list, bool omitsTilde) {
+  std::string lines;
+  for (const std::uint32_t slot : EntrySlots(list.data())) {
+    const std::string text(list.data() + slot * kSlotLength);
+    if (!omitsTilde || text.find('~') == std::string::npos) lines += text + "\r\n";
+  }
+  return lines;
+}
+
+void CheckListCall(const ListCall& call, const std::vector<std::uint8_t>& delivered,
+                   const std::vector<char>& mended) {
+  FakePlatform& fake = FakePlatform::Instance();
+  fake.Reset();
+  fake.SetSystemDirectory(SystemDirectory::Path());
+  fake.ScriptList(delivered);
+  char* snapshot = call.run();
+  Check(snapshot != nullptr, "a delivered list is returned");
+  Check(std::memcmp(snapshot, mended.data(), kSnapshotLength) == 0,
+        "the list is returned as delivered, each slot without a NUL cut at its last byte");
+  Check(ReadFile(SystemDirectory::Path() + "/" + call.file) == ExportedLines(mended, call.omitsTilde),
+        "the export file holds the entries' lines");
+  FreeFileList(snapshot);
+  CheckNothingLeft(fake);
+}
+
+}  // namespace
+}  // namespace kelvane::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kelvane;
+  using namespace kelvane::fuzz;
+  std::vector<std::uint8_t> delivered(data, data + std::min<std::size_t>(size, kSnapshotLength));
+  delivered.resize(kSnapshotLength, 0);
+
+  // The bytes as delivered, in a block of exactly the snapshot's size, so
+  // that a read past its end is caught.
+  const std::vector<char> raw(delivered.begin(), delivered.end());
+  CheckAccess(raw.data());
+
+  std::vector<char> mended = raw;
+  for (std::uint32_t slot = 0; slot < kSlotCount; ++slot) {
+    char* bytes = mended.data() + slot * kSlotLength;
+    if (std::memchr(bytes, '\0', kSlotLength) == nullptr) bytes[kSlotLength - 1] = '\0';
+  }
+  for (const ListCall& call : kListCalls) CheckListCall(call, delivered, mended);
+  return 0;
+}

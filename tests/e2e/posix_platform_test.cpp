@@ -1,0 +1,231 @@
+// The posix platform's own promises, beyond what the library asks of it on
+// its usual course: device names stay inside the device folder, the system
+// directory is sized as Windows sizes it, files refuse what Windows
+// refuses, and a request that asks for what the platform cannot do is not
+// sent.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix/device_socket.h"
+#include "platform/posix/files.h"
+
+namespace kelvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Creation dispositions the platform does not know.
+constexpr DWORD kCreateNew = 1;
+constexpr DWORD kOpenAlways = 4;
+constexpr DWORD kTruncateExisting = 5;
+
+// Restores an environment variable when it goes out of scope.
+class SavedVariable {
+ public:
+  explicit SavedVariable(const char* name) : name_(name) {
+    const char* value = getenv(name);
+    if (value != nullptr) value_ = value;
+  }
+  ~SavedVariable() {
+    if (value_) {
+      setenv(name_, value_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  SavedVariable(const SavedVariable&) = delete;
+  SavedVariable& operator=(const SavedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> value_;
+};
+
+// A root folder of its own, with dev/ in it, named by KELVANE_ROOT.
+class PosixPlatformTest : public ::testing::Test {
+ protected:
+  PosixPlatformTest() {
+    std::string pattern = fs::temp_directory_path().string() + "/kelvane-posix-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
+    root_ = pattern;
+    fs::create_directory(root_ + "/dev");
+    setenv("KELVANE_ROOT", root_.c_str(), 1);
+  }
+  ~PosixPlatformTest() override {
+    for (const int socket : listening_) close(socket);
+    fs::remove_all(root_);
+  }
+
+  // A socket that listens at `path` in the root folder.
+  void Listen(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string full = root_ + "/" + path;
+    ASSERT_LT(full.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, full.c_str(), full.size() + 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    listening_.push_back(socket);
+    ASSERT_EQ(bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(socket, 4), 0);
+  }
+
+  std::string File(const std::string& name, const std::string& bytes) const {
+    const std::string path = root_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  static std::optional<std::string> Read(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
+  static HANDLE Open(const char* name, DWORD access, DWORD disposition) {
+    return platform::CreateFileA(name, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+  }
+
+  SavedVariable savedRoot_{"KELVANE_ROOT"};
+  SavedVariable savedHome_{"HOME"};
+  std::string root_;
+  std::vector<int> listening_;
+};
+
+TEST_F(PosixPlatformTest, ADeviceNameNeverLeavesTheDeviceFolder) {
+  Listen("dev/Kelvane");
+  Listen("outside");
+  const HANDLE device = Open("\\\\.\\Kelvane", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+  EXPECT_NE(device, INVALID_HANDLE_VALUE) << "a device in dev/ connects";
+  platform::CloseHandle(device);
+  for (const char* name : {"\\\\.\\..\\outside", "\\\\.\\../outside", "\\\\.\\x\\..\\..\\outside"}) {
+    EXPECT_EQ(Open(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING), INVALID_HANDLE_VALUE)
+        << name;
+  }
+}
+
+TEST_F(PosixPlatformTest, NamesThatCannotBeOpenedAreRefused) {
+  const std::string tooLong = "\\\\.\\" + std::string(sizeof(sockaddr_un::sun_path), 'k');
+  for (const char* name : {static_cast<const char*>(nullptr), tooLong.c_str(), "\\\\.\\Missing"}) {
+    EXPECT_EQ(Open(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  }
+  const std::string missing = root_ + "/missing.data";
+  EXPECT_EQ(Open(missing.c_str(), GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  const std::string existing = File("existing.data", "kept");
+  for (const DWORD disposition : {kCreateNew, kOpenAlways, kTruncateExisting}) {
+    EXPECT_EQ(Open(existing.c_str(), GENERIC_WRITE, disposition), INVALID_HANDLE_VALUE)
+        << "disposition " << disposition;
+  }
+  EXPECT_EQ(Read(existing), "kept");
+}
+
+TEST_F(PosixPlatformTest, TheSystemDirectoryIsMeasuredAsWindowsMeasuresIt) {
+  const std::string expected = root_ + "/system32";
+  const UINT length = static_cast<UINT>(expected.size());
+  std::string buffer(length, '#');
+  EXPECT_EQ(platform::GetSystemDirectoryA(nullptr, 0), length + 1);
+  EXPECT_EQ(platform::GetSystemDirectoryA(buffer.data(), length), length + 1) << "no room for NUL";
+  EXPECT_EQ(buffer, std::string(length, '#')) << "a buffer too small is left alone";
+  buffer.assign(length + 1, '#');
+  EXPECT_EQ(platform::GetSystemDirectoryA(buffer.data(), length + 1), length);
+  EXPECT_EQ(buffer, expected + '\0');
+}
+
+// Without a root the home folder holds it, and without a home the
+// current folder.
+TEST_F(PosixPlatformTest, WithoutARootTheHomeFolderHoldsIt) {
+  struct Case {
+    const char* root;  // null: unset
+    const char* home;
+    std::string system;
+  };
+  for (const Case& c : {Case{nullptr, root_.c_str(), root_ + "/.kelvane/system32"},
+                        Case{"", root_.c_str(), root_ + "/.kelvane/system32"},
+                        Case{nullptr, nullptr, "./.kelvane/system32"}}) {
+    c.root != nullptr ? setenv("KELVANE_ROOT", c.root, 1) : unsetenv("KELVANE_ROOT");
+    c.home != nullptr ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+    char buffer[MAX_PATH];
+    ASSERT_GT(platform::GetSystemDirectoryA(buffer, MAX_PATH), 0u);
+    EXPECT_EQ(std::string(buffer), c.system);
+  }
+}
+
+TEST_F(PosixPlatformTest, AnExistingFileOpensForWritingAsItIs) {
+  const std::string path = File("existing.data", "kept");
+  const HANDLE file = Open(path.c_str(), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  EXPECT_TRUE(platform::WriteFile(file, "new", 3, &written, nullptr));
+  EXPECT_EQ(written, 3u);
+  EXPECT_TRUE(platform::CloseHandle(file));
+  EXPECT_EQ(Read(path), "newt") << "opened, not truncated";
+}
+
+TEST_F(PosixPlatformTest, AWriteTheSystemRefusesFailsAndCountsNothing) {
+  const std::string path = File("read-only.data", "kept");
+  const HANDLE file = Open(path.c_str(), GENERIC_READ, OPEN_EXISTING);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 9;
+  EXPECT_FALSE(platform::WriteFile(file, "new", 3, &written, nullptr));
+  EXPECT_EQ(written, 0u);
+  EXPECT_FALSE(platform::WriteFile(file, "new", 3, nullptr, nullptr)) << "no count asked for";
+  EXPECT_TRUE(platform::CloseHandle(file));
+  EXPECT_EQ(Read(path), "kept");
+}
+
+TEST_F(PosixPlatformTest, AMoveThatMayNotReplaceKeepsAnExistingTarget) {
+  const std::string from = File("from.data", "new");
+  const std::string taken = File("taken.data", "old");
+  EXPECT_FALSE(platform::MoveFileExA(from.c_str(), taken.c_str(), 0));
+  EXPECT_EQ(Read(from), "new");
+  EXPECT_EQ(Read(taken), "old");
+  const std::string free = root_ + "/free.data";
+  EXPECT_TRUE(platform::MoveFileExA(from.c_str(), free.c_str(), 0));
+  EXPECT_EQ(Read(from), std::nullopt);
+  EXPECT_EQ(Read(free), "new");
+}
+
+TEST_F(PosixPlatformTest, DeletesAFileOnceOnly) {
+  const std::string path = File("doomed.data", "x");
+  EXPECT_TRUE(platform::DeleteFileA(path.c_str()));
+  EXPECT_EQ(Read(path), std::nullopt);
+  EXPECT_FALSE(platform::DeleteFileA(path.c_str()));
+}
+
+// Requests the platform cannot carry out never reach the driver.
+TEST_F(PosixPlatformTest, OverlappedOrOutputlessRequestsAreNotSent) {
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  const HANDLE device = posix::HandleFromDescriptor(ends[0]);
+  alignas(8) unsigned char overlapped[32] = {};
+  std::uint8_t nonce = 0;
+  DWORD returned = 9;
+  EXPECT_FALSE(platform::DeviceIoControl(device, 0x12340012u, nullptr, 0, &nonce, 1, &returned,
+                                         reinterpret_cast<OVERLAPPED*>(overlapped)));
+  EXPECT_FALSE(platform::DeviceIoControl(device, 0x12340012u, nullptr, 0, nullptr, 1, &returned,
+                                         nullptr));
+  EXPECT_EQ(returned, 0u);
+  EXPECT_FALSE(platform::DeviceIoControl(device, 0x12340012u, nullptr, 0, nullptr, 1, nullptr,
+                                         nullptr))
+      << "and no count asked for";
+  char received = 0;
+  EXPECT_EQ(recv(ends[1], &received, 1, MSG_DONTWAIT), -1) << "nothing was sent";
+  close(ends[0]);
+  close(ends[1]);
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,374 @@
+// Every export under every single failure the platform can produce. For
+// N = 1, 2, ... the N-th platform call fails (in a second sweep, the N-th
+// allocation), until a run meets no failure. Whatever failed, the call must
+// give one of the results documented for that failure, close every handle
+// it opened exactly once, release every block, wipe every block a command
+// released, and leave the export files as they were unless it returned a
+// snapshot.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "channel/protocol.h"
+#include "commands/reply_texts.h"
+#include "system_directory_test.h"
+
+namespace kelvane {
+namespace {
+
+using fake::Call;
+using fake::CallRecord;
+using fake::FakePlatform;
+using fake::IsListCode;
+using fake::IsNonceCode;
+using testing::Entries;
+using testing::Slots;
+using testing::Snapshot;
+using testing::SystemDirectoryTest;
+
+// The failure a run met, by what the failed call was for.
+enum class Fault {
+  kNone,
+  kDeviceOpen,
+  kNonceRequest,
+  kCommandRequest,
+  kListRequest,
+  kAllocation,
+  kSleep,  // woke early
+  kDeviceClose,
+  kSystemDirectory,
+  kFileOpen,
+  kFileWrite,
+  kFileFlush,
+  kFileClose,
+  kFileMove,
+  kFileDelete,
+};
+
+const char* NameOf(Fault fault) {
+  static const char* const kNames[] = {
+      "none",           "device open", "nonce request", "command request", "list request",
+      "allocation",     "sleep",       "device close",  "system directory", "file open",
+      "file write",     "file flush",  "file close",    "file move",        "file delete",
+  };
+  return kNames[static_cast<int>(fault)];
+}
+
+bool IsCommandRequest(const CallRecord& call) {
+  return call.call == Call::kDeviceIoControl && !IsNonceCode(call.code) && !IsListCode(call.code);
+}
+
+// Whether the handle that `calls[close]` closes was opened as the device.
+bool ClosesTheDevice(const std::vector<CallRecord>& calls, std::size_t close) {
+  for (std::size_t i = close; i-- > 0;) {
+    if (calls[i].call == Call::kCreateFile && calls[i].handle == calls[close].handle) {
+      return calls[i].path == kControlDeviceName;
+    }
+  }
+  return false;
+}
+
+Fault FaultOf(const std::vector<CallRecord>& calls) {
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const CallRecord& call = calls[i];
+    if (!call.failed) continue;
+    switch (call.call) {
+      case Call::kCreateFile:
+        return call.path == kControlDeviceName ? Fault::kDeviceOpen : Fault::kFileOpen;
+      case Call::kDeviceIoControl:
+        return IsNonceCode(call.code)  ? Fault::kNonceRequest
+               : IsListCode(call.code) ? Fault::kListRequest
+                                       : Fault::kCommandRequest;
+      case Call::kCloseHandle:
+        return ClosesTheDevice(calls, i) ? Fault::kDeviceClose : Fault::kFileClose;
+      case Call::kSleep:
+        return Fault::kSleep;
+      case Call::kGetSystemDirectory:
+        return Fault::kSystemDirectory;
+      case Call::kWriteFile:
+        return Fault::kFileWrite;
+      case Call::kFlushFileBuffers:
+        return Fault::kFileFlush;
+      case Call::kMoveFileEx:
+        return Fault::kFileMove;
+      case Call::kDeleteFile:
+        return Fault::kFileDelete;
+      case Call::kGetProcessHeap:
+      case Call::kHeapAlloc:
+        return Fault::kAllocation;
+      case Call::kHeapFree:
+        break;
+    }
+  }
+  return Fault::kNone;
+}
+
+// Every handle that an open gave is closed once, and no close names a
+// handle that is not open: a device or file closed twice, or never, fails.
+void ExpectEachHandleClosedOnce(const std::vector<CallRecord>& calls) {
+  std::multiset<HANDLE> open;
+  for (const CallRecord& call : calls) {
+    if (call.call == Call::kCreateFile && call.handle != INVALID_HANDLE_VALUE) {
+      open.insert(call.handle);
+    } else if (call.call == Call::kCloseHandle) {
+      const auto found = open.find(call.handle);
+      EXPECT_NE(found, open.end()) << "closed a handle that was not open";
+      if (found != open.end()) open.erase(found);
+    }
+  }
+  EXPECT_TRUE(open.empty()) << open.size() << " handle(s) left open";
+}
+
+// What a call left: its result, and for a list call the entries of the
+// snapshot (none for null) and the export file it replaced.
+struct Outcome {
+  int result = 0;  // a list call: 1 for a snapshot, 0 for null
+  bool commandSent = false;
+  std::vector<std::string> entries;
+  std::map<std::string, std::string> replacedFiles;  // name -> new bytes
+};
+
+// Every export file as the previous calls left it.
+const std::map<std::string, std::string> kOldFiles = {
+    {"ctrl.data", "C:\\old\r\n"},
+    {"pactrl.data", "C:\\old.exe\r\n"},
+    {"notctrl.data", "C:\\old\\dir\r\n"},
+};
+
+struct Scenario {
+  const char* name;
+  std::function<void(FakePlatform&)> script;  // the driver's part of one run
+  std::function<Outcome()> call;              // the export, its snapshot read and released
+  std::function<Outcome(Fault)> expected;
+  bool wipesEveryBlock;  // commands: every block may hold a secret
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+// A command answered with the text that gives `answered`. Nothing is sent
+// when the device, the nonce or the memory is missing; a lost request reads
+// as the empty reply; a short sleep or a failed close changes nothing.
+Outcome CommandOutcome(Fault fault, int answered, int otherReply) {
+  switch (fault) {
+    case Fault::kDeviceOpen:
+    case Fault::kNonceRequest:
+    case Fault::kAllocation:
+      return {0, false, {}, {}};
+    case Fault::kCommandRequest:
+      return {otherReply, true, {}, {}};
+    case Fault::kNone:
+    case Fault::kSleep:
+    case Fault::kDeviceClose:
+      return {answered, true, {}, {}};
+    default:
+      ADD_FAILURE() << "a command made a call it has no use for: " << NameOf(fault);
+      return {};
+  }
+}
+
+Scenario Command(const char* name, std::function<int()> command, const char* reply, int answered,
+                 int otherReply) {
+  return {name,
+          [reply](FakePlatform& fake) { fake.ScriptReply(reply); },
+          [command] { return Outcome{command(), false, {}, {}}; },
+          [answered, otherReply](Fault fault) { return CommandOutcome(fault, answered, otherReply); },
+          true};
+}
+
+// A list of several blocks with gaps and a '~' entry, which ctrl.data
+// leaves out and the snapshot keeps. Without it every line has 128 bytes,
+// so that in ctrl.data a block ends with a line's LF, and elsewhere inside
+// a text.
+Slots ScriptedList() {
+  Slots slots = {{1, "C:\\PROGRA~1\\App"}};
+  for (std::uint32_t slot = 3; slot < kSlotCount; slot += 2) {
+    std::string text = "C:\\entry" + std::to_string(slot);
+    text.resize(126, 'x');
+    slots.emplace_back(slot, text);
+  }
+  return slots;
+}
+
+std::vector<std::string> ScriptedEntries() {
+  std::vector<std::string> texts;
+  for (const auto& slot : ScriptedList()) texts.push_back(slot.second);
+  return texts;
+}
+
+std::string ExportedBytes(bool omitsTilde) {
+  std::string bytes;
+  for (const auto& text : ScriptedEntries()) {
+    if (!omitsTilde || text.find('~') == std::string::npos) bytes += text + "\r\n";
+  }
+  return bytes;
+}
+
+// A list call gives null, and leaves its export file as it was, when any
+// step up to the file's replacement fails; a refused move is tried again,
+// and a failed close of the device comes too late to matter.
+Outcome ListOutcome(Fault fault, const std::string& file, bool omitsTilde) {
+  switch (fault) {
+    case Fault::kDeviceOpen:
+    case Fault::kAllocation:
+    case Fault::kListRequest:
+    case Fault::kSystemDirectory:
+    case Fault::kFileOpen:
+    case Fault::kFileWrite:
+    case Fault::kFileFlush:
+    case Fault::kFileClose:
+      return {};
+    case Fault::kNone:
+    case Fault::kDeviceClose:
+    case Fault::kFileMove:
+    case Fault::kSleep:
+      return {1, false, ScriptedEntries(), {{file, ExportedBytes(omitsTilde)}}};
+    default:
+      ADD_FAILURE() << "a list call made a call it has no use for: " << NameOf(fault);
+      return {};
+  }
+}
+
+using ListCall = char*(KELVANE_CALL*)();
+
+Scenario List(const char* name, ListCall listCall, const std::string& file, bool omitsTilde) {
+  return {name,
+          [](FakePlatform& fake) { fake.ScriptList(Snapshot(ScriptedList())); },
+          [listCall] {
+            char* snapshot = listCall();
+            Outcome outcome{snapshot != nullptr, false, Entries(snapshot), {}};
+            FreeFileList(snapshot);
+            return outcome;
+          },
+          [file, omitsTilde](Fault fault) { return ListOutcome(fault, file, omitsTilde); },
+          false};
+}
+
+const Scenario kScenarios[] = {
+    Command("OnAddDirectory", [] { return OnAddDirectory("code", "C:\\Data"); },
+            reply::kAddObjectSucceeded, 1, 0),
+    Command("OnDelete", [] { return OnDelete("code", "C:\\Data"); },
+            reply::kDeleteObjectSucceeded, 1, 0),
+    Command("OnUpdate", [] { return OnUpdate("old code", "new code", "C:\\Data"); },
+            reply::kRekeySucceeded, 1, 0),
+    Command("OnAddProcess", [] { return OnAddProcess("code", "C:\\App.exe"); },
+            reply::kAddProcessSucceeded, 1, 0),
+    Command("OnPaDelete", [] { return OnPaDelete("C:\\App.exe", "code"); },
+            reply::kDeleteProcessSucceeded, 1, 2),
+    Command("OnNoCtrlAdd", [] { return OnNoCtrlAdd("C:\\Temp"); }, reply::kAddNoCtrlSucceeded, 1,
+            3),
+    Command("OnNoCtrlDel", [] { return OnNoCtrlDel("C:\\Temp"); }, reply::kDeleteNoCtrlSucceeded,
+            1, 2),
+    List("AddGetFileList", AddGetFileList, "ctrl.data", true),
+    List("AddGetPAFileList", AddGetPAFileList, "pactrl.data", false),
+    List("AddGetNoCtrlFileList", AddGetNoCtrlFileList, "notctrl.data", false),
+};
+
+// Runs one export on a fresh fake platform, with every export file as the
+// previous calls left it, and checks what it left behind.
+class ExportRunTest : public SystemDirectoryTest {
+ protected:
+  void StartRun(const Scenario& scenario) {
+    fake.Reset();
+    fake.SetSystemDirectory(directory);
+    for (const auto& [name, bytes] : kOldFiles) Write(name, bytes);
+    scenario.script(fake);
+  }
+
+  // The run's outcome is the one documented for the failure it met.
+  void ExpectDocumentedOutcome(const Scenario& scenario, const Outcome& outcome) {
+    const Fault fault = FaultOf(fake.calls());
+    SCOPED_TRACE(std::string("failure: ") + NameOf(fault));
+    const Outcome expected = scenario.expected(fault);
+    EXPECT_EQ(outcome.result, expected.result);
+    EXPECT_EQ(SentACommand(), expected.commandSent);
+    EXPECT_EQ(outcome.entries, expected.entries);
+    auto expectedFiles = kOldFiles;
+    for (const auto& [name, bytes] : expected.replacedFiles) expectedFiles[name] = bytes;
+    EXPECT_EQ(ReadFiles(), expectedFiles) << "only a returned snapshot replaces its file";
+    ExpectEachHandleClosedOnce(fake.calls());
+    EXPECT_EQ(fake.OpenDevices(), 0u);
+    EXPECT_EQ(fake.LiveAllocations(), 0u);
+    if (scenario.wipesEveryBlock) {
+      EXPECT_TRUE(EveryReleaseWiped()) << "a released block still held data";
+    }
+  }
+
+ private:
+  std::map<std::string, std::string> ReadFiles() const {
+    std::map<std::string, std::string> files;
+    for (const auto& name : Files()) files[name] = *Read(name);
+    return files;
+  }
+
+  bool SentACommand() const {
+    const auto& calls = fake.calls();
+    return std::any_of(calls.begin(), calls.end(), IsCommandRequest);
+  }
+
+  bool EveryReleaseWiped() const {
+    const auto& releases = fake.releases();
+    return std::all_of(releases.begin(), releases.end(),
+                       [](const fake::Release& release) { return release.wiped; });
+  }
+};
+
+enum class Sweep { kPlatformCalls, kAllocations };
+
+void PrintTo(Sweep sweep, std::ostream* out) {
+  *out << (sweep == Sweep::kPlatformCalls ? "each platform call" : "each allocation");
+}
+
+class FaultInjectionTest
+    : public ExportRunTest,
+      public ::testing::WithParamInterface<std::tuple<Scenario, Sweep>> {};
+
+TEST_P(FaultInjectionTest, EveryFailureGivesADocumentedOutcome) {
+  const auto& [scenario, sweep] = GetParam();
+  constexpr int kMostRuns = 1000;  // far more calls than any export makes
+  for (int n = 1; n <= kMostRuns; ++n) {
+    SCOPED_TRACE("run " + std::to_string(n));
+    StartRun(scenario);
+    if (sweep == Sweep::kPlatformCalls) {
+      fake.FailNthCall(n);
+    } else {
+      fake.FailNthAllocation(n);
+    }
+    ExpectDocumentedOutcome(scenario, scenario.call());
+    if (!fake.Injected()) return;
+  }
+  FAIL() << "still failing after " << kMostRuns << " runs";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, FaultInjectionTest,
+    ::testing::Combine(::testing::ValuesIn(kScenarios),
+                       ::testing::Values(Sweep::kPlatformCalls, Sweep::kAllocations)),
+    [](const auto& info) {
+      const Sweep sweep = std::get<1>(info.param);
+      return std::string(std::get<0>(info.param).name) +
+             (sweep == Sweep::kPlatformCalls ? "_EachCall" : "_EachAllocation");
+    });
+
+// A process without a heap to allocate from: every export fails as it does
+// when an allocation fails, before anything is sent or written.
+class NoProcessHeapTest : public ExportRunTest, public ::testing::WithParamInterface<Scenario> {};
+
+TEST_P(NoProcessHeapTest, FailsLikeAFailedAllocation) {
+  StartRun(GetParam());
+  fake.FailAll(Call::kGetProcessHeap);
+  ExpectDocumentedOutcome(GetParam(), GetParam().call());
+  EXPECT_EQ(Count(Call::kHeapAlloc), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, NoProcessHeapTest, ::testing::ValuesIn(kScenarios),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kelvane
