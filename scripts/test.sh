@@ -63,7 +63,8 @@ coverage_report() {
   "${gcovr[@]}" --filter src/ --filter driver/model/ --branches --txt
   for area in src/ driver/model/; do
     echo "--- $area"
-    "${gcovr[@]}" --filter "$area" --print-summary --output /dev/null
+    # gcovr removes the file it is told to write: never a device such as /dev/null.
+    "${gcovr[@]}" --filter "$area" --print-summary --output build/coverage/summary.txt
   done
 }
 coverage_report
