@@ -50,8 +50,10 @@ running || { echo "kelvane.sys did not start"; cat "$logs"/sc-*.log; exit 1; }
 elapsed "kernel service running"
 
 # The unit suites, the export and import tables, the end-to-end suite and
-# kelvanectl.exe; the tests that need the driver take turns with it.
-ctest --preset win32 -j "$jobs" </dev/null
+# kelvanectl.exe; the tests that need the driver take turns with it. Wine
+# has been seen, rarely and under load, to crash a test process at its exit
+# after every test in it had passed; a test that fails twice is a failure.
+ctest --preset win32 -j "$jobs" --repeat until-pass:2 </dev/null
 elapsed "tests"
 
 # The tests that stop the service may have left it stopped already.

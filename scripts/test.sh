@@ -31,14 +31,15 @@ ctest --test-dir build/s390x -j "$jobs" --output-on-failure
 
 # The end-to-end suite under memcheck, the daemons it starts included, in
 # parallel shards: its tests mostly wait out settle delays. Any error or
-# leak in any process fails the stage.
+# leak in any process fails the stage. No gdb server: a test child that
+# gives up root could not remove its pipes.
 valgrind_e2e() {
   local started=$SECONDS shards=4 logs=build/valgrind status=0 pids=()
   echo "=== valgrind: the end-to-end suite under memcheck"
   mkdir -p "$logs" && rm -f "$logs"/*.log
   for ((shard = 0; shard < shards; shard++)); do
     GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
-      valgrind --quiet --trace-children=yes --error-exitcode=1 --leak-check=full \
+      valgrind --quiet --vgdb=no --trace-children=yes --error-exitcode=1 --leak-check=full \
       build/linux/tests/e2e/kelvane-e2e-tests >"$logs/shard-$shard.log" 2>&1 &
     pids+=($!)
   done
@@ -63,7 +64,8 @@ coverage_report() {
   "${gcovr[@]}" --filter src/ --filter driver/model/ --branches --txt
   for area in src/ driver/model/; do
     echo "--- $area"
-    "${gcovr[@]}" --filter "$area" --print-summary --output /dev/null
+    # gcovr removes the file it is told to write: never a device such as /dev/null.
+    "${gcovr[@]}" --filter "$area" --print-summary --output build/coverage/summary.txt
   done
 }
 coverage_report

@@ -6,6 +6,7 @@
 // with masks. No branch and no address depends on key or data.
 #include "crypto/sm4.h"
 
+#include "crypto/wipe.h"
 #include "crypto/words.h"
 
 namespace kelvane {
@@ -80,13 +81,17 @@ uint32_t KeyMix(uint32_t word) {
 void Crypt(const uint8_t in[kSm4BlockLength], uint8_t out[kSm4BlockLength],
            const uint32_t roundKeys[32], bool reverseKeys) {
   uint32_t x[4];
+  uint32_t roundKey = 0;
   for (int i = 0; i < 4; ++i) x[i] = LoadBigEndian32(in + 4 * i);
   for (int i = 0; i < 32; ++i) {
-    const uint32_t roundKey = roundKeys[reverseKeys ? 31 - i : i];
+    roundKey = roundKeys[reverseKeys ? 31 - i : i];
     x[i % 4] ^= RoundMix(x[(i + 1) % 4] ^ x[(i + 2) % 4] ^ x[(i + 3) % 4] ^ roundKey);
   }
   // x holds X[32] ... X[35]; the output is X[35], X[34], X[33], X[32].
   for (int i = 0; i < 4; ++i) StoreBigEndian32(x[3 - i], out + 4 * i);
+  // The block in its last rounds, and a round key where the frame keeps one.
+  SecureWipeObject(x);
+  SecureWipeObject(roundKey);
 }
 
 }  // namespace
@@ -98,6 +103,7 @@ void Sm4ExpandKey(const uint8_t key[kSm4KeyLength], Sm4RoundKeys* roundKeys) {
     k[i % 4] ^= KeyMix(k[(i + 1) % 4] ^ k[(i + 2) % 4] ^ k[(i + 3) % 4] ^ FixedParameter(i));
     roundKeys->rk[i] = k[i % 4];
   }
+  SecureWipeObject(k);  // the last four round keys
 }
 
 void Sm4EncryptBlock(const uint8_t in[kSm4BlockLength], uint8_t out[kSm4BlockLength],

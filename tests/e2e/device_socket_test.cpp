@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -146,6 +150,54 @@ TEST_F(DeviceSocketTest, NoDeviceNoExchange) {
   for (HANDLE none : {static_cast<HANDLE>(nullptr), INVALID_HANDLE_VALUE}) {
     EXPECT_FALSE(posix::ExchangeFrame(none, code::kNonceAdd, nullptr, 0, &nonce, 1, &returned));
   }
+}
+
+// Listens on `path` as `uid` in a child process: closes `ready[1]` once it
+// listens, and ends when `release[1]` is closed.
+pid_t ListenAs(uid_t uid, const std::string& path, const int ready[2], const int release[2]) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  close(ready[0]);
+  close(release[1]);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (setuid(uid) != 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) ||
+      listen(listener, 4) != 0) {
+    _exit(1);
+  }
+  close(ready[1]);
+  char byte;
+  while (read(release[0], &byte, 1) > 0) {
+  }
+  _exit(0);
+}
+
+TEST(DevicePeerTest, ADeviceServedByAnotherUserIsNotOpened) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to listen as another user";
+  char folder[] = "/tmp/kelvane-peer-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  ASSERT_EQ(chmod(folder, 0777), 0);
+  const std::string path = std::string(folder) + "/Kelvane";
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = ListenAs(65534, path, ready, release);
+  close(ready[1]);
+  close(release[0]);
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 0) << "the listener did not start";
+
+  EXPECT_EQ(posix::ConnectDevice(path), INVALID_HANDLE_VALUE);
+
+  close(release[1]);
+  close(ready[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  unlink(path.c_str());
+  rmdir(folder);
 }
 
 }  // namespace

@@ -191,11 +191,7 @@ std::string NameOf(const ::testing::TestParamInfo<SecretCall>& info) { return in
 
 INSTANTIATE_TEST_SUITE_P(Md5, StackSecretsTest, ::testing::ValuesIn(kMd5Calls), NameOf);
 
-// Sm4ExpandKey leaves its four working words, the last four round keys
-// (from which the key schedule runs back to the key), in its frame, and
-// unoptimized Sm4EncryptBlock its last round key. Enabled once both wipe
-// them before they return.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Sm4, StackSecretsTest, ::testing::ValuesIn(kSm4Calls), NameOf);
+INSTANTIATE_TEST_SUITE_P(Sm4, StackSecretsTest, ::testing::ValuesIn(kSm4Calls), NameOf);
 
 }  // namespace
 }  // namespace kelvane

@@ -95,6 +95,16 @@ bool Exchange(int socket, const frame::Request& request, const void* in, void* o
   return true;
 }
 
+// The driver runs as this user, or as root like a system service. A socket
+// that another user put where the device should be is not the driver: it
+// would learn every request and could answer anything.
+bool PeerIsTrusted(int socket) {
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) return false;
+  return peer.uid == geteuid() || peer.uid == 0;
+}
+
 }  // namespace
 
 HANDLE ConnectDevice(const std::string& path) {
@@ -107,7 +117,8 @@ HANDLE ConnectDevice(const std::string& path) {
   // Bounds the connect too, when the driver's backlog is full.
   const timeval timeout{kDeviceTimeoutMs / 1000, (kDeviceTimeoutMs % 1000) * 1000};
   if (setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0 ||
-      connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      !PeerIsTrusted(socket)) {
     close(socket);
     return INVALID_HANDLE_VALUE;
   }
