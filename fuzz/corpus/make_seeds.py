@@ -114,6 +114,7 @@ def driver_model():
     write("driver_model", "any-code", open_handle + bytes([2, 0, 0x80]) + (0x12340000).to_bytes(4, "little"))
     write("driver_model", "unknown-handle", bytes([2, 0xFF]) + (7).to_bytes(4, "little") + bytes([0]))
     write("driver_model", "every-handle", bytes([0]) * 66 + bytes([1, 3]) + open_handle)
+    write("driver_model", "close-unknown-handle", open_handle + bytes([1, 0xFF]) + (99).to_bytes(4, "little"))
     write("driver_model", "image-as-saved", open_handle + library_request(0) + bytes([4, 0]))
     write("driver_model", "image-damaged",
           open_handle + library_request(0) + bytes([4, 1]) + (8 + 255).to_bytes(4, "little") + b"x")
