@@ -211,11 +211,11 @@ class ModelRun {
   }
 
   bool IsProtocolRequest(std::uint32_t handle, const ControlCode& code, bool nullInput) const {
-    const auto row = std::find_if(std::begin(kCodes), std::end(kCodes),
-                                  [&](const ControlCode& known) { return known.code == code.code; });
-    return open_.count(handle) != 0 && row != std::end(kCodes) &&
-           row->inLength == code.inLength && row->outLength == code.outLength &&
-           !(nullInput && code.inLength != 0);
+    const auto row =
+        std::find_if(std::begin(kCodes), std::end(kCodes),
+                     [&](const ControlCode& known) { return known.code == code.code; });
+    return open_.count(handle) != 0 && row != std::end(kCodes) && row->inLength == code.inLength &&
+           row->outLength == code.outLength && !(nullInput && code.inLength != 0);
   }
 
   // A request as the library makes it, with the nonce its handle has just
@@ -232,7 +232,8 @@ class ModelRun {
     const std::string code = input_->Text(24);
     const std::string newCode = input_->Text(24);
     const std::string path = input_->Text(kMaxPathLength);
-    const Bytes request = Build(command.request, code.c_str(), newCode.c_str(), path.c_str(), value);
+    const Bytes request =
+        Build(command.request, code.c_str(), newCode.c_str(), path.c_str(), value);
     Control(model_.get(), handle,
             {command.commandCode, static_cast<std::uint32_t>(request.size()), kReplyLength},
             request, false);

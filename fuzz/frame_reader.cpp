@@ -82,8 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (bool dropped = false; !dropped;) {
     if (sent < length) {
       const std::size_t part = std::min(piece, length - sent);
-      Check(send(sockets.client(), stream + sent, part, MSG_NOSIGNAL) ==
-                static_cast<ssize_t>(part),
+      Check(send(sockets.client(), stream + sent, part, MSG_NOSIGNAL) == static_cast<ssize_t>(part),
             "the client's piece is sent");
       sent += part;
     } else {

@@ -107,8 +107,9 @@ void CheckListCall(const ListCall& call, const std::vector<std::uint8_t>& delive
   Check(snapshot != nullptr, "a delivered list is returned");
   Check(std::memcmp(snapshot, mended.data(), kSnapshotLength) == 0,
         "the list is returned as delivered, each slot without a NUL cut at its last byte");
-  Check(ReadFile(SystemDirectory::Path() + "/" + call.file) == ExportedLines(mended, call.omitsTilde),
-        "the export file holds the entries' lines");
+  Check(
+      ReadFile(SystemDirectory::Path() + "/" + call.file) == ExportedLines(mended, call.omitsTilde),
+      "the export file holds the entries' lines");
   FreeFileList(snapshot);
   CheckNothingLeft(fake);
 }

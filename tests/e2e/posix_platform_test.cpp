@@ -111,7 +111,8 @@ TEST_F(PosixPlatformTest, ADeviceNameNeverLeavesTheDeviceFolder) {
   const HANDLE device = Open("\\\\.\\Kelvane", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
   EXPECT_NE(device, INVALID_HANDLE_VALUE) << "a device in dev/ connects";
   platform::CloseHandle(device);
-  for (const char* name : {"\\\\.\\..\\outside", "\\\\.\\../outside", "\\\\.\\x\\..\\..\\outside"}) {
+  for (const char* name :
+       {"\\\\.\\..\\outside", "\\\\.\\../outside", "\\\\.\\x\\..\\..\\outside"}) {
     EXPECT_EQ(Open(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING), INVALID_HANDLE_VALUE)
         << name;
   }
@@ -215,11 +216,11 @@ TEST_F(PosixPlatformTest, OverlappedOrOutputlessRequestsAreNotSent) {
   DWORD returned = 9;
   EXPECT_FALSE(platform::DeviceIoControl(device, 0x12340012u, nullptr, 0, &nonce, 1, &returned,
                                          reinterpret_cast<OVERLAPPED*>(overlapped)));
-  EXPECT_FALSE(platform::DeviceIoControl(device, 0x12340012u, nullptr, 0, nullptr, 1, &returned,
-                                         nullptr));
+  EXPECT_FALSE(
+      platform::DeviceIoControl(device, 0x12340012u, nullptr, 0, nullptr, 1, &returned, nullptr));
   EXPECT_EQ(returned, 0u);
-  EXPECT_FALSE(platform::DeviceIoControl(device, 0x12340012u, nullptr, 0, nullptr, 1, nullptr,
-                                         nullptr))
+  EXPECT_FALSE(
+      platform::DeviceIoControl(device, 0x12340012u, nullptr, 0, nullptr, 1, nullptr, nullptr))
       << "and no count asked for";
   char received = 0;
   EXPECT_EQ(recv(ends[1], &received, 1, MSG_DONTWAIT), -1) << "nothing was sent";

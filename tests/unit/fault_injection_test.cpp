@@ -54,9 +54,9 @@ enum class Fault {
 
 const char* NameOf(Fault fault) {
   static const char* const kNames[] = {
-      "none",           "device open", "nonce request", "command request", "list request",
-      "allocation",     "sleep",       "device close",  "system directory", "file open",
-      "file write",     "file flush",  "file close",    "file move",        "file delete",
+      "none",       "device open", "nonce request", "command request",  "list request",
+      "allocation", "sleep",       "device close",  "system directory", "file open",
+      "file write", "file flush",  "file close",    "file move",        "file delete",
   };
   return kNames[static_cast<int>(fault)];
 }
@@ -147,7 +147,7 @@ struct Scenario {
   std::function<void(FakePlatform&)> script;  // the driver's part of one run
   std::function<Outcome()> call;              // the export, its snapshot read and released
   std::function<Outcome(Fault)> expected;
-  bool wipesEveryBlock;  // commands: every block may hold a secret
+  bool wipesEveryBlock = false;  // commands: every block may hold a secret
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
@@ -175,11 +175,15 @@ Outcome CommandOutcome(Fault fault, int answered, int otherReply) {
 
 Scenario Command(const char* name, std::function<int()> command, const char* reply, int answered,
                  int otherReply) {
-  return {name,
-          [reply](FakePlatform& fake) { fake.ScriptReply(reply); },
-          [command] { return Outcome{command(), false, {}, {}}; },
-          [answered, otherReply](Fault fault) { return CommandOutcome(fault, answered, otherReply); },
-          true};
+  Scenario scenario;
+  scenario.name = name;
+  scenario.script = [reply](FakePlatform& fake) { fake.ScriptReply(reply); };
+  scenario.call = [command] { return Outcome{command(), false, {}, {}}; };
+  scenario.expected = [answered, otherReply](Fault fault) {
+    return CommandOutcome(fault, answered, otherReply);
+  };
+  scenario.wipesEveryBlock = true;
+  return scenario;
 }
 
 // A list of several blocks with gaps and a '~' entry, which ctrl.data
@@ -238,18 +242,22 @@ Outcome ListOutcome(Fault fault, const std::string& file, bool omitsTilde) {
 using ListCall = char*(KELVANE_CALL*)();
 
 Scenario List(const char* name, ListCall listCall, const std::string& file, bool omitsTilde) {
-  return {name,
-          [](FakePlatform& fake) { fake.ScriptList(Snapshot(ScriptedList())); },
-          [listCall] {
-            char* snapshot = listCall();
-            Outcome outcome{snapshot != nullptr, false, Entries(snapshot), {}};
-            FreeFileList(snapshot);
-            return outcome;
-          },
-          [file, omitsTilde](Fault fault) { return ListOutcome(fault, file, omitsTilde); },
-          false};
+  Scenario scenario;
+  scenario.name = name;
+  scenario.script = [](FakePlatform& fake) { fake.ScriptList(Snapshot(ScriptedList())); };
+  scenario.call = [listCall] {
+    char* snapshot = listCall();
+    Outcome outcome{snapshot != nullptr, false, Entries(snapshot), {}};
+    FreeFileList(snapshot);
+    return outcome;
+  };
+  scenario.expected = [file, omitsTilde](Fault fault) {
+    return ListOutcome(fault, file, omitsTilde);
+  };
+  return scenario;
 }
 
+// clang-format off
 const Scenario kScenarios[] = {
     Command("OnAddDirectory", [] { return OnAddDirectory("code", "C:\\Data"); },
             reply::kAddObjectSucceeded, 1, 0),
@@ -261,14 +269,15 @@ const Scenario kScenarios[] = {
             reply::kAddProcessSucceeded, 1, 0),
     Command("OnPaDelete", [] { return OnPaDelete("C:\\App.exe", "code"); },
             reply::kDeleteProcessSucceeded, 1, 2),
-    Command("OnNoCtrlAdd", [] { return OnNoCtrlAdd("C:\\Temp"); }, reply::kAddNoCtrlSucceeded, 1,
-            3),
-    Command("OnNoCtrlDel", [] { return OnNoCtrlDel("C:\\Temp"); }, reply::kDeleteNoCtrlSucceeded,
-            1, 2),
+    Command("OnNoCtrlAdd", [] { return OnNoCtrlAdd("C:\\Temp"); },
+            reply::kAddNoCtrlSucceeded, 1, 3),
+    Command("OnNoCtrlDel", [] { return OnNoCtrlDel("C:\\Temp"); },
+            reply::kDeleteNoCtrlSucceeded, 1, 2),
     List("AddGetFileList", AddGetFileList, "ctrl.data", true),
     List("AddGetPAFileList", AddGetPAFileList, "pactrl.data", false),
     List("AddGetNoCtrlFileList", AddGetNoCtrlFileList, "notctrl.data", false),
 };
+// clang-format on
 
 // Runs one export on a fresh fake platform, with every export file as the
 // previous calls left it, and checks what it left behind.
@@ -325,9 +334,8 @@ void PrintTo(Sweep sweep, std::ostream* out) {
   *out << (sweep == Sweep::kPlatformCalls ? "each platform call" : "each allocation");
 }
 
-class FaultInjectionTest
-    : public ExportRunTest,
-      public ::testing::WithParamInterface<std::tuple<Scenario, Sweep>> {};
+class FaultInjectionTest : public ExportRunTest,
+                           public ::testing::WithParamInterface<std::tuple<Scenario, Sweep>> {};
 
 TEST_P(FaultInjectionTest, EveryFailureGivesADocumentedOutcome) {
   const auto& [scenario, sweep] = GetParam();
@@ -346,15 +354,16 @@ TEST_P(FaultInjectionTest, EveryFailureGivesADocumentedOutcome) {
   FAIL() << "still failing after " << kMostRuns << " runs";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Exports, FaultInjectionTest,
-    ::testing::Combine(::testing::ValuesIn(kScenarios),
-                       ::testing::Values(Sweep::kPlatformCalls, Sweep::kAllocations)),
-    [](const auto& info) {
-      const Sweep sweep = std::get<1>(info.param);
-      return std::string(std::get<0>(info.param).name) +
-             (sweep == Sweep::kPlatformCalls ? "_EachCall" : "_EachAllocation");
-    });
+INSTANTIATE_TEST_SUITE_P(Exports, FaultInjectionTest,
+                         ::testing::Combine(::testing::ValuesIn(kScenarios),
+                                            ::testing::Values(Sweep::kPlatformCalls,
+                                                              Sweep::kAllocations)),
+                         [](const auto& info) {
+                           const Sweep sweep = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param).name) +
+                                  (sweep == Sweep::kPlatformCalls ? "_EachCall"
+                                                                  : "_EachAllocation");
+                         });
 
 // A process without a heap to allocate from: every export fails as it does
 // when an allocation fails, before anything is sent or written.

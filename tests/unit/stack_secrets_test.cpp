@@ -56,8 +56,8 @@ void AddBlock(const std::string& name, const Bytes& block, std::vector<Secret>* 
   for (std::size_t i = 0; i < block.size(); i += 4) {
     const Bytes word(block.begin() + i, block.begin() + i + 4);
     secrets->push_back({name + " word " + std::to_string(i / 4), word});
-    secrets->push_back({name + " word " + std::to_string(i / 4) + ", swapped",
-                        Bytes(word.rbegin(), word.rend())});
+    secrets->push_back(
+        {name + " word " + std::to_string(i / 4) + ", swapped", Bytes(word.rbegin(), word.rend())});
   }
 }
 
@@ -112,9 +112,7 @@ const SecretCall kSm4Calls[] = {
        return secrets;
      }},
     {"Sm4EncryptBlock",
-     [](Results* results) {
-       Sm4EncryptBlock(kBlock.data(), results->sealed, &results->roundKeys);
-     },
+     [](Results* results) { Sm4EncryptBlock(kBlock.data(), results->sealed, &results->roundKeys); },
      [] {
        std::vector<Secret> secrets;
        AddBlock("the block", kBlock, &secrets);
