@@ -57,8 +57,10 @@ valgrind_e2e
 # every suite of the coverage preset ran them; the fake platform is the
 # tests' own and left out.
 coverage_report() {
+  # The data is searched for in build/coverage alone: the root holds the
+  # Wine prefix, whose drive Z: leads to the whole file system.
   local gcovr=(gcovr --root . --object-directory build/coverage --exclude 'src/platform/fake/'
-               --exclude-unreachable-branches --exclude-throw-branches)
+               --exclude-unreachable-branches --exclude-throw-branches build/coverage)
   echo "=== coverage of src/ and driver/model/"
   "${gcovr[@]}" --filter src/ --filter driver/model/ --txt
   "${gcovr[@]}" --filter src/ --filter driver/model/ --branches --txt
