@@ -109,7 +109,9 @@ class PathFileTest : public ::testing::Test {
   }
   ~PathFileTest() override { remove(file_.c_str()); }
 
-  std::string file_ = ::testing::TempDir() + "kelvanectl-paths.txt";
+  // A name of this test's own: ctest runs the tests of a suite side by side.
+  std::string file_ = ::testing::TempDir() + "kelvanectl-paths-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
 };
 
 TEST_F(PathFileTest, TakesOneLinePerPathAndSaysWhereEachCameFrom) {
