@@ -34,6 +34,11 @@ int ExitStatus(int status) {
 pid_t SpawnDaemon(const std::string& executable, const std::string& root, const std::string& log) {
   const pid_t child = fork();
   if (child == 0) {
+    // A process group of its own. Tests stop the daemon, and the kernel
+    // hangs up an orphaned group that holds a stopped process whenever any
+    // member exits: in the tests' group, that would end the daemon (and
+    // could end the tests) at random.
+    setpgid(0, 0);
     const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     dup2(file, STDERR_FILENO);
     execl(executable.c_str(), "kelvaned", "--root", root.c_str(), static_cast<char*>(nullptr));
