@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "channel/protocol.h"
-#include "commands/sealed_records.h"
-#include "daemon_process.h"
+#include "src/channel/protocol.h"
+#include "src/commands/sealed_records.h"
+#include "tests/support/daemon_process.h"
 #include "driver/model/model.h"
-#include "platform/posix/device_socket.h"
-#include "platform/posix/files.h"
-#include "scripted_random.h"
+#include "src/platform/posix/device_socket.h"
+#include "src/platform/posix/files.h"
+#include "tests/support/scripted_random.h"
 #include "transport_key.h"
 
 namespace kelvane {

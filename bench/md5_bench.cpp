@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "crypto/md5.h"
-#include "primitives.h"
+#include "src/crypto/md5.h"
+#include "bench/primitives.h"
 
 namespace kelvane::bench {
 namespace {

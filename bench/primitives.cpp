@@ -1,9 +1,9 @@
-#include "primitives.h"
+#include "bench/primitives.h"
 
-#include "crypto/md5.h"
-#include "crypto/sm4.h"
-#include "crypto/wipe.h"
-#include "openssl_reference.h"
+#include "src/crypto/md5.h"
+#include "src/crypto/sm4.h"
+#include "src/crypto/wipe.h"
+#include "tests/crypto/openssl_reference.h"
 
 namespace kelvane::bench {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "channel/protocol.h"
-#include "commands/sealed_records.h"
-#include "crypto/wipe.h"
-#include "primitives.h"
+#include "src/channel/protocol.h"
+#include "src/commands/sealed_records.h"
+#include "src/crypto/wipe.h"
+#include "bench/primitives.h"
 
 namespace kelvane::bench {
 namespace {

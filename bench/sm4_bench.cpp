@@ -1,8 +1,8 @@
 // SM4 as the library uses it: a key expanded for one block.
 #include <benchmark/benchmark.h>
 
-#include "crypto/sm4.h"
-#include "primitives.h"
+#include "src/crypto/sm4.h"
+#include "bench/primitives.h"
 
 namespace kelvane::bench {
 namespace {

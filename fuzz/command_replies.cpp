@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "channel/protocol.h"
-#include "commands/reply_texts.h"
-#include "fuzz_check.h"
+#include "src/channel/protocol.h"
+#include "src/commands/reply_texts.h"
+#include "fuzz/fuzz_check.h"
 #include "kelvane.h"
 
 namespace kelvane::fuzz {

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "channel/protocol.h"
-#include "commands/sealed_records.h"
-#include "crypto/md5.h"
+#include "src/channel/protocol.h"
+#include "src/commands/sealed_records.h"
+#include "src/crypto/md5.h"
 #include "driver/model/model.h"
-#include "fuzz_check.h"
-#include "fuzz_input.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
 #include "transport_key.h"
 
 namespace kelvane::fuzz {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "driver/kelvaned/connection.h"
-#include "fuzz_check.h"
-#include "platform/posix/device_frame.h"
+#include "fuzz/fuzz_check.h"
+#include "src/platform/posix/device_frame.h"
 
 namespace kelvane::fuzz {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/fake/fake_platform.h"
+#include "src/platform/fake/fake_platform.h"
 
 namespace kelvane::fuzz {
 

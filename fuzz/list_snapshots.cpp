@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "channel/protocol.h"
-#include "fuzz_check.h"
+#include "src/channel/protocol.h"
+#include "fuzz/fuzz_check.h"
 #include "kelvane.h"
 
 namespace kelvane::fuzz {

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "platform/posix/device_frame.h"
+#include "src/platform/posix/device_frame.h"
 
 namespace kelvane::daemon {
 

@@ -9,7 +9,7 @@
 
 #include <utility>
 
-#include "crypto/wipe.h"
+#include "src/crypto/wipe.h"
 
 namespace kelvane::daemon {
 namespace {

@@ -1,7 +1,7 @@
 #include "driver/model/commands.h"
 
-#include "commands/reply_texts.h"
-#include "crypto/wipe.h"
+#include "src/commands/reply_texts.h"
+#include "src/crypto/wipe.h"
 #include "driver/model/bytes.h"
 #include "driver/model/nonces.h"
 #include "driver/model/own_texts.h"

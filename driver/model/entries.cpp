@@ -1,6 +1,6 @@
 #include "driver/model/entries.h"
 
-#include "crypto/wipe.h"
+#include "src/crypto/wipe.h"
 #include "driver/model/bytes.h"
 
 namespace kelvane::model {

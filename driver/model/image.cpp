@@ -1,8 +1,8 @@
 // The persisted lists. Layout: the magic "KVDS", the version as a 32-bit
 // little-endian word, every slot of the three lists in order (path field,
 // then digest), and last the MD5 of all bytes before it, against damage.
-#include "crypto/md5.h"
-#include "crypto/wipe.h"
+#include "src/crypto/md5.h"
+#include "src/crypto/wipe.h"
 #include "driver/model/bytes.h"
 #include "driver/model/entries.h"
 #include "driver/model/model.h"

@@ -3,7 +3,7 @@
 // them) before anything in the model looks at it.
 #include "driver/model/model.h"
 
-#include "crypto/wipe.h"
+#include "src/crypto/wipe.h"
 #include "driver/model/bytes.h"
 #include "driver/model/commands.h"
 #include "driver/model/entries.h"

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "channel/protocol.h"
+#include "src/channel/protocol.h"
 #include "driver/model/model.h"
 
 namespace kelvane::model {

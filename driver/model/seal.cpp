@@ -1,7 +1,7 @@
 #include "driver/model/seal.h"
 
-#include "crypto/md5.h"
-#include "crypto/wipe.h"
+#include "src/crypto/md5.h"
+#include "src/crypto/wipe.h"
 #include "driver/model/bytes.h"
 
 namespace kelvane::model {

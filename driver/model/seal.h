@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "channel/protocol.h"
-#include "crypto/sm4.h"
+#include "src/channel/protocol.h"
+#include "src/crypto/sm4.h"
 
 namespace kelvane::model {
 

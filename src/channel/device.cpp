@@ -1,6 +1,6 @@
-#include "channel/device.h"
+#include "src/channel/device.h"
 
-#include "crypto/wipe.h"
+#include "src/crypto/wipe.h"
 
 namespace kelvane {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <stdint.h>
 
-#include "channel/reply.h"
-#include "platform/platform.h"
+#include "src/channel/reply.h"
+#include "src/platform/platform.h"
 
 namespace kelvane {
 

@@ -1,7 +1,7 @@
-#include "channel/nonce.h"
+#include "src/channel/nonce.h"
 
-#include "channel/device.h"
-#include "channel/protocol.h"
+#include "src/channel/device.h"
+#include "src/channel/protocol.h"
 
 namespace kelvane {
 namespace {

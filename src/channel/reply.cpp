@@ -1,4 +1,4 @@
-#include "channel/reply.h"
+#include "src/channel/reply.h"
 
 namespace kelvane {
 

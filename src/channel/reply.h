@@ -6,7 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "channel/protocol.h"
+#include "src/channel/protocol.h"
 
 namespace kelvane {
 

@@ -1,9 +1,9 @@
 // Controlled objects: files and directories that the driver protects, each
 // under its own authorization code.
-#include "channel/protocol.h"
-#include "channel/reply.h"
-#include "commands/reply_texts.h"
-#include "commands/sealed_command.h"
+#include "src/channel/protocol.h"
+#include "src/channel/reply.h"
+#include "src/commands/reply_texts.h"
+#include "src/commands/sealed_command.h"
 #include "kelvane.h"
 
 namespace kelvane {

@@ -1,11 +1,11 @@
 // Non-controlled directories: the path alone, neither sealed nor bound to a
 // nonce.
-#include "channel/device.h"
-#include "channel/protocol.h"
-#include "commands/path_field.h"
-#include "commands/reply_texts.h"
+#include "src/channel/device.h"
+#include "src/channel/protocol.h"
+#include "src/commands/path_field.h"
+#include "src/commands/reply_texts.h"
 #include "kelvane.h"
-#include "platform/heap_buffer.h"
+#include "src/platform/heap_buffer.h"
 
 namespace kelvane {
 namespace {

@@ -1,10 +1,10 @@
-#include "commands/sealed_command.h"
+#include "src/commands/sealed_command.h"
 
-#include "channel/device.h"
-#include "channel/nonce.h"
-#include "commands/path_field.h"
-#include "commands/sealed_records.h"
-#include "platform/heap_buffer.h"
+#include "src/channel/device.h"
+#include "src/channel/nonce.h"
+#include "src/commands/path_field.h"
+#include "src/commands/sealed_records.h"
+#include "src/platform/heap_buffer.h"
 #include "transport_key.h"
 
 namespace kelvane {

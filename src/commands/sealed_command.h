@@ -12,7 +12,7 @@
 
 #include <stdint.h>
 
-#include "channel/reply.h"
+#include "src/channel/reply.h"
 
 namespace kelvane {
 

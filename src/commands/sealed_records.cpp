@@ -1,10 +1,10 @@
-#include "commands/sealed_records.h"
+#include "src/commands/sealed_records.h"
 
 #include <string.h>
 
-#include "commands/path_field.h"
-#include "crypto/md5.h"
-#include "platform/heap_buffer.h"
+#include "src/commands/path_field.h"
+#include "src/crypto/md5.h"
+#include "src/platform/heap_buffer.h"
 
 namespace kelvane {
 namespace {

@@ -1,10 +1,10 @@
 // MD5 as RFC 1321 defines it: little-endian words, four rounds of sixteen
 // steps per 64-byte block, padding to 56 bytes modulo 64 and a 64-bit bit
 // count.
-#include "crypto/md5.h"
+#include "src/crypto/md5.h"
 
-#include "crypto/wipe.h"
-#include "crypto/words.h"
+#include "src/crypto/wipe.h"
+#include "src/crypto/words.h"
 
 namespace kelvane {
 namespace {

@@ -4,10 +4,10 @@
 // The key and the block are secrets, so tau never indexes the S-box with
 // them: it reads all 256 entries for every word and keeps the matching ones
 // with masks. No branch and no address depends on key or data.
-#include "crypto/sm4.h"
+#include "src/crypto/sm4.h"
 
-#include "crypto/wipe.h"
-#include "crypto/words.h"
+#include "src/crypto/wipe.h"
+#include "src/crypto/words.h"
 
 namespace kelvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "lists/block_writer.h"
+#include "src/lists/block_writer.h"
 
 #include <string.h>
 

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "platform/platform.h"
+#include "src/platform/platform.h"
 
 namespace kelvane {
 

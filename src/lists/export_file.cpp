@@ -1,12 +1,12 @@
-#include "lists/export_file.h"
+#include "src/lists/export_file.h"
 
 #include <stdint.h>
 #include <string.h>
 
-#include "lists/block_writer.h"
-#include "lists/list_snapshot.h"
-#include "platform/platform.h"
-#include "platform/scoped_handle.h"
+#include "src/lists/block_writer.h"
+#include "src/lists/list_snapshot.h"
+#include "src/platform/platform.h"
+#include "src/platform/scoped_handle.h"
 
 namespace kelvane {
 namespace {

@@ -1,9 +1,9 @@
 // Counting, reading and releasing a snapshot. Nothing here talks to the
 // device or the files, and nothing allocates.
-#include "channel/protocol.h"
+#include "src/channel/protocol.h"
 #include "kelvane.h"
-#include "lists/list_snapshot.h"
-#include "platform/heap_buffer.h"
+#include "src/lists/list_snapshot.h"
+#include "src/platform/heap_buffer.h"
 
 namespace kelvane {
 namespace {

@@ -1,9 +1,9 @@
 // The three list calls: fetch a list, rewrite its export file, hand the
 // snapshot to the caller.
-#include "channel/protocol.h"
+#include "src/channel/protocol.h"
 #include "kelvane.h"
-#include "lists/export_file.h"
-#include "lists/list_snapshot.h"
+#include "src/lists/export_file.h"
+#include "src/lists/list_snapshot.h"
 
 namespace kelvane {
 namespace {

@@ -1,9 +1,9 @@
-#include "lists/list_snapshot.h"
+#include "src/lists/list_snapshot.h"
 
 #include <string.h>
 
-#include "channel/device.h"
-#include "platform/scoped_handle.h"
+#include "src/channel/device.h"
+#include "src/platform/scoped_handle.h"
 
 namespace kelvane {
 namespace {

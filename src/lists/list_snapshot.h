@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "channel/protocol.h"
-#include "platform/heap_buffer.h"
+#include "src/channel/protocol.h"
+#include "src/platform/heap_buffer.h"
 
 namespace kelvane {
 

@@ -6,8 +6,8 @@
 #ifndef KELVANE_PLATFORM_HEAP_BUFFER_H
 #define KELVANE_PLATFORM_HEAP_BUFFER_H
 
-#include "crypto/wipe.h"
-#include "platform/platform.h"
+#include "src/crypto/wipe.h"
+#include "src/platform/platform.h"
 
 namespace kelvane {
 

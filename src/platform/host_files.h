@@ -7,7 +7,7 @@
 #ifndef KELVANE_PLATFORM_HOST_FILES_H
 #define KELVANE_PLATFORM_HOST_FILES_H
 
-#include "platform/platform.h"
+#include "src/platform/platform.h"
 
 namespace kelvane::host {
 

@@ -5,7 +5,7 @@
 #ifndef KELVANE_PLATFORM_SCOPED_HANDLE_H
 #define KELVANE_PLATFORM_SCOPED_HANDLE_H
 
-#include "platform/platform.h"
+#include "src/platform/platform.h"
 
 namespace kelvane {
 

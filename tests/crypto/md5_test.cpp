@@ -1,6 +1,6 @@
 // MD5: the known answers one-shot and in pieces, the bit count, and what
 // Md5Final leaves behind.
-#include "crypto/md5.h"
+#include "src/crypto/md5.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "vectors.h"
+#include "tests/crypto/vectors.h"
 
 namespace kelvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "openssl_reference.h"
+#include "tests/crypto/openssl_reference.h"
 
 #include <openssl/err.h>
 

@@ -6,11 +6,11 @@
 #include <random>
 #include <vector>
 
-#include "crypto/md5.h"
-#include "crypto/sm4.h"
-#include "openssl_reference.h"
-#include "random_bytes.h"
-#include "vectors.h"
+#include "src/crypto/md5.h"
+#include "src/crypto/sm4.h"
+#include "tests/crypto/openssl_reference.h"
+#include "tests/crypto/random_bytes.h"
+#include "tests/crypto/vectors.h"
 
 namespace kelvane {
 namespace {

@@ -1,6 +1,6 @@
 // SM4: the standard's examples, in place against out of place, decryption
 // against encryption, and the bounds of every write.
-#include "crypto/sm4.h"
+#include "src/crypto/sm4.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "crypto/md5.h"
-#include "random_bytes.h"
-#include "vectors.h"
+#include "src/crypto/md5.h"
+#include "tests/crypto/random_bytes.h"
+#include "tests/crypto/vectors.h"
 
 namespace kelvane {
 namespace {

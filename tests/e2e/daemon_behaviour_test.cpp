@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "channel/protocol.h"
-#include "commands/reply_texts.h"
-#include "daemon_test.h"
-#include "platform/posix/device_frame.h"
-#include "platform/posix/device_socket.h"
-#include "platform/posix/files.h"
+#include "src/channel/protocol.h"
+#include "src/commands/reply_texts.h"
+#include "tests/e2e/daemon_test.h"
+#include "src/platform/posix/device_frame.h"
+#include "src/platform/posix/device_socket.h"
+#include "src/platform/posix/files.h"
 
 namespace kelvane {
 namespace {

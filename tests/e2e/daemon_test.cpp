@@ -1,4 +1,4 @@
-#include "daemon_test.h"
+#include "tests/e2e/daemon_test.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "daemon_process.h"
+#include "tests/support/daemon_process.h"
 
 namespace kelvane::testing {
 

@@ -1,7 +1,7 @@
 // The posix platform's side of a device exchange, against a scripted peer
 // on a socket pair: only a whole, well-formed answer reaches the caller,
 // and an exchange that broke down leaves the connection shut.
-#include "platform/posix/device_socket.h"
+#include "src/platform/posix/device_socket.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "channel/protocol.h"
-#include "platform/posix/device_frame.h"
-#include "platform/posix/files.h"
+#include "src/channel/protocol.h"
+#include "src/platform/posix/device_frame.h"
+#include "src/platform/posix/files.h"
 
 namespace kelvane {
 namespace {

@@ -1,8 +1,8 @@
 // The life of an entry in each list through libkelvane.so and a real
 // kelvaned, and the lists and codes kept across a restart of the daemon.
-#include "entry_life.h"
+#include "tests/support/entry_life.h"
 
-#include "daemon_test.h"
+#include "tests/e2e/daemon_test.h"
 #include "kelvane.h"
 
 namespace kelvane {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "daemon_test.h"
+#include "tests/e2e/daemon_test.h"
 #include "kelvane.h"
 
 namespace kelvane {

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/posix/device_socket.h"
-#include "platform/posix/files.h"
+#include "src/platform/platform.h"
+#include "src/platform/posix/device_socket.h"
+#include "src/platform/posix/files.h"
 
 namespace kelvane {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "invoke.h"
-#include "json.h"
-#include "library.h"
-#include "listing.h"
+#include "tools/kelvanectl/invoke.h"
+#include "tools/kelvanectl/json.h"
+#include "tools/kelvanectl/library.h"
+#include "tools/kelvanectl/listing.h"
 
 namespace kelvanectl {
 namespace {

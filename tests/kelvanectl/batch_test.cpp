@@ -1,11 +1,11 @@
 // Batches: when they stop, what they report per path and at the end, and
 // the progress bar's estimate.
-#include "batch.h"
+#include "tools/kelvanectl/batch.h"
 
 #include <gtest/gtest.h>
 
-#include "batch_report.h"
-#include "progress.h"
+#include "tools/kelvanectl/batch_report.h"
+#include "tools/kelvanectl/progress.h"
 
 namespace kelvanectl {
 namespace {

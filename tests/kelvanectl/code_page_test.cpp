@@ -1,12 +1,12 @@
 // Paths and codes between UTF-8 and code page 936, and the checks that
 // refuse a path before it is sent.
-#include "code_page.h"
+#include "tools/kelvanectl/code_page.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "paths.h"
+#include "tools/kelvanectl/paths.h"
 
 namespace kelvanectl {
 namespace {

@@ -1,6 +1,6 @@
 // The command line: which command, options and paths a line gives, and
 // every usage error.
-#include "command_line.h"
+#include "tools/kelvanectl/command_line.h"
 
 #include <gtest/gtest.h>
 

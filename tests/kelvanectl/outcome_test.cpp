@@ -1,5 +1,5 @@
 // Every result of every command in words, and the exit code it gives.
-#include "outcome.h"
+#include "tools/kelvanectl/outcome.h"
 
 #include <gtest/gtest.h>
 

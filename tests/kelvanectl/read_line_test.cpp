@@ -1,6 +1,6 @@
 // Reading a code line by line into a Secret: no byte behind the line is
 // taken, and no byte cut off is left in memory.
-#include "read_line.h"
+#include "tools/kelvanectl/read_line.h"
 
 #include <gtest/gtest.h>
 

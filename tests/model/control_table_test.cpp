@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "channel/protocol.h"
-#include "model_test.h"
+#include "src/channel/protocol.h"
+#include "tests/model/model_test.h"
 
 namespace kelvane {
 namespace {

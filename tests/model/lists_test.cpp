@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "channel/protocol.h"
-#include "commands/reply_texts.h"
+#include "src/channel/protocol.h"
+#include "src/commands/reply_texts.h"
 #include "driver/model/own_texts.h"
-#include "model_test.h"
+#include "tests/model/model_test.h"
 
 namespace kelvane {
 namespace {

@@ -3,12 +3,12 @@
 // verifying every sealed request the library's builders made.
 #include <gtest/gtest.h>
 
-#include "channel/device.h"
-#include "entry_life.h"
-#include "fake_test.h"
+#include "src/channel/device.h"
+#include "tests/support/entry_life.h"
+#include "tests/unit/fake_test.h"
 #include "kelvane.h"
-#include "model_driver.h"
-#include "system_directory_test.h"
+#include "tests/support/model_driver.h"
+#include "tests/unit/system_directory_test.h"
 
 namespace kelvane {
 namespace {

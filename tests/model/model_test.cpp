@@ -1,8 +1,8 @@
-#include "model_test.h"
+#include "tests/model/model_test.h"
 
 #include <cstring>
 
-#include "commands/sealed_records.h"
+#include "src/commands/sealed_records.h"
 #include "transport_key.h"
 
 namespace kelvane::testing {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "driver/model/model.h"
-#include "scripted_random.h"
+#include "tests/support/scripted_random.h"
 
 namespace kelvane::testing {
 

@@ -1,4 +1,4 @@
-#include "daemon_process.h"
+#include "tests/support/daemon_process.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

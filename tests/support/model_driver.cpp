@@ -1,4 +1,4 @@
-#include "model_driver.h"
+#include "tests/support/model_driver.h"
 
 #include "transport_key.h"
 

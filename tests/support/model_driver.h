@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "driver/model/model.h"
-#include "platform/fake/fake_platform.h"
-#include "scripted_random.h"
+#include "src/platform/fake/fake_platform.h"
+#include "tests/support/scripted_random.h"
 
 namespace kelvane::testing {
 

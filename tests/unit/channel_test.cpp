@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "channel/device.h"
-#include "channel/reply.h"
-#include "commands/reply_texts.h"
-#include "fake_test.h"
+#include "src/channel/device.h"
+#include "src/channel/reply.h"
+#include "src/commands/reply_texts.h"
+#include "tests/unit/fake_test.h"
 
 namespace kelvane {
 namespace {

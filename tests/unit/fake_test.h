@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/fake/fake_platform.h"
+#include "src/platform/fake/fake_platform.h"
 
 namespace kelvane::testing {
 

@@ -16,9 +16,9 @@
 #include <tuple>
 #include <vector>
 
-#include "channel/protocol.h"
-#include "commands/reply_texts.h"
-#include "system_directory_test.h"
+#include "src/channel/protocol.h"
+#include "src/commands/reply_texts.h"
+#include "tests/unit/system_directory_test.h"
 
 namespace kelvane {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "channel/device.h"
-#include "system_directory_test.h"
+#include "src/channel/device.h"
+#include "tests/unit/system_directory_test.h"
 
 namespace kelvane {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "commands/reply_texts.h"
-#include "fake_test.h"
+#include "src/commands/reply_texts.h"
+#include "tests/unit/fake_test.h"
 #include "kelvane.h"
 
 namespace kelvane {

@@ -1,12 +1,12 @@
 // FetchNonce: the selectors, the stored nonces, and the device it leaves open.
-#include "channel/nonce.h"
+#include "src/channel/nonce.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "channel/device.h"
-#include "fake_test.h"
+#include "src/channel/device.h"
+#include "tests/unit/fake_test.h"
 
 namespace kelvane {
 namespace {

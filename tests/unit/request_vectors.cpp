@@ -1,4 +1,4 @@
-#include "request_vectors.h"
+#include "tests/unit/request_vectors.h"
 
 #include <gtest/gtest.h>
 

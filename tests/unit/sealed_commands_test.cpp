@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "channel/nonce.h"
-#include "commands/reply_texts.h"
-#include "commands/sealed_records.h"
-#include "fake_test.h"
+#include "src/channel/nonce.h"
+#include "src/commands/reply_texts.h"
+#include "src/commands/sealed_records.h"
+#include "tests/unit/fake_test.h"
 #include "kelvane.h"
 #include "transport_key.h"
 

@@ -1,6 +1,6 @@
 // The three request builders against vectors computed independently of our
 // MD5 and SM4, and their scratch memory.
-#include "commands/sealed_records.h"
+#include "src/commands/sealed_records.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fake_test.h"
-#include "request_vectors.h"
+#include "tests/unit/fake_test.h"
+#include "tests/unit/request_vectors.h"
 
 namespace kelvane {
 namespace {

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "channel/protocol.h"
-#include "fake_test.h"
+#include "src/channel/protocol.h"
+#include "tests/unit/fake_test.h"
 #include "kelvane.h"
 
 namespace kelvane::testing {

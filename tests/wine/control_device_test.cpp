@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "channel/protocol.h"
-#include "commands/reply_texts.h"
-#include "kernel_service.h"
+#include "src/channel/protocol.h"
+#include "src/commands/reply_texts.h"
+#include "tests/wine/kernel_service.h"
 
 namespace kelvane {
 namespace {

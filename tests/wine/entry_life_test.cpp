@@ -1,9 +1,9 @@
 // The life of an entry in each list through kelvane.dll and kelvane.sys:
 // kernel32's CreateFileA and DeviceIoControl, the driver's IRPs, and the
 // export files in the real system directory, with Windows' line ends.
-#include "entry_life.h"
+#include "tests/support/entry_life.h"
 
-#include "kernel_service.h"
+#include "tests/wine/kernel_service.h"
 
 namespace kelvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "kernel_service.h"
+#include "tests/wine/kernel_service.h"
 
 #include <windows.h>
 

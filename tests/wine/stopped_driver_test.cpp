@@ -5,9 +5,9 @@
 
 #include <chrono>
 
-#include "channel/device.h"
+#include "src/channel/device.h"
 #include "kelvane.h"
-#include "kernel_service.h"
+#include "tests/wine/kernel_service.h"
 
 namespace kelvane {
 namespace {

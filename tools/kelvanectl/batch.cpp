@@ -1,4 +1,4 @@
-#include "batch.h"
+#include "tools/kelvanectl/batch.h"
 
 namespace kelvanectl {
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-#include "exit_code.h"
-#include "invoke.h"
-#include "paths.h"
+#include "tools/kelvanectl/exit_code.h"
+#include "tools/kelvanectl/invoke.h"
+#include "tools/kelvanectl/paths.h"
 
 namespace kelvanectl {
 

@@ -1,9 +1,9 @@
-#include "batch_report.h"
+#include "tools/kelvanectl/batch_report.h"
 
 #include <stdio.h>
 
-#include "json.h"
-#include "terminal.h"
+#include "tools/kelvanectl/json.h"
+#include "tools/kelvanectl/terminal.h"
 
 namespace kelvanectl {
 namespace {

@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "batch.h"
-#include "commands.h"
-#include "progress.h"
+#include "tools/kelvanectl/batch.h"
+#include "tools/kelvanectl/commands.h"
+#include "tools/kelvanectl/progress.h"
 
 namespace kelvanectl {
 

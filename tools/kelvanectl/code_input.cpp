@@ -1,9 +1,9 @@
-#include "code_input.h"
+#include "tools/kelvanectl/code_input.h"
 
 #include <string>
 
-#include "code_page.h"
-#include "terminal.h"
+#include "tools/kelvanectl/code_page.h"
+#include "tools/kelvanectl/terminal.h"
 
 namespace kelvanectl {
 namespace {

@@ -6,9 +6,9 @@
 #ifndef KELVANECTL_CODE_INPUT_H
 #define KELVANECTL_CODE_INPUT_H
 
-#include "commands.h"
-#include "exit_code.h"
-#include "secret.h"
+#include "tools/kelvanectl/commands.h"
+#include "tools/kelvanectl/exit_code.h"
+#include "tools/kelvanectl/secret.h"
 
 namespace kelvanectl {
 

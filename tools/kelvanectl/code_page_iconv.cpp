@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "code_page.h"
-#include "crypto/wipe.h"
+#include "tools/kelvanectl/code_page.h"
+#include "src/crypto/wipe.h"
 
 namespace kelvanectl {
 namespace {

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "tools/kelvanectl/command_line.h"
 
 namespace kelvanectl {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "tools/kelvanectl/commands.h"
 
 namespace kelvanectl {
 

@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "tools/kelvanectl/commands.h"
 
 namespace kelvanectl {
 

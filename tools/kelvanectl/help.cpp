@@ -1,9 +1,9 @@
-#include "help.h"
+#include "tools/kelvanectl/help.h"
 
 #include <stdio.h>
 
-#include "listing.h"
-#include "outcome.h"
+#include "tools/kelvanectl/listing.h"
+#include "tools/kelvanectl/outcome.h"
 
 namespace kelvanectl {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "command_line.h"
+#include "tools/kelvanectl/command_line.h"
 
 namespace kelvanectl {
 

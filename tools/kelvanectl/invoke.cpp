@@ -1,6 +1,6 @@
-#include "invoke.h"
+#include "tools/kelvanectl/invoke.h"
 
-#include "progress.h"
+#include "tools/kelvanectl/progress.h"
 
 namespace kelvanectl {
 namespace {

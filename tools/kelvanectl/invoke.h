@@ -3,10 +3,10 @@
 #ifndef KELVANECTL_INVOKE_H
 #define KELVANECTL_INVOKE_H
 
-#include "code_input.h"
-#include "commands.h"
-#include "library.h"
-#include "outcome.h"
+#include "tools/kelvanectl/code_input.h"
+#include "tools/kelvanectl/commands.h"
+#include "tools/kelvanectl/library.h"
+#include "tools/kelvanectl/outcome.h"
 
 namespace kelvanectl {
 

@@ -1,4 +1,4 @@
-#include "json.h"
+#include "tools/kelvanectl/json.h"
 
 #include <stdio.h>
 

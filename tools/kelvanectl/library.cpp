@@ -1,4 +1,4 @@
-#include "library.h"
+#include "tools/kelvanectl/library.h"
 
 namespace kelvanectl {
 

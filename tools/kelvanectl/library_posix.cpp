@@ -5,7 +5,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include "library.h"
+#include "tools/kelvanectl/library.h"
 
 namespace kelvanectl::loader {
 

@@ -3,7 +3,7 @@
 // first.
 #include <windows.h>
 
-#include "library.h"
+#include "tools/kelvanectl/library.h"
 
 namespace kelvanectl::loader {
 

@@ -1,7 +1,7 @@
-#include "listing.h"
+#include "tools/kelvanectl/listing.h"
 
-#include "code_page.h"
-#include "json.h"
+#include "tools/kelvanectl/code_page.h"
+#include "tools/kelvanectl/json.h"
 
 namespace kelvanectl {
 namespace {

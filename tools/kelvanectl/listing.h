@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "exit_code.h"
-#include "library.h"
+#include "tools/kelvanectl/commands.h"
+#include "tools/kelvanectl/exit_code.h"
+#include "tools/kelvanectl/library.h"
 
 namespace kelvanectl {
 

@@ -3,9 +3,9 @@
 
 #include <new>
 
-#include "exit_code.h"
-#include "run.h"
-#include "terminal.h"
+#include "tools/kelvanectl/exit_code.h"
+#include "tools/kelvanectl/run.h"
+#include "tools/kelvanectl/terminal.h"
 
 int main(int argc, char** argv) {
   try {

@@ -1,4 +1,4 @@
-#include "outcome.h"
+#include "tools/kelvanectl/outcome.h"
 
 #include <string_view>
 

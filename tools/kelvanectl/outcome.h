@@ -11,8 +11,8 @@
 
 #include <chrono>
 
-#include "commands.h"
-#include "exit_code.h"
+#include "tools/kelvanectl/commands.h"
+#include "tools/kelvanectl/exit_code.h"
 
 namespace kelvanectl {
 

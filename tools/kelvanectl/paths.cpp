@@ -1,11 +1,11 @@
-#include "paths.h"
+#include "tools/kelvanectl/paths.h"
 
 #include <errno.h>
 #include <string.h>
 
 #include <fstream>
 
-#include "code_page.h"
+#include "tools/kelvanectl/code_page.h"
 
 namespace kelvanectl {
 

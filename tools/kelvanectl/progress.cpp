@@ -1,4 +1,4 @@
-#include "progress.h"
+#include "tools/kelvanectl/progress.h"
 
 #include <stdio.h>
 

@@ -3,8 +3,8 @@
 #ifndef KELVANECTL_READ_LINE_H
 #define KELVANECTL_READ_LINE_H
 
-#include "secret.h"
-#include "terminal.h"
+#include "tools/kelvanectl/secret.h"
+#include "tools/kelvanectl/terminal.h"
 
 namespace kelvanectl {
 

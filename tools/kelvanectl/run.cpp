@@ -1,14 +1,14 @@
-#include "run.h"
+#include "tools/kelvanectl/run.h"
 
 #include <stdio.h>
 
-#include "batch_report.h"
-#include "code_input.h"
-#include "command_line.h"
-#include "help.h"
-#include "library.h"
-#include "listing.h"
-#include "terminal.h"
+#include "tools/kelvanectl/batch_report.h"
+#include "tools/kelvanectl/code_input.h"
+#include "tools/kelvanectl/command_line.h"
+#include "tools/kelvanectl/help.h"
+#include "tools/kelvanectl/library.h"
+#include "tools/kelvanectl/listing.h"
+#include "tools/kelvanectl/terminal.h"
 
 namespace kelvanectl {
 namespace {

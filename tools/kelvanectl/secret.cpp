@@ -1,9 +1,9 @@
-#include "secret.h"
+#include "tools/kelvanectl/secret.h"
 
 #include <stdint.h>
 #include <string.h>
 
-#include "crypto/wipe.h"
+#include "src/crypto/wipe.h"
 
 namespace kelvanectl {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "secret.h"
+#include "tools/kelvanectl/secret.h"
 
 namespace kelvanectl::terminal {
 

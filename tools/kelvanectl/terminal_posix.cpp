@@ -9,8 +9,8 @@
 
 #include <iterator>
 
-#include "read_line.h"
-#include "terminal.h"
+#include "tools/kelvanectl/read_line.h"
+#include "tools/kelvanectl/terminal.h"
 
 namespace kelvanectl::terminal {
 namespace {

@@ -9,9 +9,9 @@
 #include <atomic>
 #include <memory>
 
-#include "crypto/wipe.h"
-#include "read_line.h"
-#include "terminal.h"
+#include "src/crypto/wipe.h"
+#include "tools/kelvanectl/read_line.h"
+#include "tools/kelvanectl/terminal.h"
 
 namespace kelvanectl::terminal {
 namespace {

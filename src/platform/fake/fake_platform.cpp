@@ -1,11 +1,11 @@
-#include "platform/fake/fake_platform.h"
+#include "src/platform/fake/fake_platform.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "channel/protocol.h"
-#include "platform/host_files.h"
+#include "src/channel/protocol.h"
+#include "src/platform/host_files.h"
 
 namespace kelvane::fake {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "src/platform/platform.h"
 
 namespace kelvane::fake {
 

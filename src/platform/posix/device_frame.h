@@ -11,7 +11,7 @@
 
 #include <stdint.h>
 
-#include "channel/protocol.h"
+#include "src/channel/protocol.h"
 
 namespace kelvane::frame {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/device_socket.h"
+#include "src/platform/posix/device_socket.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "platform/posix/device_frame.h"
-#include "platform/posix/files.h"
+#include "src/platform/posix/device_frame.h"
+#include "src/platform/posix/files.h"
 
 namespace kelvane::posix {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "src/platform/platform.h"
 
 namespace kelvane::posix {
 

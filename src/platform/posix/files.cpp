@@ -1,4 +1,4 @@
-#include "platform/posix/files.h"
+#include "src/platform/posix/files.h"
 
 #include <errno.h>
 #include <fcntl.h>

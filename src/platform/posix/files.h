@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/host_files.h"
+#include "src/platform/host_files.h"
 
 namespace kelvane::posix {
 

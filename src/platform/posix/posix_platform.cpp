@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/platform.h"
-#include "platform/posix/device_socket.h"
-#include "platform/posix/files.h"
+#include "src/platform/platform.h"
+#include "src/platform/posix/device_socket.h"
+#include "src/platform/posix/files.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The host files on Windows: kernel32 itself.
-#include "platform/host_files.h"
+#include "src/platform/host_files.h"
 
 namespace kelvane::host {
 

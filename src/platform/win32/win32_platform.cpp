@@ -1,5 +1,5 @@
 // The product's platform: every call goes to kernel32 unchanged.
-#include "platform/platform.h"
+#include "src/platform/platform.h"
 
 namespace kelvane::platform {
 
