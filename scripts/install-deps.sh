@@ -17,6 +17,7 @@ if [ "${1:-}" != build ]; then
     python3-cryptography
     g++-s390x-linux-gnu qemu-user
     clang libclang-rt-14-dev gcovr
+    mono-mcs mono-runtime
   )
   # Wine with the libraries it recommends, as proven to run the kernel driver.
   wine_packages=(wine wine32:i386)

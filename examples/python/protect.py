@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""kelvane from Python: puts one path under control, lists the controlled
+objects and releases the path again, under one authorization code: asked
+without echo on a terminal, otherwise the first line of standard input
+(never the command line).
+
+    python3 protect.py PATH < code.txt
+"""
+import getpass
+import sys
+
+import kelvane
+
+ADD_MEANINGS = {1: "added", 2: "the driver refused", 3: "under control already"}
+DELETE_MEANINGS = {1: "removed", 2: "the driver refused: wrong code, or not under control"}
+NOTHING_DONE = "nothing done: no driver, no challenge, or an answer not known"
+USAGE_ERROR = 64
+
+
+def usage_error(message):
+    print(message, file=sys.stderr)
+    sys.exit(USAGE_ERROR)
+
+
+def read_code():
+    if sys.stdin.isatty():
+        return getpass.getpass("Authorization code: ").encode(kelvane.CODE_PAGE)
+    line = sys.stdin.buffer.readline()
+    if not line:
+        usage_error("protect.py: no authorization code on standard input")
+    return line.rstrip(b"\r\n")
+
+
+def main():
+    if len(sys.argv) != 2:
+        usage_error("usage: protect.py PATH < code.txt")
+    path = sys.argv[1].encode(kelvane.CODE_PAGE)
+    library = kelvane.load()
+    code = read_code()
+
+    # Each command that reaches the driver takes a second: its settle delay.
+    added = library.OnAddDirectory(code, path)
+    print(f"add {sys.argv[1]}: {added}, {ADD_MEANINGS.get(added, NOTHING_DONE)}")
+    entries = kelvane.read_list(library, library.AddGetFileList)
+    if entries is None:
+        print("no list: the driver does not answer")
+    else:
+        print(f"controlled objects: {len(entries)}")
+        for entry in entries:
+            print("  " + entry.decode(kelvane.CODE_PAGE, "replace"))
+    removed = library.OnDelete(code, path)
+    print(f"remove {sys.argv[1]}: {removed}, {DELETE_MEANINGS.get(removed, NOTHING_DONE)}")
+    return 0 if added == 1 and removed == 1 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,79 @@
+// The P/Invoke binding of examples/csharp against a running driver: every
+// one of the 13 exports called through its declaration, each result telling
+// that its arguments arrived in their order and its result came back whole.
+// Exit code 0 when every check held; each failed check is printed.
+using System;
+using System.Linq;
+using System.Text;
+using Kelvane;
+
+static class BindingTest
+{
+    static readonly byte[] Code = Encoding.ASCII.GetBytes("code one\0");
+    static readonly byte[] OtherCode = Encoding.ASCII.GetBytes("code two\0");
+    static int failures;
+
+    static void Expect<T>(string what, T expected, T actual)
+    {
+        if (Equals(expected, actual)) return;
+        Console.WriteLine($"FAIL: {what}: {actual}, not {expected}");
+        ++failures;
+    }
+
+    static string[] Entries(Func<SnapshotHandle> listCall)
+    {
+        using (SnapshotHandle snapshot = listCall())
+        {
+            Expect("the list call gave a snapshot", false, snapshot.IsInvalid);
+            return Enumerable.Range(0, snapshot.Count).Select(position => snapshot[position]).ToArray();
+        }
+    }
+
+    static void NonControlledDirectory()
+    {
+        const string path = @"C:\Exempt";
+        Expect("OnNoCtrlAdd", 1, NativeMethods.OnNoCtrlAdd(path));
+        Expect("OnNoCtrlAdd again", 2, NativeMethods.OnNoCtrlAdd(path));
+        Expect("the non-controlled directories", path,
+               string.Join("|", Entries(NativeMethods.AddGetNoCtrlFileList)));
+        Expect("OnNoCtrlDel", 1, NativeMethods.OnNoCtrlDel(path));
+    }
+
+    static void TrustedProcess()
+    {
+        const string path = @"C:\Tools\tool.exe";
+        Expect("OnAddProcess", 1, NativeMethods.OnAddProcess(Code, path));
+        Expect("listed as a trusted process", true, Entries(NativeMethods.AddGetPAFileList).Contains(path));
+        Expect("OnPaDelete with another code", 2, NativeMethods.OnPaDelete(path, OtherCode));
+        Expect("OnPaDelete", 1, NativeMethods.OnPaDelete(path, Code));
+    }
+
+    static void ControlledObject()
+    {
+        const string path = @"C:\Binding";
+        Expect("OnAddDirectory", 1, NativeMethods.OnAddDirectory(Code, path));
+        Expect("listed as a controlled object", true, Entries(NativeMethods.AddGetFileList).Contains(path));
+        Expect("OnUpdate", 1, NativeMethods.OnUpdate(Code, OtherCode, path));
+        Expect("OnDelete with the old code", 2, NativeMethods.OnDelete(Code, path));
+        Expect("OnDelete with the new code", 1, NativeMethods.OnDelete(OtherCode, path));
+    }
+
+    static void SnapshotByPosition()
+    {
+        using (SnapshotHandle snapshot = NativeMethods.AddGetNoCtrlFileList())
+        {
+            Expect("no entry past the last", "", snapshot[snapshot.Count]);
+            Expect("no entry before the first", "", snapshot[-1]);
+        }
+    }
+
+    static int Main()
+    {
+        NonControlledDirectory();
+        TrustedProcess();
+        ControlledObject();
+        SnapshotByPosition();
+        if (failures == 0) Console.WriteLine("every export answered through its declaration");
+        return failures == 0 ? 0 : 1;
+    }
+}
