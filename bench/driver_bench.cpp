@@ -10,14 +10,14 @@
 #include <memory>
 #include <vector>
 
-#include "src/channel/protocol.h"
-#include "src/commands/sealed_records.h"
-#include "tests/support/daemon_process.h"
 #include "driver/model/model.h"
+#include "src/commands/sealed_records.h"
 #include "src/platform/posix/device_socket.h"
 #include "src/platform/posix/files.h"
+#include "tests/support/daemon_process.h"
 #include "tests/support/scripted_random.h"
 #include "transport_key.h"
+#include "wire/control_codes.h"
 
 namespace kelvane {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "src/channel/protocol.h"
-#include "src/commands/sealed_records.h"
-#include "src/crypto/wipe.h"
+#include "base/wipe.h"
 #include "bench/primitives.h"
+#include "src/commands/sealed_records.h"
+#include "wire/control_codes.h"
 
 namespace kelvane::bench {
 namespace {
@@ -23,7 +23,7 @@ void SealWithOpenSsl(AdmissionRequest* request) {
   BindingRecord record = {};
   kOpenSsl.md5(kCode, sizeof kCode - 1, record.credentialDigest);
   std::memcpy(record.path, kPath, sizeof kPath - 1);
-  StoreNonce(kNonce, record.nonce);
+  StoreNonceField(kNonce, record.nonce);
   kOpenSsl.sm4(kKey, record.credentialDigest, request->sealedDigest);
   std::memcpy(request->path, record.path, sizeof record.path);
   std::memcpy(request->nonce, record.nonce, sizeof record.nonce);

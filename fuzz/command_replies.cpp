@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "src/channel/protocol.h"
-#include "src/commands/reply_texts.h"
 #include "fuzz/fuzz_check.h"
 #include "kelvane.h"
+#include "wire/control_codes.h"
+#include "wire/reply_texts.h"
 
 namespace kelvane::fuzz {
 namespace {

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "src/channel/protocol.h"
-#include "src/commands/sealed_records.h"
-#include "src/crypto/md5.h"
 #include "driver/model/model.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
+#include "src/commands/sealed_records.h"
+#include "src/crypto/md5.h"
 #include "transport_key.h"
+#include "wire/control_codes.h"
 
 namespace kelvane::fuzz {
 namespace {

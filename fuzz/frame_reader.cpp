@@ -15,7 +15,7 @@
 
 #include "driver/kelvaned/connection.h"
 #include "fuzz/fuzz_check.h"
-#include "src/platform/posix/device_frame.h"
+#include "wire/socket_frame.h"
 
 namespace kelvane::fuzz {
 namespace {

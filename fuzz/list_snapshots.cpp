@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "src/channel/protocol.h"
 #include "fuzz/fuzz_check.h"
 #include "kelvane.h"
+#include "wire/control_codes.h"
 
 namespace kelvane::fuzz {
 namespace {

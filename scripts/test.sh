@@ -25,7 +25,7 @@ for preset in linux linux-asan coverage; do
 done
 
 echo "=== s390x: the crypto tests on a big-endian host, under qemu"
-cmake -S tests/big-endian -B build/s390x --toolchain "$PWD/cmake/s390x.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S tests/big-endian -B build/s390x --toolchain "$PWD/cmake/s390x.cmake" -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build/s390x -j "$jobs"
 ctest --test-dir build/s390x -j "$jobs" --output-on-failure
 

@@ -5,11 +5,12 @@
 #ifndef KELVANE_DRIVER_KELVANED_CONNECTION_H
 #define KELVANE_DRIVER_KELVANED_CONNECTION_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <vector>
 
-#include "src/platform/posix/device_frame.h"
+#include "wire/socket_frame.h"
 
 namespace kelvane::daemon {
 

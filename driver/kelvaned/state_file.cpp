@@ -9,7 +9,7 @@
 
 #include <utility>
 
-#include "src/crypto/wipe.h"
+#include "base/wipe.h"
 
 namespace kelvane::daemon {
 namespace {

@@ -1,11 +1,11 @@
 #include "driver/model/commands.h"
 
-#include "src/commands/reply_texts.h"
-#include "src/crypto/wipe.h"
-#include "driver/model/bytes.h"
+#include "base/bytes.h"
+#include "base/wipe.h"
 #include "driver/model/nonces.h"
-#include "driver/model/own_texts.h"
+#include "driver/model/path_fields.h"
 #include "driver/model/seal.h"
+#include "wire/reply_texts.h"
 
 namespace kelvane::model {
 namespace {
@@ -22,18 +22,21 @@ constexpr ListTexts kTexts[kListKinds] = {
     {reply::kAddObjectSucceeded, reply::kObjectExists, reply::kAddObjectFailed,
      reply::kDeleteObjectSucceeded, reply::kDeleteObjectFailed},
     {reply::kAddProcessSucceeded, reply::kProcessExists, reply::kAddProcessFailed,
-     reply::kDeleteProcessSucceeded, kDeleteProcessFailed},
-    {reply::kAddNoCtrlSucceeded, reply::kNoCtrlExists, kAddNoCtrlFailed,
-     reply::kDeleteNoCtrlSucceeded, kDeleteNoCtrlFailed},
+     reply::kDeleteProcessSucceeded, reply::kDeleteProcessFailed},
+    {reply::kAddNoCtrlSucceeded, reply::kNoCtrlExists, reply::kAddNoCtrlFailed,
+     reply::kDeleteNoCtrlSucceeded, reply::kDeleteNoCtrlFailed},
 };
+
+const ListTexts& TextsOf(ListKind list) { return kTexts[IndexOf(list)]; }
+ModelList* ListOf(DriverModel* model, ListKind list) { return &model->lists[IndexOf(list)]; }
 
 // Enters a verified path. An empty path would be a free slot, so it fails.
 const char* Insert(DriverModel* model, ListKind list, const uint8_t* path,
                    const uint8_t digest[kDigestLength]) {
-  const ListTexts& texts = kTexts[list];
+  const ListTexts& texts = TextsOf(list);
   if (path[0] == 0) return texts.addFailed;
-  if (FindEntry(&model->lists[list], path) != nullptr) return texts.exists;
-  ModelEntry* slot = FreeSlot(&model->lists[list]);
+  if (FindEntry(ListOf(model, list), path) != nullptr) return texts.exists;
+  ModelEntry* slot = FreeSlot(ListOf(model, list));
   if (slot == nullptr) return texts.addFailed;
   StoreEntry(slot, path, digest);
   ++model->revision;
@@ -43,7 +46,7 @@ const char* Insert(DriverModel* model, ListKind list, const uint8_t* path,
 const char* Erase(DriverModel* model, ListKind list, ModelEntry* entry) {
   EraseEntry(entry);
   ++model->revision;
-  return kTexts[list].removed;
+  return TextsOf(list).removed;
 }
 
 template <typename Request>
@@ -57,9 +60,9 @@ const char* Admit(DriverModel* model, ModelHandleState* handle, ListKind list,
                   const uint8_t* bytes) {
   const auto& request = As<AdmissionRequest>(bytes);
   if (!HasNul(request.path)) return nullptr;
-  if (!SpendNonce(handle, kClassAdd, request.nonce)) return kTexts[list].addFailed;
+  if (!SpendNonce(handle, NonceClass::kAdd, request.nonce)) return TextsOf(list).addFailed;
   uint8_t digest[kDigestLength];
-  if (!OpenAdmission(model->transportKey, request, digest)) return kTexts[list].addFailed;
+  if (!OpenAdmission(model->transportKey, request, digest)) return TextsOf(list).addFailed;
   const char* answer = Insert(model, list, request.path, digest);
   SecureWipeObject(digest);
   return answer;
@@ -69,10 +72,10 @@ const char* Remove(DriverModel* model, ModelHandleState* handle, ListKind list,
                    const uint8_t* bytes) {
   const auto& request = As<RemovalRequest>(bytes);
   if (!HasNul(request.path)) return nullptr;
-  if (!SpendNonce(handle, kClassObj, request.nonce)) return kTexts[list].removeFailed;
-  ModelEntry* entry = FindEntry(&model->lists[list], request.path);
+  if (!SpendNonce(handle, NonceClass::kObj, request.nonce)) return TextsOf(list).removeFailed;
+  ModelEntry* entry = FindEntry(ListOf(model, list), request.path);
   if (entry == nullptr || !RemovalMatches(entry->digest, request)) {
-    return kTexts[list].removeFailed;
+    return TextsOf(list).removeFailed;
   }
   return Erase(model, list, entry);
 }
@@ -81,8 +84,8 @@ const char* Rekey(DriverModel* model, ModelHandleState* handle, ListKind list,
                   const uint8_t* bytes) {
   const auto& request = As<RekeyRequest>(bytes);
   if (!HasNul(request.path)) return nullptr;
-  if (!SpendNonce(handle, kClassPw, request.nonce)) return reply::kRekeyFailed;
-  ModelEntry* entry = FindEntry(&model->lists[list], request.path);
+  if (!SpendNonce(handle, NonceClass::kPw, request.nonce)) return reply::kRekeyFailed;
+  ModelEntry* entry = FindEntry(ListOf(model, list), request.path);
   if (entry == nullptr) return reply::kObjectMissing;
   uint8_t newDigest[kDigestLength];
   if (!OpenRekey(entry->digest, request, newDigest)) return reply::kWrongCode;
@@ -104,8 +107,8 @@ const char* RemovePath(DriverModel* model, ModelHandleState* /*handle*/, ListKin
                        const uint8_t* bytes) {
   const auto& request = As<PathRequest>(bytes);
   if (!HasNul(request.path)) return nullptr;
-  ModelEntry* entry = FindEntry(&model->lists[list], request.path);
-  if (entry == nullptr) return kTexts[list].removeFailed;
+  ModelEntry* entry = FindEntry(ListOf(model, list), request.path);
+  if (entry == nullptr) return TextsOf(list).removeFailed;
   return Erase(model, list, entry);
 }
 

@@ -1,7 +1,8 @@
 #include "driver/model/entries.h"
 
-#include "src/crypto/wipe.h"
-#include "driver/model/bytes.h"
+#include "base/bytes.h"
+#include "base/wipe.h"
+#include "driver/model/path_fields.h"
 
 namespace kelvane::model {
 

@@ -9,8 +9,6 @@
 
 namespace kelvane::model {
 
-enum ListKind : uint32_t { kObjects, kProcesses, kNoCtrl, kListKinds };
-
 // The entry holding `path` (a NUL-terminated field), or null.
 ModelEntry* FindEntry(ModelList* list, const uint8_t* path);
 // The first free slot, or null when the list is full.

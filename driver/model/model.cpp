@@ -1,68 +1,53 @@
-// The control-code table and the handles: every request is checked against
-// its code's row (input and output length exactly as the protocol fixes
-// them) before anything in the model looks at it.
+// The handles and the dispatch of requests: every request is checked
+// against its code's row of the control-code table (input and output
+// length exactly as the protocol fixes them) before anything in the model
+// looks at it.
 #include "driver/model/model.h"
 
-#include "src/crypto/wipe.h"
-#include "driver/model/bytes.h"
+#include "base/wipe.h"
 #include "driver/model/commands.h"
 #include "driver/model/entries.h"
 #include "driver/model/nonces.h"
+#include "wire/control_codes.h"
 
 namespace kelvane {
 namespace {
 
-using model::ListKind;
-using model::NonceClass;
-
-enum class Exchange { kNonce, kCommand, kList };
-
-struct ControlRow {
+// What the model does with each command code; the kind of every code, and
+// its lengths, come from the control-code table.
+struct CommandRow {
   uint32_t code;
-  Exchange exchange;
-  uint32_t inLength;
-  uint32_t outLength;
-  uint32_t argument;  // the nonce class, or the list
   model::Command command;
 };
 
-constexpr ControlRow Nonce(uint32_t code, NonceClass nonceClass) {
-  return {code, Exchange::kNonce, 0, kNonceLength, nonceClass, nullptr};
-}
-
-constexpr ControlRow Command(uint32_t code, uint32_t inLength, ListKind list,
-                             model::Command command) {
-  return {code, Exchange::kCommand, inLength, kReplyLength, list, command};
-}
-
-constexpr ControlRow List(uint32_t code, ListKind list) {
-  return {code, Exchange::kList, 0, kSnapshotLength, list, nullptr};
-}
-
-constexpr ControlRow kControls[] = {
-    Nonce(code::kNonceAdd, model::kClassAdd),
-    Nonce(code::kNonceObj, model::kClassObj),
-    Nonce(code::kNoncePw, model::kClassPw),
-    Command(code::kAddObject, sizeof(AdmissionRequest), model::kObjects, model::Admit),
-    Command(code::kDeleteObject, sizeof(RemovalRequest), model::kObjects, model::Remove),
-    Command(code::kRekeyObject, sizeof(RekeyRequest), model::kObjects, model::Rekey),
-    Nonce(code::kNonceUpdate, model::kClassUpdate),
-    Nonce(code::kNonceDelete, model::kClassDelete),
-    List(code::kListObjects, model::kObjects),
-    Command(code::kAddNoCtrl, sizeof(PathRequest), model::kNoCtrl, model::AddPath),
-    Command(code::kDeleteNoCtrl, sizeof(PathRequest), model::kNoCtrl, model::RemovePath),
-    Command(code::kAddProcess, sizeof(AdmissionRequest), model::kProcesses, model::Admit),
-    Command(code::kDeleteProcess, sizeof(RemovalRequest), model::kProcesses, model::Remove),
-    List(code::kListProcesses, model::kProcesses),
-    List(code::kListNoCtrl, model::kNoCtrl),
+constexpr CommandRow kCommands[] = {
+    {code::kAddObject, model::Admit},         {code::kDeleteObject, model::Remove},
+    {code::kRekeyObject, model::Rekey},       {code::kAddNoCtrl, model::AddPath},
+    {code::kDeleteNoCtrl, model::RemovePath}, {code::kAddProcess, model::Admit},
+    {code::kDeleteProcess, model::Remove},
 };
 
-const ControlRow* FindControl(uint32_t code) {
-  for (const ControlRow& row : kControls) {
-    if (row.code == code) return &row;
+model::Command CommandOf(uint32_t code) {
+  for (const CommandRow& row : kCommands) {
+    if (row.code == code) return row.command;
   }
   return nullptr;
 }
+
+constexpr bool HasCommand(uint32_t code) {
+  for (const CommandRow& row : kCommands) {
+    if (row.code == code) return true;
+  }
+  return false;
+}
+
+constexpr bool EveryCommandServed() {
+  for (const ControlCode& row : kControlCodes) {
+    if (row.exchange == Exchange::kCommand && !HasCommand(row.code)) return false;
+  }
+  return true;
+}
+static_assert(EveryCommandServed(), "a command code without its command");
 
 ModelHandleState* FindHandle(DriverModel* model, uint32_t handle) {
   if (handle == kNoModelHandle || handle > kModelHandles) return nullptr;
@@ -80,18 +65,16 @@ uint32_t WriteReply(const char* text, uint8_t* out) {
 }
 
 // The bytes of the answer, 0 when the request is refused.
-uint32_t Serve(DriverModel* model, ModelHandleState* handle, const ControlRow& row,
+uint32_t Serve(DriverModel* model, ModelHandleState* handle, const ControlCode& row,
                const uint8_t* in, uint8_t* out) {
   switch (row.exchange) {
     case Exchange::kNonce:
-      return model::IssueNonce(*model, handle, static_cast<NonceClass>(row.argument), out)
-                 ? kNonceLength
-                 : 0;
+      return model::IssueNonce(*model, handle, row.nonceClass(), out) ? kNonceLength : 0;
     case Exchange::kList:
-      model::WriteSnapshot(model->lists[row.argument], out);
+      model::WriteSnapshot(model->lists[IndexOf(row.list())], out);
       return kSnapshotLength;
     case Exchange::kCommand: {
-      const char* text = row.command(model, handle, static_cast<ListKind>(row.argument), in);
+      const char* text = CommandOf(row.code)(model, handle, row.list(), in);
       return text != nullptr ? WriteReply(text, out) : 0;
     }
   }
@@ -131,7 +114,7 @@ bool ModelControl(DriverModel* model, uint32_t handle, uint32_t code, const uint
                   uint32_t inLength, uint8_t* out, uint32_t outLength, uint32_t* returned) {
   *returned = 0;
   ModelHandleState* state = FindHandle(model, handle);
-  const ControlRow* row = FindControl(code);
+  const ControlCode* row = FindControlCode(code);
   if (state == nullptr || row == nullptr) return false;
   if (inLength != row->inLength || outLength != row->outLength) return false;
   if ((inLength != 0 && in == nullptr) || out == nullptr) return false;

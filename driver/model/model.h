@@ -14,13 +14,14 @@
 
 #include <stdint.h>
 
-#include "src/channel/protocol.h"
 #include "src/crypto/sm4.h"
+#include "wire/lists.h"
+#include "wire/nonces.h"
+#include "wire/requests.h"
 
 namespace kelvane {
 
 inline constexpr uint32_t kModelHandles = 64;
-inline constexpr uint32_t kModelNonceClasses = 5;
 
 // A handle id that names no open handle; ModelOpen returns it on failure.
 inline constexpr uint32_t kNoModelHandle = 0;
@@ -40,15 +41,15 @@ struct ModelList {
 
 struct ModelHandleState {
   uint8_t open;
-  uint8_t nonces[kModelNonceClasses];  // outstanding nonce per class; 0 when none
+  uint8_t nonces[kNonceClasses];  // outstanding nonce per class; 0 when none
 };
 
 struct DriverModel {
   Sm4RoundKeys transportKey;
   ModelRandom random;
   void* randomContext;
-  uint32_t revision;   // counts changes of the lists
-  ModelList lists[3];  // controlled objects, trusted processes, non-controlled directories
+  uint32_t revision;            // counts changes of the lists
+  ModelList lists[kListKinds];  // controlled objects, trusted processes, non-controlled directories
   ModelHandleState handles[kModelHandles];
 };
 

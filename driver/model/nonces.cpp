@@ -1,6 +1,6 @@
 #include "driver/model/nonces.h"
 
-#include "driver/model/bytes.h"
+#include "base/bytes.h"
 
 namespace kelvane::model {
 namespace {
@@ -16,7 +16,7 @@ bool IssueNonce(const DriverModel& model, ModelHandleState* handle, NonceClass n
     uint8_t byte = 0;
     model.random(model.randomContext, &byte, 1);
     if (byte != 0) {
-      handle->nonces[nonceClass] = byte;
+      handle->nonces[IndexOf(nonceClass)] = byte;
       *nonce = byte;
       return true;
     }
@@ -26,11 +26,10 @@ bool IssueNonce(const DriverModel& model, ModelHandleState* handle, NonceClass n
 
 bool SpendNonce(ModelHandleState* handle, NonceClass nonceClass,
                 const uint8_t field[kNonceFieldLength]) {
-  const uint8_t issued = handle->nonces[nonceClass];
-  handle->nonces[nonceClass] = 0;
-  // The library sends the byte sign-extended to 32 bits.
+  const uint8_t issued = handle->nonces[IndexOf(nonceClass)];
+  handle->nonces[IndexOf(nonceClass)] = 0;
   uint8_t expected[kNonceFieldLength];
-  StoreNonce(static_cast<int8_t>(issued), expected);
+  StoreNonceField(NonceValue(issued), expected);
   return issued != 0 && EqualInConstantTime(expected, field, kNonceFieldLength);
 }
 

@@ -6,13 +6,10 @@
 
 #include <stdint.h>
 
-#include "src/channel/protocol.h"
 #include "driver/model/model.h"
+#include "wire/nonces.h"
 
 namespace kelvane::model {
-
-// In the order of the library's selectors.
-enum NonceClass : uint32_t { kClassAdd, kClassPw, kClassObj, kClassUpdate, kClassDelete };
 
 // Draws a non-zero nonce from the host's randomness and makes it the
 // handle's outstanding one of the class. False when the randomness gave

@@ -1,8 +1,9 @@
 #include "driver/model/seal.h"
 
+#include "base/bytes.h"
+#include "base/wipe.h"
+#include "driver/model/path_fields.h"
 #include "src/crypto/md5.h"
-#include "src/crypto/wipe.h"
-#include "driver/model/bytes.h"
 
 namespace kelvane::model {
 namespace {

@@ -5,7 +5,7 @@
  * its FsContext, and every call into the model under one lock, since
  * requests may arrive on several threads at once.
  *
- * Every control code of the protocol is METHOD_OUT_DIRECT: the input
+ * Every control code of the device is METHOD_OUT_DIRECT: the input
  * arrives in the system buffer, the output buffer as the request's MDL.
  */
 #include <ntddk.h>
@@ -13,9 +13,21 @@
 #include "driver/wdm/device_security.h"
 #include "driver/wdm/model_host.h"
 #include "driver/wdm/random.h"
+#include "wire/control_codes.h"
 
 static const WCHAR kDeviceName[] = L"\\Device\\Kelvane";
 static const WCHAR kLinkName[] = L"\\??\\Kelvane";
+
+typedef struct CodeLengths {
+  ULONG code;
+  ULONG inLength;
+  ULONG outLength;
+} CodeLengths;
+
+#define KELVANE_LENGTHS_ROW(name, function, exchange, subject, in, out) \
+  {KELVANE_CTL_CODE(function), in, out},
+static const CodeLengths kCodes[] = {KELVANE_CONTROL_CODES(KELVANE_LENGTHS_ROW)};
+#undef KELVANE_LENGTHS_ROW
 
 static PDEVICE_OBJECT controlDevice;
 static FAST_MUTEX modelLock;
@@ -56,6 +68,16 @@ static NTSTATUS NTAPI DispatchClose(PDEVICE_OBJECT device, PIRP irp) {
   return Complete(irp, STATUS_SUCCESS, 0);
 }
 
+/* The lengths of a code of this device; NULL for any other code. */
+static const CodeLengths* FindCode(ULONG code) {
+  ULONG i;
+  if (DEVICE_TYPE_FROM_CTL_CODE(code) != KELVANE_DEVICE_TYPE) return NULL;
+  for (i = 0; i < sizeof kCodes / sizeof kCodes[0]; ++i) {
+    if (kCodes[i].code == code) return &kCodes[i];
+  }
+  return NULL;
+}
+
 /* The output buffer mapped into system space; NULL when there is none of
  * `length` bytes. */
 static uint8_t* OutputBuffer(PIRP irp, ULONG length) {
@@ -69,14 +91,15 @@ static NTSTATUS NTAPI DispatchControl(PDEVICE_OBJECT device, PIRP irp) {
   const ULONG inLength = stack->Parameters.DeviceIoControl.InputBufferLength;
   const ULONG outLength = stack->Parameters.DeviceIoControl.OutputBufferLength;
   const uint8_t* in = irp->AssociatedIrp.SystemBuffer;
+  const CodeLengths* lengths = FindCode(code);
   uint8_t* out;
   uint32_t returned = 0;
   int served;
   UNREFERENCED_PARAMETER(device);
 
-  /* Every length is checked before its buffer is touched; the model then
-   * checks both against the code's own. */
-  if (METHOD_FROM_CTL_CODE(code) != METHOD_OUT_DIRECT || outLength == 0 ||
+  /* A code of another device, or lengths other than the code's own, are
+   * refused before any buffer is touched. */
+  if (lengths == NULL || inLength != lengths->inLength || outLength != lengths->outLength ||
       (inLength != 0 && in == NULL)) {
     return Complete(irp, STATUS_INVALID_DEVICE_REQUEST, 0);
   }
@@ -109,7 +132,7 @@ NTSTATUS NTAPI DriverEntry(PDRIVER_OBJECT driver, PUNICODE_STRING registryPath) 
   KelvaneModelStart(KelvaneRandomBytes);
 
   RtlInitUnicodeString(&name, kDeviceName);
-  status = IoCreateDevice(driver, 0, &name, FILE_DEVICE_UNKNOWN, FILE_DEVICE_SECURE_OPEN, FALSE,
+  status = IoCreateDevice(driver, 0, &name, KELVANE_DEVICE_TYPE, FILE_DEVICE_SECURE_OPEN, FALSE,
                           &controlDevice);
   if (!NT_SUCCESS(status)) goto stop_model;
   /* Restricted while it is still unnamed in \??, so no open ever sees the

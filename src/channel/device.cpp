@@ -1,6 +1,6 @@
 #include "src/channel/device.h"
 
-#include "src/crypto/wipe.h"
+#include "base/wipe.h"
 
 namespace kelvane {
 namespace {

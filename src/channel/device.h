@@ -10,11 +10,9 @@
 
 #include "src/channel/reply.h"
 #include "src/platform/platform.h"
+#include "wire/control_codes.h"
 
 namespace kelvane {
-
-// Waited after every command request, before its reply is read.
-inline constexpr DWORD kSettleDelayMs = 1000;
 
 // One CreateFileA on the device; INVALID_HANDLE_VALUE on failure.
 HANDLE OpenControlDevice();

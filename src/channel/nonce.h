@@ -5,16 +5,14 @@
 
 #include <stdint.h>
 
-namespace kelvane {
+#include "wire/nonces.h"
 
-// The five classes, in the order their selectors are tried.
-enum class NonceClass { kAdd, kPw, kObj, kUpdate, kDelete };
+namespace kelvane {
 
 // The selector string that names a class, e.g. "addrandstart".
 const char* NonceSelector(NonceClass nonceClass);
 
-// The nonce last fetched for a class, sign-extended from its byte (0x85 is
-// 0xFFFFFF85); 0 until the first fetch.
+// The value of the nonce last fetched for a class; 0 until the first fetch.
 int32_t StoredNonce(NonceClass nonceClass);
 
 // Opens the control device into the current device handle and fetches the

@@ -6,7 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "src/channel/protocol.h"
+#include "wire/requests.h"
 
 namespace kelvane {
 

@@ -1,10 +1,10 @@
 // Controlled objects: files and directories that the driver protects, each
 // under its own authorization code.
-#include "src/channel/protocol.h"
-#include "src/channel/reply.h"
-#include "src/commands/reply_texts.h"
-#include "src/commands/sealed_command.h"
 #include "kelvane.h"
+#include "src/channel/reply.h"
+#include "src/commands/sealed_command.h"
+#include "wire/control_codes.h"
+#include "wire/reply_texts.h"
 
 namespace kelvane {
 namespace {

@@ -1,11 +1,11 @@
 // Non-controlled directories: the path alone, neither sealed nor bound to a
 // nonce.
-#include "src/channel/device.h"
-#include "src/channel/protocol.h"
-#include "src/commands/path_field.h"
-#include "src/commands/reply_texts.h"
 #include "kelvane.h"
+#include "src/channel/device.h"
+#include "src/commands/path_field.h"
 #include "src/platform/heap_buffer.h"
+#include "wire/control_codes.h"
+#include "wire/reply_texts.h"
 
 namespace kelvane {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "src/channel/protocol.h"
+#include "wire/requests.h"
 
 namespace kelvane {
 

@@ -39,7 +39,7 @@ void BindingDigest(const Record& record, uint8_t digest[kDigestLength]) {
 template <typename Fields>
 void PlacePathAndNonce(const char* path, int32_t nonce, Fields* fields) {
   CopyPath(path, fields->path);
-  StoreNonce(nonce, fields->nonce);
+  StoreNonceField(nonce, fields->nonce);
 }
 
 // Fills the zero-filled binding record of an admission or a removal.

@@ -17,8 +17,8 @@
 
 #include <stdint.h>
 
-#include "src/channel/protocol.h"
 #include "src/crypto/sm4.h"
+#include "wire/requests.h"
 
 namespace kelvane {
 

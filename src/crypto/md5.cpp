@@ -3,8 +3,10 @@
 // count.
 #include "src/crypto/md5.h"
 
-#include "src/crypto/wipe.h"
-#include "src/crypto/words.h"
+#include "base/byte_order.h"
+#include "base/bytes.h"
+#include "base/wipe.h"
+#include "src/crypto/rotate.h"
 
 namespace kelvane {
 namespace {
@@ -59,10 +61,6 @@ inline uint32_t Mix(int round, uint32_t x, uint32_t y, uint32_t z) {
 constexpr uint8_t kPad[64] = {0x80};
 
 uint32_t BufferedBytes(const Md5Context* context) { return context->count[0] >> 3 & 63; }
-
-void CopyBytes(uint8_t* to, const uint8_t* from, uint32_t length) {
-  for (uint32_t i = 0; i < length; ++i) to[i] = from[i];
-}
 
 }  // namespace
 

@@ -6,8 +6,9 @@
 // with masks. No branch and no address depends on key or data.
 #include "src/crypto/sm4.h"
 
-#include "src/crypto/wipe.h"
-#include "src/crypto/words.h"
+#include "base/byte_order.h"
+#include "base/wipe.h"
+#include "src/crypto/rotate.h"
 
 namespace kelvane {
 namespace {

@@ -1,9 +1,9 @@
 // Counting, reading and releasing a snapshot. Nothing here talks to the
 // device or the files, and nothing allocates.
-#include "src/channel/protocol.h"
 #include "kelvane.h"
 #include "src/lists/list_snapshot.h"
 #include "src/platform/heap_buffer.h"
+#include "wire/lists.h"
 
 namespace kelvane {
 namespace {

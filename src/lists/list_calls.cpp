@@ -1,9 +1,9 @@
 // The three list calls: fetch a list, rewrite its export file, hand the
 // snapshot to the caller.
-#include "src/channel/protocol.h"
 #include "kelvane.h"
 #include "src/lists/export_file.h"
 #include "src/lists/list_snapshot.h"
+#include "wire/control_codes.h"
 
 namespace kelvane {
 namespace {
@@ -15,9 +15,10 @@ struct ListCall {
 
 // Each temporary name is as long as its export name, so that one fits into
 // MAX_PATH bytes exactly when the other does.
-constexpr ListCall kObjects = {code::kListObjects, {"ctrl.data", "ctrl.temp", true}};
-constexpr ListCall kProcesses = {code::kListProcesses, {"pactrl.data", "pactrl.temp", false}};
-constexpr ListCall kNoCtrl = {code::kListNoCtrl, {"notctrl.data", "notctrl.temp", false}};
+constexpr ListCall kObjects = {ListCode(ListKind::kObjects), {"ctrl.data", "ctrl.temp", true}};
+constexpr ListCall kProcesses = {ListCode(ListKind::kProcesses),
+                                 {"pactrl.data", "pactrl.temp", false}};
+constexpr ListCall kNoCtrl = {ListCode(ListKind::kNoCtrl), {"notctrl.data", "notctrl.temp", false}};
 
 // The snapshot, or null when the list was not fetched or its export file
 // not replaced. The device is closed before the file is written, so no

@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "src/channel/protocol.h"
 #include "src/platform/heap_buffer.h"
+#include "wire/lists.h"
 
 namespace kelvane {
 

@@ -6,7 +6,7 @@
 #ifndef KELVANE_PLATFORM_HEAP_BUFFER_H
 #define KELVANE_PLATFORM_HEAP_BUFFER_H
 
-#include "src/crypto/wipe.h"
+#include "base/wipe.h"
 #include "src/platform/platform.h"
 
 namespace kelvane {

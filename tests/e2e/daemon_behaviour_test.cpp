@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "src/channel/protocol.h"
-#include "src/commands/reply_texts.h"
-#include "tests/e2e/daemon_test.h"
-#include "src/platform/posix/device_frame.h"
 #include "src/platform/posix/device_socket.h"
 #include "src/platform/posix/files.h"
+#include "tests/e2e/daemon_test.h"
+#include "wire/control_codes.h"
+#include "wire/reply_texts.h"
+#include "wire/socket_frame.h"
 
 namespace kelvane {
 namespace {
@@ -123,10 +123,10 @@ void PrintTo(const BrokenFrame& value, std::ostream* out) { *out << value.name; 
 
 std::vector<uint8_t> Header(uint32_t magic, uint32_t code, uint32_t in, uint32_t out) {
   std::vector<uint8_t> bytes(frame::kRequestHeaderLength);
-  frame::StoreWord(magic, bytes.data());
-  frame::StoreWord(code, bytes.data() + 4);
-  frame::StoreWord(in, bytes.data() + 8);
-  frame::StoreWord(out, bytes.data() + 12);
+  StoreLittleEndian32(magic, bytes.data());
+  StoreLittleEndian32(code, bytes.data() + 4);
+  StoreLittleEndian32(in, bytes.data() + 8);
+  StoreLittleEndian32(out, bytes.data() + 12);
   return bytes;
 }
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "src/channel/protocol.h"
-#include "src/platform/posix/device_frame.h"
 #include "src/platform/posix/files.h"
+#include "wire/control_codes.h"
+#include "wire/socket_frame.h"
 
 namespace kelvane {
 namespace {
@@ -40,9 +40,9 @@ class DeviceSocketTest : public ::testing::Test {
   bool Answer(uint32_t magic, uint32_t success, uint32_t returned, const std::string& payload) {
     std::string bytes(frame::kResponseHeaderLength, '\0');
     auto* header = reinterpret_cast<uint8_t*>(bytes.data());
-    frame::StoreWord(magic, header);
-    frame::StoreWord(success, header + 4);
-    frame::StoreWord(returned, header + 8);
+    StoreLittleEndian32(magic, header);
+    StoreLittleEndian32(success, header + 4);
+    StoreLittleEndian32(returned, header + 8);
     bytes += payload;
     return send(peer_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
            static_cast<ssize_t>(bytes.size());

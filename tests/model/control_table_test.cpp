@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "src/channel/protocol.h"
 #include "tests/model/model_test.h"
+#include "wire/control_codes.h"
 
 namespace kelvane {
 namespace {
@@ -86,9 +86,9 @@ TEST_F(ControlTest, RefusesCodesOutsideTheTable) {
   const uint32_t handle = Open();
   const uint32_t others[] = {
       0,
-      ControlCode(3),                    // the function below the first
-      ControlCode(10),                   // a gap in the table
-      ControlCode(36),                   // the function after the last
+      KELVANE_CTL_CODE(3),               // the function below the first
+      KELVANE_CTL_CODE(10),              // a gap in the table
+      KELVANE_CTL_CODE(36),              // the function after the last
       code::kNonceAdd & ~3u,             // METHOD_BUFFERED
       code::kNonceAdd | (3u << 14),      // another access
       (0x4321u << 16) | (4u << 2) | 2u,  // another device type

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "src/channel/protocol.h"
-#include "src/commands/reply_texts.h"
-#include "driver/model/own_texts.h"
 #include "tests/model/model_test.h"
+#include "wire/control_codes.h"
+#include "wire/reply_texts.h"
 
 namespace kelvane {
 namespace {
@@ -43,10 +42,10 @@ constexpr ListCase kLists[] = {
      reply::kDeleteObjectSucceeded, reply::kDeleteObjectFailed},
     {"Processes", 1, code::kListProcesses, code::kAddProcess, code::kDeleteProcess, true,
      reply::kAddProcessSucceeded, reply::kProcessExists, reply::kAddProcessFailed,
-     reply::kDeleteProcessSucceeded, model::kDeleteProcessFailed},
+     reply::kDeleteProcessSucceeded, reply::kDeleteProcessFailed},
     {"NoCtrl", 2, code::kListNoCtrl, code::kAddNoCtrl, code::kDeleteNoCtrl, false,
-     reply::kAddNoCtrlSucceeded, reply::kNoCtrlExists, model::kAddNoCtrlFailed,
-     reply::kDeleteNoCtrlSucceeded, model::kDeleteNoCtrlFailed},
+     reply::kAddNoCtrlSucceeded, reply::kNoCtrlExists, reply::kAddNoCtrlFailed,
+     reply::kDeleteNoCtrlSucceeded, reply::kDeleteNoCtrlFailed},
 };
 
 std::string Numbered(int n) { return "C:\\Entry\\" + std::to_string(n); }

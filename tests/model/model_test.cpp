@@ -4,6 +4,7 @@
 
 #include "src/commands/sealed_records.h"
 #include "transport_key.h"
+#include "wire/control_codes.h"
 
 namespace kelvane::testing {
 

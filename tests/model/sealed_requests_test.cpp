@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "src/channel/protocol.h"
-#include "src/commands/reply_texts.h"
-#include "driver/model/own_texts.h"
 #include "tests/model/model_test.h"
+#include "wire/control_codes.h"
+#include "wire/reply_texts.h"
 
 namespace kelvane {
 namespace {
@@ -190,7 +189,7 @@ TEST_F(CodeTest, ARemovalWithAWrongCodeLeavesTheEntry) {
   EXPECT_EQ(Remove(code::kDeleteObject, "wrong", kPath), reply::kDeleteObjectFailed);
   EXPECT_EQ(Remove(code::kDeleteObject, "tool", kPath), reply::kDeleteObjectFailed)
       << "the process's code is not the object's";
-  EXPECT_EQ(Remove(code::kDeleteProcess, "old", kToolPath), model::kDeleteProcessFailed);
+  EXPECT_EQ(Remove(code::kDeleteProcess, "old", kToolPath), reply::kDeleteProcessFailed);
   EXPECT_EQ(List(code::kListObjects)[0], kPath);
   EXPECT_EQ(List(code::kListProcesses)[0], kToolPath);
 }

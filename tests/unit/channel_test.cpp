@@ -6,8 +6,8 @@
 
 #include "src/channel/device.h"
 #include "src/channel/reply.h"
-#include "src/commands/reply_texts.h"
 #include "tests/unit/fake_test.h"
+#include "wire/reply_texts.h"
 
 namespace kelvane {
 namespace {

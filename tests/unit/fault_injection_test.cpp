@@ -16,9 +16,9 @@
 #include <tuple>
 #include <vector>
 
-#include "src/channel/protocol.h"
-#include "src/commands/reply_texts.h"
 #include "tests/unit/system_directory_test.h"
+#include "wire/control_codes.h"
+#include "wire/reply_texts.h"
 
 namespace kelvane {
 namespace {
@@ -26,8 +26,6 @@ namespace {
 using fake::Call;
 using fake::CallRecord;
 using fake::FakePlatform;
-using fake::IsListCode;
-using fake::IsNonceCode;
 using testing::Entries;
 using testing::Slots;
 using testing::Snapshot;
@@ -62,7 +60,7 @@ const char* NameOf(Fault fault) {
 }
 
 bool IsCommandRequest(const CallRecord& call) {
-  return call.call == Call::kDeviceIoControl && !IsNonceCode(call.code) && !IsListCode(call.code);
+  return call.call == Call::kDeviceIoControl && MakesExchange(call.code, Exchange::kCommand);
 }
 
 // Whether the handle that `calls[close]` closes was opened as the device.
@@ -83,9 +81,9 @@ Fault FaultOf(const std::vector<CallRecord>& calls) {
       case Call::kCreateFile:
         return call.path == kControlDeviceName ? Fault::kDeviceOpen : Fault::kFileOpen;
       case Call::kDeviceIoControl:
-        return IsNonceCode(call.code)  ? Fault::kNonceRequest
-               : IsListCode(call.code) ? Fault::kListRequest
-                                       : Fault::kCommandRequest;
+        return MakesExchange(call.code, Exchange::kNonce)  ? Fault::kNonceRequest
+               : MakesExchange(call.code, Exchange::kList) ? Fault::kListRequest
+                                                           : Fault::kCommandRequest;
       case Call::kCloseHandle:
         return ClosesTheDevice(calls, i) ? Fault::kDeviceClose : Fault::kFileClose;
       case Call::kSleep:

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "src/commands/reply_texts.h"
-#include "tests/unit/fake_test.h"
 #include "kelvane.h"
+#include "tests/unit/fake_test.h"
+#include "wire/reply_texts.h"
 
 namespace kelvane {
 namespace {

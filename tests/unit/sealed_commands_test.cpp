@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "kelvane.h"
 #include "src/channel/nonce.h"
-#include "src/commands/reply_texts.h"
 #include "src/commands/sealed_records.h"
 #include "tests/unit/fake_test.h"
-#include "kelvane.h"
 #include "transport_key.h"
+#include "wire/reply_texts.h"
 
 namespace kelvane {
 namespace {

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "src/channel/protocol.h"
-#include "tests/unit/fake_test.h"
 #include "kelvane.h"
+#include "tests/unit/fake_test.h"
+#include "wire/control_codes.h"
 
 namespace kelvane::testing {
 

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "src/channel/protocol.h"
-#include "src/commands/reply_texts.h"
 #include "tests/wine/kernel_service.h"
+#include "wire/control_codes.h"
+#include "wire/reply_texts.h"
 
 namespace kelvane {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <chrono>
 
-#include "src/channel/device.h"
 #include "kelvane.h"
 #include "tests/wine/kernel_service.h"
+#include "wire/control_codes.h"
 
 namespace kelvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "tools/kelvanectl/code_page.h"
-#include "src/crypto/wipe.h"
+#include "base/wipe.h"
 
 namespace kelvanectl {
 namespace {

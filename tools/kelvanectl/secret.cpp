@@ -3,7 +3,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "src/crypto/wipe.h"
+#include "base/wipe.h"
 
 namespace kelvanectl {
 

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <memory>
 
-#include "src/crypto/wipe.h"
+#include "base/wipe.h"
 #include "tools/kelvanectl/read_line.h"
 #include "tools/kelvanectl/terminal.h"
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "src/channel/protocol.h"
 #include "src/platform/host_files.h"
+#include "wire/control_codes.h"
 
 namespace kelvane::fake {
 namespace {
@@ -14,15 +14,6 @@ constexpr std::uintptr_t kFirstDevice = 0x40000000u;
 char fakeHeap;
 
 }  // namespace
-
-bool IsNonceCode(DWORD code) {
-  return code == code::kNonceAdd || code == code::kNonceObj || code == code::kNoncePw ||
-         code == code::kNonceUpdate || code == code::kNonceDelete;
-}
-
-bool IsListCode(DWORD code) {
-  return code == code::kListObjects || code == code::kListProcesses || code == code::kListNoCtrl;
-}
 
 FakePlatform& FakePlatform::Instance() {
   static FakePlatform* platform = new FakePlatform();  // outlives every static destructor
@@ -86,10 +77,10 @@ bool FakePlatform::IsDevice(HANDLE handle) const {
 
 BOOL FakePlatform::ScriptedDriver(DWORD code, std::uint8_t* out, DWORD outLength, DWORD* returned) {
   std::string bytes;
-  if (IsNonceCode(code)) {
+  if (MakesExchange(code, Exchange::kNonce)) {
     bytes.assign(1, static_cast<char>(nonces_.empty() ? 0x2A : nonces_.front()));
     if (!nonces_.empty()) nonces_.pop_front();
-  } else if (IsListCode(code)) {
+  } else if (MakesExchange(code, Exchange::kList)) {
     if (!lists_.empty()) bytes.assign(lists_.front().begin(), lists_.front().end());
     if (!lists_.empty()) lists_.pop_front();
   } else if (!replies_.empty()) {

@@ -32,10 +32,6 @@ enum class Call {
   kHeapFree,
 };
 
-// The exchange a control code makes: a nonce, a list, or else a command.
-bool IsNonceCode(DWORD code);
-bool IsListCode(DWORD code);
-
 // GetProcessHeap, HeapAlloc and HeapFree.
 inline bool IsHeapCall(Call call) {
   return call == Call::kGetProcessHeap || call == Call::kHeapAlloc || call == Call::kHeapFree;

@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "src/platform/posix/device_frame.h"
 #include "src/platform/posix/files.h"
+#include "wire/socket_frame.h"
 
 namespace kelvane::posix {
 namespace {

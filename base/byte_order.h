@@ -1,7 +1,7 @@
-// 32-bit words read and written byte by byte in a fixed order, so the bytes
-// are the same on every host, and the rotation both algorithms use.
-#ifndef KELVANE_CRYPTO_WORDS_H
-#define KELVANE_CRYPTO_WORDS_H
+// 32-bit words read and written byte by byte in a fixed order, so that the
+// bytes are the same on every host. Freestanding.
+#ifndef KELVANE_BASE_BYTE_ORDER_H
+#define KELVANE_BASE_BYTE_ORDER_H
 
 #include <stdint.h>
 
@@ -31,9 +31,6 @@ inline void StoreBigEndian32(uint32_t word, uint8_t* bytes) {
   bytes[3] = static_cast<uint8_t>(word);
 }
 
-// `bits` is 1 to 31.
-inline uint32_t RotateLeft(uint32_t word, int bits) { return word << bits | word >> (32 - bits); }
-
 }  // namespace kelvane
 
-#endif  // KELVANE_CRYPTO_WORDS_H
+#endif  // KELVANE_BASE_BYTE_ORDER_H

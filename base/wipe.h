@@ -4,16 +4,17 @@
 // clang delete at -O2. Writing through a volatile pointer and then telling
 // the compiler that the memory was read keeps every store. Freestanding, so
 // the driver model and the kernel driver use the same function.
-#ifndef KELVANE_CRYPTO_WIPE_H
-#define KELVANE_CRYPTO_WIPE_H
+#ifndef KELVANE_BASE_WIPE_H
+#define KELVANE_BASE_WIPE_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 namespace kelvane {
 
-inline void SecureWipe(void* memory, uint32_t length) {
+inline void SecureWipe(void* memory, size_t length) {
   volatile uint8_t* bytes = static_cast<volatile uint8_t*>(memory);
-  for (uint32_t i = 0; i < length; ++i) bytes[i] = 0;
+  for (size_t i = 0; i < length; ++i) bytes[i] = 0;
   __asm__ __volatile__("" : : "r"(memory) : "memory");
 }
 
@@ -25,4 +26,4 @@ inline void SecureWipeObject(T& object) {
 
 }  // namespace kelvane
 
-#endif  // KELVANE_CRYPTO_WIPE_H
+#endif  // KELVANE_BASE_WIPE_H

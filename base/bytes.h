@@ -1,0 +1,31 @@
+// Byte helpers for freestanding code (the crypto, the driver model): no C
+// library to lean on.
+#ifndef KELVANE_BASE_BYTES_H
+#define KELVANE_BASE_BYTES_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace kelvane {
+
+inline void CopyBytes(uint8_t* to, const uint8_t* from, size_t length) {
+  for (size_t i = 0; i < length; ++i) to[i] = from[i];
+}
+
+inline bool AllZero(const uint8_t* bytes, size_t length) {
+  uint8_t any = 0;
+  for (size_t i = 0; i < length; ++i) any |= bytes[i];
+  return any == 0;
+}
+
+// Compares every byte whatever the first difference, so the time taken
+// tells nothing about where two digests differ.
+inline bool EqualInConstantTime(const uint8_t* a, const uint8_t* b, size_t length) {
+  uint8_t difference = 0;
+  for (size_t i = 0; i < length; ++i) difference |= static_cast<uint8_t>(a[i] ^ b[i]);
+  return difference == 0;
+}
+
+}  // namespace kelvane
+
+#endif  // KELVANE_BASE_BYTES_H

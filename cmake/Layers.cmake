@@ -1,0 +1,54 @@
+# The layers of the tree. Every file includes a header by its path from the
+# top of the tree, and a target's include root holds the headers of its own
+# folders alone: links to them in the build tree, in the manner of Bazel's
+# virtual includes. A file thus sees a header only when its target links the
+# layer that owns it, and an include against the layers does not compile.
+
+set(KELVANE_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/..")
+cmake_path(NORMAL_PATH KELVANE_SOURCE_DIR)
+set(KELVANE_INCLUDE_ROOTS "${CMAKE_BINARY_DIR}/include-roots")
+file(REMOVE_RECURSE "${KELVANE_INCLUDE_ROOTS}")
+
+# kelvane_expose(<target> <PUBLIC|PRIVATE|INTERFACE> <folder>...): the
+# headers directly in each folder (not in its subfolders, which are layers
+# of their own) join the target's include root.
+function(kelvane_expose target scope)
+  set(root "${KELVANE_INCLUDE_ROOTS}/${target}")
+  foreach(folder IN LISTS ARGN)
+    file(GLOB headers CONFIGURE_DEPENDS RELATIVE "${KELVANE_SOURCE_DIR}"
+         "${KELVANE_SOURCE_DIR}/${folder}/*.h")
+    if(NOT headers)
+      message(FATAL_ERROR "kelvane: ${target} exposes ${folder}, which holds no header")
+    endif()
+    file(MAKE_DIRECTORY "${root}/${folder}")
+    foreach(header IN LISTS headers)
+      file(CREATE_LINK "${KELVANE_SOURCE_DIR}/${header}" "${root}/${header}" SYMBOLIC)
+    endforeach()
+  endforeach()
+  target_include_directories(${target} ${scope} "${root}")
+endfunction()
+
+# kelvane_layer(<target> [COVERED] [TRACED] [HEADERS <folder>...]): one of
+# our targets, with our warnings and the sanitizers of the build. COVERED:
+# compiled for gcov in a coverage build. TRACED: compiled for libFuzzer's
+# guidance in a fuzz build. HEADERS: the folders it exposes, to its users
+# (a library) or to itself (a program).
+function(kelvane_layer target)
+  cmake_parse_arguments(PARSE_ARGV 1 LAYER "COVERED;TRACED" "" "HEADERS")
+  get_target_property(type ${target} TYPE)
+  if(LAYER_HEADERS)
+    if(type STREQUAL "EXECUTABLE")
+      kelvane_expose(${target} PRIVATE ${LAYER_HEADERS})
+    else()
+      kelvane_expose(${target} PUBLIC ${LAYER_HEADERS})
+    endif()
+  endif()
+  target_link_libraries(${target} PRIVATE kelvane_warnings kelvane_sanitizers
+                                          kelvane_coverage_runtime)
+  if(LAYER_COVERED)
+    target_link_libraries(${target} PRIVATE kelvane_coverage)
+  endif()
+  if(LAYER_TRACED)
+    target_link_libraries(${target} PRIVATE kelvane_fuzz_tracing)
+  endif()
+endfunction()
