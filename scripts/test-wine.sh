@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build under Wine, in a fresh prefix: the export and import
 # tables and the unit suites, then kelvane.sys as a kernel service with the
-# end-to-end suite and kelvanectl.exe against it, then the same calls with
-# the service stopped.
+# end-to-end suite, kelvanectl.exe and the C example against it, then the
+# same calls with the service stopped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,10 +49,11 @@ done
 running || { echo "kelvane.sys did not start"; cat "$logs"/sc-*.log; exit 1; }
 elapsed "kernel service running"
 
-# The unit suites, the export and import tables, the end-to-end suite and
-# kelvanectl.exe; the tests that need the driver take turns with it. Wine
-# has been seen, rarely and under load, to crash a test process at its exit
-# after every test in it had passed; a test that fails twice is a failure.
+# The unit suites, the export and import tables, the end-to-end suite,
+# kelvanectl.exe and the C example; the tests that need the driver take
+# turns with it. Wine has been seen, rarely and under load, to crash a test
+# process at its exit after every test in it had passed; a test that fails
+# twice is a failure.
 ctest --preset win32 -j "$jobs" --repeat until-pass:2 </dev/null
 elapsed "tests"
 

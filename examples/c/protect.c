@@ -1,14 +1,16 @@
 /*
  * kelvane from C: puts one path under control, lists the controlled objects
  * and releases the path again, all under one authorization code read from
- * standard input (the first line; never from the command line).
+ * standard input (the first line; never from the command line). Its bytes
+ * are taken as they come: give it in the ANSI code page, as every front end
+ * must, so that it matches the same code set elsewhere.
  *
  *   protect PATH < code.txt
  *
  * Build it against the header and the library:
- *   Linux:             cc protect.c -I include -L lib -lkelvane
+ *   Linux:              cc protect.c -I include -L lib -lkelvane
  *   Windows, mingw-w64: i686-w64-mingw32-gcc protect.c -I include -L lib -lkelvane
- *   Windows, MSVC:     cl protect.c /I include kelvane.lib
+ *   Windows, MSVC:      cl protect.c /I include kelvane.lib
  */
 #include <stdio.h>
 #include <string.h>

@@ -1,6 +1,8 @@
 // kelvane from C#: puts one path under control, lists the controlled
 // objects and releases the path again, under one authorization code read
-// from standard input (the first line; never from the command line).
+// from standard input (the first line; never from the command line). Its
+// bytes are taken as they come: give it in the ANSI code page, as every
+// front end must, so that it matches the same code set elsewhere.
 //
 //   mono protect.exe PATH < code.txt       (or protect.exe PATH on Windows)
 //

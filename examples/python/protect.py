@@ -23,12 +23,19 @@ def usage_error(message):
 
 
 def read_code():
+    """The code in the library's code page, so that it matches the same code
+    given to any other front end."""
     if sys.stdin.isatty():
-        return getpass.getpass("Authorization code: ").encode(kelvane.CODE_PAGE)
-    line = sys.stdin.buffer.readline()
-    if not line:
-        usage_error("protect.py: no authorization code on standard input")
-    return line.rstrip(b"\r\n")
+        code = getpass.getpass("Authorization code: ")
+    else:
+        line = sys.stdin.readline()
+        if not line:
+            usage_error("protect.py: no authorization code on standard input")
+        code = line.rstrip("\r\n")
+    try:
+        return code.encode(kelvane.CODE_PAGE)
+    except UnicodeEncodeError:
+        usage_error(f"protect.py: the code holds a character that {kelvane.CODE_PAGE} cannot hold")
 
 
 def main():
