@@ -60,6 +60,7 @@ const Parsed kLines[] = {
     Parsed{"object add -h", "object add", true, "object", ""},
     Parsed{"help object rekey", "object rekey", true, "object", ""},
     Parsed{"status --help", "status", true, "", ""},
+    Parsed{"completion bash", "completion bash", false, "completion", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ParseTest, ::testing::ValuesIn(kLines));
@@ -118,6 +119,9 @@ const Refused kRefusals[] = {
     Refused{"object add --code /a", "unknown option --code"},
     Refused{"object add --json=yes /a", "--json takes no value"},
     Refused{"status --library", "--library needs a value"},
+    Refused{"status --library a.so --library", "--library needs a value"},
+    Refused{"completion bash --json", "completion bash takes no --json"},
+    Refused{"completion bash --library a.so", "completion bash takes no --library"},
     Refused{"object add --from= /a", "--from needs a value"},
     Refused{"help object add /a", "help takes a command, not /a"},
 };

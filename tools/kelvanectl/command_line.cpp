@@ -1,28 +1,9 @@
 #include "tools/kelvanectl/command_line.h"
 
+#include "tools/kelvanectl/options.h"
+
 namespace kelvanectl {
 namespace {
-
-// The options, and where each is kept.
-struct Flag {
-  const char* name;
-  bool Invocation::*field;
-};
-struct Valued {
-  const char* name;
-  std::string Invocation::*field;
-};
-constexpr Flag kFlags[] = {
-    {"--json", &Invocation::json},
-    {"--code-stdin", &Invocation::codeStdin},
-    {"--keep-going", &Invocation::keepGoing},
-    {"--help", &Invocation::help},
-    {"-h", &Invocation::help},
-};
-constexpr Valued kValued[] = {
-    {"--library", &Invocation::library},
-    {"--from", &Invocation::fromFile},
-};
 
 // Takes the option at `arguments[*index]`, and its value where it has one.
 bool TakeOption(const std::vector<std::string>& arguments, size_t* index, Invocation* invocation,
@@ -30,26 +11,28 @@ bool TakeOption(const std::vector<std::string>& arguments, size_t* index, Invoca
   const std::string& argument = arguments[*index];
   const size_t equals = argument.find('=');
   const std::string name = argument.substr(0, equals);
-  for (const Flag& flag : kFlags) {
-    if (name != flag.name) continue;
-    if (equals != std::string::npos) {
-      *error = name + " takes no value";
-      return false;
+  for (size_t i = 0; i < kOptionCount; ++i) {
+    const Option& option = kOptions[i];
+    if (name != option.name && (option.shortName == nullptr || name != option.shortName)) {
+      continue;
     }
-    invocation->*flag.field = true;
-    return true;
-  }
-  for (const Valued& valued : kValued) {
-    if (name != valued.name) continue;
+    if (option.flag != nullptr) {
+      if (equals != std::string::npos) {
+        *error = name + " takes no value";
+        return false;
+      }
+      invocation->*option.flag = true;
+      return true;
+    }
+    std::string& value = invocation->*option.field;
     if (equals != std::string::npos) {
-      invocation->*valued.field = argument.substr(equals + 1);
+      value = argument.substr(equals + 1);
     } else if (*index + 1 < arguments.size()) {
-      invocation->*valued.field = arguments[++*index];
+      value = arguments[++*index];
     } else {
-      *error = name + " needs a value";
-      return false;
+      value.clear();
     }
-    if ((invocation->*valued.field).empty()) {
+    if (value.empty()) {
       *error = name + " needs a value";
       return false;
     }
@@ -91,19 +74,28 @@ bool TakeCommand(const std::vector<std::string>& words, size_t* used, Invocation
   return true;
 }
 
+bool Given(const Invocation& invocation, const Option& option) {
+  return option.flag != nullptr ? invocation.*option.flag : !(invocation.*option.field).empty();
+}
+
 // What the options given mean for the command chosen.
 bool CheckOptions(const Invocation& invocation, std::string* error) {
   const Command& command = *invocation.command;
   const std::string name = command.name;
-  if (!TakesPaths(command)) {
-    if (!invocation.paths.empty()) *error = name + " takes no path";
-    if (!invocation.fromFile.empty()) *error = name + " takes no --from";
-    if (invocation.keepGoing) *error = name + " takes no --keep-going";
-  } else if (invocation.paths.empty() && invocation.fromFile.empty()) {
-    *error = name + " needs a PATH or --from FILE";
-  }
   if (invocation.codeStdin && command.codes == CodesNeeded::kNone) {
     *error = name + " takes no authorization code";
+    return false;
+  }
+  for (size_t i = 0; i < kOptionCount; ++i) {
+    if (Given(invocation, kOptions[i]) && !kOptions[i].appliesTo(command)) {
+      *error = name + " takes no " + kOptions[i].name;
+      return false;
+    }
+  }
+  if (!TakesPaths(command) && !invocation.paths.empty()) {
+    *error = name + " takes no path";
+  } else if (TakesPaths(command) && invocation.paths.empty() && invocation.fromFile.empty()) {
+    *error = name + " needs a PATH or --from FILE";
   }
   return error->empty();
 }

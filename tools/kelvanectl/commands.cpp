@@ -55,6 +55,15 @@ const Command kCommands[] = {
      "tell whether the driver answers",
      "Asks the driver for its three lists and tells whether it answered, with\n"
      "the number of entries in each and the library that was loaded.\n"},
+    {"completion bash", ListKind::kObject, Action::kCompletion, CodesNeeded::kNone, "",
+     "print the bash completion script",
+     "Prints the bash completion of kelvanectl: its commands, options and paths.\n"
+     "The script is made from the tool's own tables, so it always matches the\n"
+     "tool that printed it. Load it into the running shell with\n"
+     "\n"
+     "    source <(kelvanectl completion bash)\n"
+     "\n"
+     "or save it as kelvanectl in a bash-completion completions folder.\n"},
 };
 const size_t kCommandCount = sizeof kCommands / sizeof *kCommands;
 

@@ -1,5 +1,5 @@
 // The subcommands: a noun for each of the driver's lists, a verb for what
-// to do with it, and status.
+// to do with it, status, and the shell completion.
 #ifndef KELVANECTL_COMMANDS_H
 #define KELVANECTL_COMMANDS_H
 
@@ -10,7 +10,7 @@
 namespace kelvanectl {
 
 enum class ListKind { kObject, kProcess, kExempt };
-enum class Action { kAdd, kRemove, kRekey, kList, kStatus };
+enum class Action { kAdd, kRemove, kRekey, kList, kStatus, kCompletion };
 enum class CodesNeeded { kNone, kNew, kCurrent, kCurrentAndNew };
 
 struct Command {
@@ -36,6 +36,12 @@ bool IsNoun(std::string_view noun);
 inline bool TakesPaths(const Command& command) {
   return command.action == Action::kAdd || command.action == Action::kRemove ||
          command.action == Action::kRekey;
+}
+
+// Every command but the shell completion loads the library and asks the
+// driver.
+inline bool ReachesDriver(const Command& command) {
+  return command.action != Action::kCompletion;
 }
 
 }  // namespace kelvanectl

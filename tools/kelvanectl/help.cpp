@@ -3,29 +3,11 @@
 #include <stdio.h>
 
 #include "tools/kelvanectl/listing.h"
+#include "tools/kelvanectl/options.h"
 #include "tools/kelvanectl/outcome.h"
 
 namespace kelvanectl {
 namespace {
-
-struct OptionHelp {
-  const char* name;
-  const char* text;
-  bool (*applies)(const Command&);
-};
-
-bool Always(const Command&) { return true; }
-bool WithCodes(const Command& command) { return command.codes != CodesNeeded::kNone; }
-
-const OptionHelp kOptions[] = {
-    {"--code-stdin", "read the authorization code from standard input, not the terminal",
-     WithCodes},
-    {"--from FILE", "take the paths from FILE too, one per line (UTF-8)", TakesPaths},
-    {"--keep-going", "go on with the next path after one that failed", TakesPaths},
-    {"--json", "print the result as one JSON document", Always},
-    {"--library FILE", "load the library from FILE", Always},
-    {"-h, --help", "show this help", Always},
-};
 
 struct ExitHelp {
   int code;
@@ -48,6 +30,9 @@ const ExitHelp kExitCodes[] = {
     {kExitInterrupted, "interrupted by Ctrl-C before every path was sent"},
 };
 
+// Where the summaries of commands and options begin, after "  ".
+constexpr size_t kNameColumn = 18;
+
 std::string Padded(const std::string& text, size_t width) {
   return text + std::string(text.size() < width ? width - text.size() : 1, ' ');
 }
@@ -56,6 +41,14 @@ std::string Numbered(int code, const char* text) {
   char line[16];
   snprintf(line, sizeof line, "  %3d  ", code);
   return line + std::string(text) + "\n";
+}
+
+// "-h, --help", "--from FILE".
+std::string OptionLine(const Option& option) {
+  std::string shown = option.shortName != nullptr ? std::string(option.shortName) + ", " : "";
+  shown += option.name;
+  if (option.value != nullptr) shown += std::string(" ") + option.value;
+  return "  " + Padded(shown, kNameColumn) + option.text + "\n";
 }
 
 std::string Usage(const Command& command) {
@@ -70,7 +63,7 @@ std::string CommandList(const std::string& noun) {
     const Command& command = kCommands[i];
     const std::string name = command.name;
     if (noun.empty() || name.compare(0, noun.size() + 1, noun + " ") == 0) {
-      text += "  " + Padded(name, 16) + command.summary + "\n";
+      text += "  " + Padded(name, kNameColumn) + command.summary + "\n";
     }
   }
   return text;
@@ -78,8 +71,8 @@ std::string CommandList(const std::string& noun) {
 
 std::string CommandHelp(const Command& command) {
   std::string text = "Usage: " + Usage(command) + "\n\n" + command.details + "\nOptions:\n";
-  for (const OptionHelp& option : kOptions) {
-    if (option.applies(command)) text += "  " + Padded(option.name, 16) + option.text + "\n";
+  for (size_t i = 0; i < kOptionCount; ++i) {
+    if (kOptions[i].appliesTo(command)) text += OptionLine(kOptions[i]);
   }
   if (TakesPaths(command)) {
     text += "\nResults for each path, with their exit codes:\n";
@@ -89,7 +82,7 @@ std::string CommandHelp(const Command& command) {
       text += Numbered(ExitCodeOf(row.outcome.status), row.outcome.message);
     }
     text += Numbered(kExitUnreachable, kNotSent.message);
-  } else {
+  } else if (ReachesDriver(command)) {
     text += "\nResults, with their exit codes:\n";
     text += Numbered(kExitDone, "the driver answered");
     text += Numbered(kExitUnreachable, kNoListAnswer);
@@ -116,9 +109,7 @@ std::string ToolHelp() {
       CommandList("") +
       "\n"
       "Options:\n";
-  for (const OptionHelp& option : kOptions) {
-    text += "  " + Padded(option.name, 16) + option.text + "\n";
-  }
+  for (size_t i = 0; i < kOptionCount; ++i) text += OptionLine(kOptions[i]);
   text +=
       "\n"
       "Authorization codes are asked on the terminal without echo, a new one\n"

@@ -5,6 +5,7 @@
 #include "tools/kelvanectl/batch_report.h"
 #include "tools/kelvanectl/code_input.h"
 #include "tools/kelvanectl/command_line.h"
+#include "tools/kelvanectl/completion.h"
 #include "tools/kelvanectl/help.h"
 #include "tools/kelvanectl/library.h"
 #include "tools/kelvanectl/listing.h"
@@ -108,6 +109,10 @@ int Run(const std::vector<std::string>& arguments) {
   }
   if (invocation.help) {
     fputs(HelpText(invocation).c_str(), stdout);
+    return kExitDone;
+  }
+  if (!ReachesDriver(*invocation.command)) {
+    fputs(BashCompletion().c_str(), stdout);
     return kExitDone;
   }
 
