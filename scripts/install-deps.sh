@@ -18,6 +18,7 @@ if [ "${1:-}" != build ]; then
     g++-s390x-linux-gnu qemu-user
     clang libclang-rt-14-dev gcovr
     mono-mcs mono-runtime
+    pandoc man-db
   )
   # Wine with the libraries it recommends, as proven to run the kernel driver.
   wine_packages=(wine wine32:i386)

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# A manual page as whatis reads it and as man shows it; for a tool's page,
+# also that it names every command and option the tool's help lists.
+#
+#   check_manual.sh PAGE NAME [TOOL]
+set -euo pipefail
+page=$1 name=$2 tool=${3:-}
+fail() {
+  echo "$page: $*" >&2
+  exit 1
+}
+
+# whatis and apropos take the NAME section as "name - summary".
+whatis=$(lexgrog "$page") || fail "no NAME section that whatis can read"
+[[ $whatis == "$page: \"$name - "?*'"' ]] || fail "whatis reads $whatis"
+
+header=$(MANWIDTH=80 man --local-file "$page" 2>/dev/null | head -n 1)
+[[ $header == "$name(8)"*"System Manager's Manual"*"$name(8)" ]] || fail "header line: $header"
+
+[ -n "$tool" ] || exit 0
+# The page's text with roff's escaped hyphens plain again.
+text=$(sed 's/\\-/-/g' "$page")
+help=$("$tool" --help)
+while read -r command; do
+  grep -qF -- "$command" <<<"$text" || fail "no command $command"
+done < <(sed -n '/^Commands:/,/^$/s/^  \([a-z]*\( [a-z]*\)\{0,1\}\)  .*/\1/p' <<<"$help")
+while read -r option; do
+  grep -qF -- "$option" <<<"$text" || fail "no option $option"
+done < <(sed -n '/^Options:/,/^$/s/^  .*\(--[a-z-]*\).*/\1/p' <<<"$help")
