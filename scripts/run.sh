@@ -4,32 +4,64 @@
 #   bash scripts/run.sh [KELVANECTL-ARGUMENTS...]
 #
 # Installs what the build needs, builds the linux preset, starts kelvaned in
-# the root folder $KELVANE_ROOT (default ~/.kelvane) unless a driver answers
-# there already, and runs kelvanectl with the arguments given. Without
+# the root folder $KELVANE_ROOT (default ~/.kelvane) unless one runs there
+# already, and runs kelvanectl with the arguments given. Without
 # arguments, a short guided session adds, lists, re-keys and removes one
 # entry of each list, showing each step and its result.
+#
+# With KELVANE_BUILD naming a build tree whose kelvanectl and kelvaned are
+# built already, that tree is used as it is: nothing installed or built.
+#
+# Started twice at once, it builds once and starts one driver: the build,
+# and the check for a driver with its start, each run under a lock (on a
+# file in the build tree, and in the root folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 export KELVANE_ROOT=${KELVANE_ROOT:-$HOME/.kelvane}
-build=$PWD/build/linux
+build=${KELVANE_BUILD:-$PWD/build/linux}
 kelvanectl=("$build/tools/kelvanectl/kelvanectl" --library "$build/src/libkelvane.so")
 
 build_tools() {
+  [ -z "${KELVANE_BUILD:-}" ] || return 0
+  mkdir -p "$build"
+  local lock jobs
+  exec {lock}>>"$build/run.lock"
+  flock "$lock"
   bash scripts/install-deps.sh build >&2
   [ -f "$build/CMakeCache.txt" ] || cmake --preset linux >/dev/null
-  local jobs
   jobs=$(nproc)
   cmake --build --preset linux -j "$((jobs < 8 ? jobs : 8))" --target kelvanectl kelvaned >/dev/null
+  exec {lock}>&-
 }
 
 driver_answers() { "${kelvanectl[@]}" status >/dev/null 2>&1; }
 
+# Whether a kelvaned serves the root, answering or not: it holds the root's
+# kelvaned.lock while it runs.
+driver_runs() {
+  local lock=$KELVANE_ROOT/kelvaned.lock
+  [ -e "$lock" ] && ! flock --nonblock "$lock" true
+}
+
 start_driver() {
-  driver_answers && return 0
-  mkdir -p "$KELVANE_ROOT"
+  # The root is the owner's alone, as kelvaned makes it when it is missing.
+  (umask 077 && mkdir -p "$KELVANE_ROOT")
+  exec {root_lock}>>"$KELVANE_ROOT/run.lock"
+  flock "$root_lock"
+  if driver_runs; then
+    echo "Found kelvaned running in $KELVANE_ROOT; using it." >&2
+  else
+    launch_driver
+  fi
+  exec {root_lock}>&-
+}
+
+# Starts kelvaned and waits until it answers. The driver lives on, without
+# the descriptor of the root's lock.
+launch_driver() {
   local log="$KELVANE_ROOT/kelvaned.log"
-  nohup "$build/driver/kelvaned" --root "$KELVANE_ROOT" </dev/null >/dev/null 2>>"$log" &
+  nohup "$build/driver/kelvaned" --root "$KELVANE_ROOT" </dev/null >/dev/null 2>>"$log" {root_lock}>&- &
   local pid=$!
   for _ in $(seq 50); do
     if driver_answers; then
