@@ -5,7 +5,8 @@
 namespace kelvane {
 namespace {
 
-HANDLE currentDevice = nullptr;
+// INVALID_HANDLE_VALUE whenever no device is open.
+HANDLE currentDevice = INVALID_HANDLE_VALUE;
 
 }  // namespace
 
@@ -22,9 +23,9 @@ bool OpenCurrentDevice() {
 HANDLE CurrentDevice() { return currentDevice; }
 
 void CloseControlDevice() {
-  if (currentDevice == nullptr || currentDevice == INVALID_HANDLE_VALUE) return;
+  if (currentDevice == INVALID_HANDLE_VALUE) return;
   platform::CloseHandle(currentDevice);
-  currentDevice = nullptr;
+  currentDevice = INVALID_HANDLE_VALUE;
 }
 
 void SendCommand(uint32_t code, const void* request, uint32_t length, ReplyText* reply) {

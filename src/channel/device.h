@@ -23,15 +23,6 @@ HANDLE CurrentDevice();
 // Closes the current device handle, unless it holds no open device.
 void CloseControlDevice();
 
-// Closes the current device handle when it goes out of scope.
-class CurrentDeviceCloser {
- public:
-  CurrentDeviceCloser() = default;
-  ~CurrentDeviceCloser() { CloseControlDevice(); }
-  CurrentDeviceCloser(const CurrentDeviceCloser&) = delete;
-  CurrentDeviceCloser& operator=(const CurrentDeviceCloser&) = delete;
-};
-
 // Command exchange on the current device: zeroes the reply, sends the
 // request, waits the settle delay. The outcome is read from the reply alone.
 void SendCommand(uint32_t code, const void* request, uint32_t length, ReplyText* reply);

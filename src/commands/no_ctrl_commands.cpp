@@ -19,16 +19,18 @@ constexpr int kAddOtherReply = 3;
 // The delete is told a success by the first 16 bytes of its text alone.
 constexpr uint32_t kDeletePrefixLength = 16;
 
-// Opens the device, sends the path, closes the device. False when nothing
-// was sent: the path does not fit, the device did not open, or no memory.
+// Opens the device, sends the path, closes the device, and then wipes and
+// releases the request. False when nothing was sent: the path does not
+// fit, the device did not open, or no memory.
 bool RunPathCommand(uint32_t code, const char* path, ReplyText* reply) {
   if (!FitsPathField(path) || !OpenCurrentDevice()) return false;
   HeapBuffer<PathRequest> request;
-  CurrentDeviceCloser closer;  // closes the device before the request is released
-  if (!request) return false;
-  CopyPath(path, request->path);
-  SendCommand(code, request.get(), sizeof(PathRequest), reply);
-  return true;
+  if (request) {
+    CopyPath(path, request->path);
+    SendCommand(code, request.get(), sizeof(PathRequest), reply);
+  }
+  CloseControlDevice();
+  return static_cast<bool>(request);
 }
 
 }  // namespace

@@ -11,17 +11,17 @@ namespace kelvane {
 namespace {
 
 // Fetches the nonce, then builds a Request with `build(nonce, request)` and
-// sends it with `controlCode`. The device is closed on every path after a
-// successful fetch (a failed fetch has closed it already), and then the
+// sends it with `controlCode` over the device the fetch opened (a failed
+// fetch has closed it already). The device is closed first, and then the
 // request is wiped and released.
 template <typename Request, typename Build>
 bool SendSealed(NonceClass nonceClass, uint32_t controlCode, const Build& build, ReplyText* reply) {
   if (!FetchNonce(NonceSelector(nonceClass))) return false;
   HeapBuffer<Request> request;
-  CurrentDeviceCloser closer;
-  if (!request || !build(StoredNonce(nonceClass), request.get())) return false;
-  SendCommand(controlCode, request.get(), sizeof(Request), reply);
-  return true;
+  const bool built = request && build(StoredNonce(nonceClass), request.get());
+  if (built) SendCommand(controlCode, request.get(), sizeof(Request), reply);
+  CloseControlDevice();
+  return built;
 }
 
 }  // namespace

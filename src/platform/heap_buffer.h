@@ -14,10 +14,7 @@ namespace kelvane {
 // Allocates `bytes` zero bytes from the process heap; null on failure.
 inline void* HeapAllocZeroed(SIZE_T bytes) {
   HANDLE heap = platform::GetProcessHeap();
-  if (heap == nullptr) return nullptr;
-  void* memory = platform::HeapAlloc(heap, 0, bytes);
-  if (memory != nullptr) SecureWipe(memory, static_cast<uint32_t>(bytes));
-  return memory;
+  return heap != nullptr ? platform::HeapAlloc(heap, HEAP_ZERO_MEMORY, bytes) : nullptr;
 }
 
 inline void HeapRelease(void* memory) {

@@ -2,6 +2,7 @@
 // the export file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,20 @@ TEST_F(ListCallTest, TheSnapshotHoldsTheDriversBytesUnchanged) {
   ASSERT_NE(snapshot, nullptr);
   EXPECT_EQ(std::vector<std::uint8_t>(snapshot, snapshot + kSnapshotLength), delivered);
   FreeFileList(snapshot);
+}
+
+TEST_F(ListCallTest, WhatTheDriverLeavesUnwrittenIsZero) {
+  fake.ScriptList(Snapshot({{0, kTildePath}}));
+  fake.ScriptList({});  // a driver that answers with no bytes at all
+  for (char* snapshot : {AddGetFileList(), AddGetFileList()}) {
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_TRUE(std::all_of(snapshot + kSlotLength, snapshot + kSnapshotLength,
+                            [](char byte) { return byte == 0; }));
+    FreeFileList(snapshot);
+  }
+  for (const fake::CallRecord& allocation : fake.CallsOf(fake::Call::kHeapAlloc)) {
+    EXPECT_NE(allocation.flags & HEAP_ZERO_MEMORY, 0u) << "zeroed by the heap, not wiped";
+  }
 }
 
 TEST_F(ListCallTest, ASlotWithoutNulIsCutThereAndNoOtherByteChanges) {

@@ -128,6 +128,9 @@ TEST_P(SealedCommandTest, SendsItsRequestOverTheHandleTheFetchOpened) {
   EXPECT_EQ(course[4].handle, device);
 
   EXPECT_TRUE(fake::IsHeapCall(fake.calls()[2].call)) << "nothing is allocated before the fetch";
+  for (const CallRecord& allocation : fake.CallsOf(Call::kHeapAlloc)) {
+    EXPECT_NE(allocation.flags & HEAP_ZERO_MEMORY, 0u) << "the heap zeroes the request";
+  }
   EXPECT_EQ(StoredNonce(command().nonceClass), static_cast<int32_t>(0xFFFFFF85u));
   ExpectEveryBlockWiped();
 }

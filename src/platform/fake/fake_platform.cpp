@@ -177,13 +177,15 @@ HANDLE FakePlatform::GetProcessHeap() {
   return Record(CallRecord(Call::kGetProcessHeap)).failed ? nullptr : &fakeHeap;
 }
 
-LPVOID FakePlatform::HeapAlloc(SIZE_T bytes) {
+LPVOID FakePlatform::HeapAlloc(DWORD flags, SIZE_T bytes) {
   CallRecord record(Call::kHeapAlloc);
   record.bytes = bytes;
+  record.flags = flags;
   if (Record(std::move(record)).failed) return nullptr;
   void* memory = std::malloc(bytes == 0 ? 1 : bytes);
   if (memory == nullptr) return nullptr;
-  std::memset(memory, 0xA5, bytes);  // garbage, as a real heap may give
+  // Garbage unless zeroed memory is asked for, as a real heap may give.
+  std::memset(memory, (flags & HEAP_ZERO_MEMORY) != 0 ? 0 : 0xA5, bytes);
   liveBlocks_.emplace_back(memory, bytes);
   return memory;
 }
@@ -265,7 +267,9 @@ UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
   return FakePlatform::Instance().GetSystemDirectory(buffer, size);
 }
 HANDLE GetProcessHeap() { return FakePlatform::Instance().GetProcessHeap(); }
-LPVOID HeapAlloc(HANDLE, DWORD, SIZE_T bytes) { return FakePlatform::Instance().HeapAlloc(bytes); }
+LPVOID HeapAlloc(HANDLE, DWORD flags, SIZE_T bytes) {
+  return FakePlatform::Instance().HeapAlloc(flags, bytes);
+}
 BOOL HeapFree(HANDLE, DWORD, LPVOID memory) { return FakePlatform::Instance().HeapFree(memory); }
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, OVERLAPPED*) {
   return FakePlatform::Instance().WriteFile(file, buffer, bytesToWrite, bytesWritten);

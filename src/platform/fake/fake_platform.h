@@ -46,7 +46,7 @@ struct CallRecord {
   HANDLE handle = nullptr;  // acted on; for CreateFileA the handle returned
   std::string path;         // CreateFileA, MoveFileExA (source), DeleteFileA
   std::string target;       // MoveFileExA
-  DWORD access = 0, share = 0, disposition = 0, flags = 0;
+  DWORD access = 0, share = 0, disposition = 0, flags = 0;  // flags: also HeapAlloc
   bool securityAttributes = false, templateFile = false, overlapped = false;
   DWORD code = 0;                   // DeviceIoControl
   std::vector<std::uint8_t> input;  // DeviceIoControl, WriteFile
@@ -121,7 +121,7 @@ class FakePlatform {
   void Sleep(DWORD milliseconds);
   UINT GetSystemDirectory(LPSTR buffer, UINT size);
   HANDLE GetProcessHeap();
-  LPVOID HeapAlloc(SIZE_T bytes);
+  LPVOID HeapAlloc(DWORD flags, SIZE_T bytes);
   BOOL HeapFree(LPVOID memory);
   BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD length, LPDWORD written);
   BOOL FlushFileBuffers(HANDLE file);

@@ -81,7 +81,9 @@ UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
 
 HANDLE GetProcessHeap() { return &processHeap; }
 
-LPVOID HeapAlloc(HANDLE /*heap*/, DWORD /*flags*/, SIZE_T bytes) { return malloc(bytes); }
+LPVOID HeapAlloc(HANDLE /*heap*/, DWORD flags, SIZE_T bytes) {
+  return (flags & HEAP_ZERO_MEMORY) != 0 ? calloc(1, bytes) : malloc(bytes);
+}
 
 BOOL HeapFree(HANDLE /*heap*/, DWORD /*flags*/, LPVOID memory) {
   free(memory);
