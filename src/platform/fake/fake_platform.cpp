@@ -21,54 +21,41 @@ FakePlatform& FakePlatform::Instance() {
 }
 
 void FakePlatform::Reset() {
-  calls_.clear();
-  clock_ = 0;
-  injected_ = false;
-  platformCalls_ = allocations_ = 0;
-  failNthCall_ = failNthAllocation_ = shortWrite_ = 0;
-  failAll_.clear();
-  failNthOf_.clear();
-  nonces_.clear();
-  replies_.clear();
-  lists_.clear();
-  driver_ = [this](HANDLE, DWORD code, const std::uint8_t*, DWORD, std::uint8_t* out,
-                   DWORD outLength,
-                   DWORD* returned) { return ScriptedDriver(code, out, outLength, returned); };
-  onSleep_ = nullptr;
-  onDeviceClose_ = nullptr;
-  lastOutput_ = nullptr;
-  systemDirectory_.clear();
-  openDevices_.clear();
-  for (auto& block : liveBlocks_) std::free(block.first);
-  liveBlocks_.clear();
-  releases_.clear();
+  for (auto& block : state_.liveBlocks) std::free(block.first);
+  state_ = State{};
+  state_.driver = [this](HANDLE, DWORD code, const std::uint8_t*, DWORD, std::uint8_t* out,
+                         DWORD outLength, DWORD* returned) {
+    return ScriptedDriver(code, out, outLength, returned);
+  };
 }
 
 std::vector<CallRecord> FakePlatform::CallsOf(Call call) const {
   std::vector<CallRecord> matching;
-  std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(matching),
+  std::copy_if(state_.calls.begin(), state_.calls.end(), std::back_inserter(matching),
                [call](const CallRecord& record) { return record.call == call; });
   return matching;
 }
 
 CallRecord& FakePlatform::Record(CallRecord record) {
-  record.clock = clock_;
-  bool fail = std::find(failAll_.begin(), failAll_.end(), record.call) != failAll_.end();
+  record.clock = state_.clock;
+  bool fail =
+      std::find(state_.failAll.begin(), state_.failAll.end(), record.call) != state_.failAll.end();
   const auto sameKind = [&record](const CallRecord& earlier) {
     return earlier.call == record.call;
   };
-  const int nthOfKind = 1 + static_cast<int>(std::count_if(calls_.begin(), calls_.end(), sameKind));
-  fail = fail || std::find(failNthOf_.begin(), failNthOf_.end(),
-                           std::make_pair(record.call, nthOfKind)) != failNthOf_.end();
+  const int nthOfKind =
+      1 + static_cast<int>(std::count_if(state_.calls.begin(), state_.calls.end(), sameKind));
+  fail = fail || std::find(state_.failNthOf.begin(), state_.failNthOf.end(),
+                           std::make_pair(record.call, nthOfKind)) != state_.failNthOf.end();
   if (record.call == Call::kHeapAlloc) {
-    fail = fail || ++allocations_ == failNthAllocation_;
+    fail = fail || ++state_.allocations == state_.failNthAllocation;
   } else if (!IsHeapCall(record.call)) {
-    fail = fail || ++platformCalls_ == failNthCall_;
+    fail = fail || ++state_.platformCalls == state_.failNthCall;
   }
   record.failed = fail;
-  injected_ = injected_ || fail;
-  calls_.push_back(std::move(record));
-  return calls_.back();
+  state_.injected = state_.injected || fail;
+  state_.calls.push_back(std::move(record));
+  return state_.calls.back();
 }
 
 bool FakePlatform::IsDevice(HANDLE handle) const {
@@ -78,14 +65,15 @@ bool FakePlatform::IsDevice(HANDLE handle) const {
 BOOL FakePlatform::ScriptedDriver(DWORD code, std::uint8_t* out, DWORD outLength, DWORD* returned) {
   std::string bytes;
   if (MakesExchange(code, Exchange::kNonce)) {
-    bytes.assign(1, static_cast<char>(nonces_.empty() ? 0x2A : nonces_.front()));
-    if (!nonces_.empty()) nonces_.pop_front();
+    bytes.assign(1, static_cast<char>(state_.nonces.empty() ? 0x2A : state_.nonces.front()));
+    if (!state_.nonces.empty()) state_.nonces.pop_front();
   } else if (MakesExchange(code, Exchange::kList)) {
-    if (!lists_.empty()) bytes.assign(lists_.front().begin(), lists_.front().end());
-    if (!lists_.empty()) lists_.pop_front();
-  } else if (!replies_.empty()) {
-    bytes = replies_.front();
-    replies_.pop_front();
+    if (!state_.lists.empty())
+      bytes.assign(state_.lists.front().begin(), state_.lists.front().end());
+    if (!state_.lists.empty()) state_.lists.pop_front();
+  } else if (!state_.replies.empty()) {
+    bytes = state_.replies.front();
+    state_.replies.pop_front();
   }
   const DWORD length = std::min<DWORD>(outLength, static_cast<DWORD>(bytes.size()));
   if (out != nullptr) std::memcpy(out, bytes.data(), length);
@@ -109,8 +97,8 @@ HANDLE FakePlatform::CreateFile(LPCSTR name, DWORD access, DWORD share,
   if (call.failed) {
     // stays invalid
   } else if (call.path == kControlDeviceName) {
-    handle = reinterpret_cast<HANDLE>(kFirstDevice + nextDevice_++);
-    openDevices_.push_back(handle);
+    handle = reinterpret_cast<HANDLE>(kFirstDevice + state_.nextDevice++);
+    state_.openDevices.push_back(handle);
   } else if (call.path.rfind("\\\\.\\", 0) != 0) {
     handle = host::OpenFile(call.path.c_str(), access, disposition);
   }
@@ -133,13 +121,13 @@ BOOL FakePlatform::DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD i
     record.input.assign(bytes, bytes + inLength);
   }
   const bool failed = Record(std::move(record)).failed;
-  lastOutput_ = static_cast<std::uint8_t*>(out);
+  state_.lastOutput = static_cast<std::uint8_t*>(out);
   if (returned != nullptr) *returned = 0;
-  const bool open =
-      std::find(openDevices_.begin(), openDevices_.end(), device) != openDevices_.end();
+  const bool open = std::find(state_.openDevices.begin(), state_.openDevices.end(), device) !=
+                    state_.openDevices.end();
   if (failed || !open) return 0;
-  return driver_(device, code, static_cast<const std::uint8_t*>(in), inLength,
-                 static_cast<std::uint8_t*>(out), outLength, returned);
+  return state_.driver(device, code, static_cast<const std::uint8_t*>(in), inLength,
+                       static_cast<std::uint8_t*>(out), outLength, returned);
 }
 
 BOOL FakePlatform::CloseHandle(HANDLE handle) {
@@ -147,10 +135,10 @@ BOOL FakePlatform::CloseHandle(HANDLE handle) {
   record.handle = handle;
   const bool failed = Record(std::move(record)).failed;
   if (IsDevice(handle)) {
-    auto open = std::find(openDevices_.begin(), openDevices_.end(), handle);
-    if (open == openDevices_.end()) return 0;
-    openDevices_.erase(open);  // a failed close still ends the handle's life, as on Windows
-    if (onDeviceClose_) onDeviceClose_(handle);
+    auto open = std::find(state_.openDevices.begin(), state_.openDevices.end(), handle);
+    if (open == state_.openDevices.end()) return 0;
+    state_.openDevices.erase(open);  // a failed close still ends the handle's life, as on Windows
+    if (state_.onDeviceClose) state_.onDeviceClose(handle);
     return failed ? 0 : 1;
   }
   const BOOL closed = host::CloseFile(handle);
@@ -161,20 +149,22 @@ void FakePlatform::Sleep(DWORD milliseconds) {
   CallRecord record(Call::kSleep);
   record.milliseconds = milliseconds;
   if (Record(std::move(record)).failed) return;  // woke early
-  clock_ += milliseconds;
-  if (onSleep_) onSleep_(milliseconds);
+  state_.clock += milliseconds;
+  if (state_.onSleep) state_.onSleep(milliseconds);
 }
 
 UINT FakePlatform::GetSystemDirectory(LPSTR buffer, UINT size) {
-  if (Record(CallRecord(Call::kGetSystemDirectory)).failed || systemDirectory_.empty()) return 0;
-  const UINT length = static_cast<UINT>(systemDirectory_.size());
+  if (Record(CallRecord(Call::kGetSystemDirectory)).failed || state_.systemDirectory.empty())
+    return 0;
+  const UINT length = static_cast<UINT>(state_.systemDirectory.size());
   if (buffer == nullptr || size <= length) return length + 1;
-  std::memcpy(buffer, systemDirectory_.c_str(), length + 1);
+  std::memcpy(buffer, state_.systemDirectory.c_str(), length + 1);
   return length;
 }
 
 HANDLE FakePlatform::GetProcessHeap() {
-  return Record(CallRecord(Call::kGetProcessHeap)).failed ? nullptr : &fakeHeap;
+  return RecordThen(CallRecord(Call::kGetProcessHeap), HANDLE{nullptr},
+                    [] { return static_cast<HANDLE>(&fakeHeap); });
 }
 
 LPVOID FakePlatform::HeapAlloc(DWORD flags, SIZE_T bytes) {
@@ -186,22 +176,22 @@ LPVOID FakePlatform::HeapAlloc(DWORD flags, SIZE_T bytes) {
   if (memory == nullptr) return nullptr;
   // Garbage unless zeroed memory is asked for, as a real heap may give.
   std::memset(memory, (flags & HEAP_ZERO_MEMORY) != 0 ? 0 : 0xA5, bytes);
-  liveBlocks_.emplace_back(memory, bytes);
+  state_.liveBlocks.emplace_back(memory, bytes);
   return memory;
 }
 
 BOOL FakePlatform::HeapFree(LPVOID memory) {
-  auto block = std::find_if(liveBlocks_.begin(), liveBlocks_.end(),
+  auto block = std::find_if(state_.liveBlocks.begin(), state_.liveBlocks.end(),
                             [memory](const auto& live) { return live.first == memory; });
-  if (block == liveBlocks_.end()) std::abort();  // never allocated, or released twice
+  if (block == state_.liveBlocks.end()) std::abort();  // never allocated, or released twice
   CallRecord record(Call::kHeapFree);
   record.bytes = block->second;
   Record(std::move(record));
   const auto* bytes = static_cast<const std::uint8_t*>(memory);
   const bool wiped =
       std::all_of(bytes, bytes + block->second, [](std::uint8_t b) { return b == 0; });
-  releases_.push_back({block->second, wiped});
-  liveBlocks_.erase(block);
+  state_.releases.push_back({block->second, wiped});
+  state_.liveBlocks.erase(block);
   std::free(memory);
   return 1;
 }
@@ -212,16 +202,16 @@ BOOL FakePlatform::WriteFile(HANDLE file, LPCVOID buffer, DWORD length, LPDWORD 
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);
   record.input.assign(bytes, bytes + length);
   if (written != nullptr) *written = 0;
-  if (Record(std::move(record)).failed) return 0;
-  if (static_cast<int>(CallsOf(Call::kWriteFile).size()) == shortWrite_) length /= 2;
-  return host::WriteToFile(file, buffer, length, written);
+  return RecordThen(std::move(record), BOOL{0}, [&] {
+    const bool shortened = static_cast<int>(CallsOf(Call::kWriteFile).size()) == state_.shortWrite;
+    return host::WriteToFile(file, buffer, shortened ? length / 2 : length, written);
+  });
 }
 
 BOOL FakePlatform::FlushFileBuffers(HANDLE file) {
   CallRecord record(Call::kFlushFileBuffers);
   record.handle = file;
-  if (Record(std::move(record)).failed) return 0;
-  return host::FlushFile(file);
+  return RecordThen(std::move(record), BOOL{0}, [&] { return host::FlushFile(file); });
 }
 
 BOOL FakePlatform::MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
@@ -229,15 +219,13 @@ BOOL FakePlatform::MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
   record.path = from;
   record.target = to;
   record.flags = flags;
-  if (Record(std::move(record)).failed) return 0;
-  return host::RenameFile(from, to, flags);
+  return RecordThen(std::move(record), BOOL{0}, [&] { return host::RenameFile(from, to, flags); });
 }
 
 BOOL FakePlatform::DeleteFile(LPCSTR name) {
   CallRecord record(Call::kDeleteFile);
   record.path = name;
-  if (Record(std::move(record)).failed) return 0;
-  return host::RemoveFile(name);
+  return RecordThen(std::move(record), BOOL{0}, [&] { return host::RemoveFile(name); });
 }
 
 }  // namespace kelvane::fake

@@ -78,39 +78,39 @@ class FakePlatform {
   // next scripted nonce (0x2A when none is left); a command request copies
   // the next scripted reply, up to the output length (nothing when none is
   // left); a list request copies the next scripted snapshot.
-  void ScriptNonce(std::uint8_t nonce) { nonces_.push_back(nonce); }
-  void ScriptReply(const std::string& bytes) { replies_.push_back(bytes); }
-  void ScriptList(const std::vector<std::uint8_t>& snapshot) { lists_.push_back(snapshot); }
+  void ScriptNonce(std::uint8_t nonce) { state_.nonces.push_back(nonce); }
+  void ScriptReply(const std::string& bytes) { state_.replies.push_back(bytes); }
+  void ScriptList(const std::vector<std::uint8_t>& snapshot) { state_.lists.push_back(snapshot); }
   // Replaces the scripted driver, for example with the driver model.
-  void SetDriver(Driver driver) { driver_ = std::move(driver); }
+  void SetDriver(Driver driver) { state_.driver = std::move(driver); }
   // Runs when a device handle's life ends, for a driver that keeps state
   // per handle.
-  void OnDeviceClose(std::function<void(HANDLE)> hook) { onDeviceClose_ = std::move(hook); }
+  void OnDeviceClose(std::function<void(HANDLE)> hook) { state_.onDeviceClose = std::move(hook); }
 
-  void SetSystemDirectory(const std::string& directory) { systemDirectory_ = directory; }
+  void SetSystemDirectory(const std::string& directory) { state_.systemDirectory = directory; }
 
   // Faults. A call fails when any rule matches; numbers count from 1.
-  void FailAll(Call call) { failAll_.push_back(call); }
-  void FailNthCall(int n) { failNthCall_ = n; }              // heap calls not counted
-  void FailNthAllocation(int n) { failNthAllocation_ = n; }  // HeapAlloc only
+  void FailAll(Call call) { state_.failAll.push_back(call); }
+  void FailNthCall(int n) { state_.failNthCall = n; }              // heap calls not counted
+  void FailNthAllocation(int n) { state_.failNthAllocation = n; }  // HeapAlloc only
   // The n-th call of one kind fails; may be given for several n and kinds.
-  void FailNthCallOf(Call call, int n) { failNthOf_.emplace_back(call, n); }
-  bool Injected() const { return injected_; }
+  void FailNthCallOf(Call call, int n) { state_.failNthOf.emplace_back(call, n); }
+  bool Injected() const { return state_.injected; }
   // The n-th WriteFile writes only the first half of its bytes and still
   // reports success, with the count it wrote.
-  void ShortenNthWrite(int n) { shortWrite_ = n; }
+  void ShortenNthWrite(int n) { state_.shortWrite = n; }
 
   // Runs during every Sleep, after the clock has advanced.
-  void OnSleep(std::function<void(DWORD)> hook) { onSleep_ = std::move(hook); }
+  void OnSleep(std::function<void(DWORD)> hook) { state_.onSleep = std::move(hook); }
   // The output buffer of the latest DeviceIoControl.
-  std::uint8_t* LastOutput() const { return lastOutput_; }
+  std::uint8_t* LastOutput() const { return state_.lastOutput; }
 
-  const std::vector<CallRecord>& calls() const { return calls_; }
+  const std::vector<CallRecord>& calls() const { return state_.calls; }
   std::vector<CallRecord> CallsOf(Call call) const;
-  std::uint64_t clock() const { return clock_; }
-  std::size_t OpenDevices() const { return openDevices_.size(); }
-  std::size_t LiveAllocations() const { return liveBlocks_.size(); }
-  const std::vector<Release>& releases() const { return releases_; }
+  std::uint64_t clock() const { return state_.clock; }
+  std::size_t OpenDevices() const { return state_.openDevices.size(); }
+  std::size_t LiveAllocations() const { return state_.liveBlocks.size(); }
+  const std::vector<Release>& releases() const { return state_.releases; }
 
   // The entry points behind the Win32 names.
   HANDLE CreateFile(LPCSTR name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* attributes,
@@ -135,25 +135,37 @@ class FakePlatform {
   BOOL ScriptedDriver(DWORD code, std::uint8_t* out, DWORD outLength, DWORD* returned);
   bool IsDevice(HANDLE handle) const;
 
-  std::vector<CallRecord> calls_;
-  std::uint64_t clock_ = 0;
-  bool injected_ = false;
-  int platformCalls_ = 0, allocations_ = 0;
-  int failNthCall_ = 0, failNthAllocation_ = 0, shortWrite_ = 0;
-  std::vector<Call> failAll_;
-  std::vector<std::pair<Call, int>> failNthOf_;
-  std::deque<std::uint8_t> nonces_;
-  std::deque<std::string> replies_;
-  std::deque<std::vector<std::uint8_t>> lists_;
-  Driver driver_;
-  std::function<void(DWORD)> onSleep_;
-  std::function<void(HANDLE)> onDeviceClose_;
-  std::uint8_t* lastOutput_ = nullptr;
-  std::string systemDirectory_;
-  std::vector<HANDLE> openDevices_;
-  std::uintptr_t nextDevice_ = 0;
-  std::vector<std::pair<void*, std::size_t>> liveBlocks_;
-  std::vector<Release> releases_;
+  // Everything the fake keeps between calls; Reset replaces it whole.
+  struct State {
+    std::vector<CallRecord> calls;
+    std::uint64_t clock = 0;
+    bool injected = false;
+    int platformCalls = 0, allocations = 0;
+    int failNthCall = 0, failNthAllocation = 0, shortWrite = 0;
+    std::vector<Call> failAll;
+    std::vector<std::pair<Call, int>> failNthOf;
+    std::deque<std::uint8_t> nonces;
+    std::deque<std::string> replies;
+    std::deque<std::vector<std::uint8_t>> lists;
+    Driver driver;
+    std::function<void(DWORD)> onSleep;
+    std::function<void(HANDLE)> onDeviceClose;
+    std::uint8_t* lastOutput = nullptr;
+    std::string systemDirectory;
+    std::vector<HANDLE> openDevices;
+    std::uintptr_t nextDevice = 0;
+    std::vector<std::pair<void*, std::size_t>> liveBlocks;
+    std::vector<Release> releases;
+  };
+
+  // Records the call; `failure` when a fault is injected into it, else
+  // what `forward` gives.
+  template <typename Result, typename Forward>
+  Result RecordThen(CallRecord record, Result failure, const Forward& forward) {
+    return Record(std::move(record)).failed ? failure : forward();
+  }
+
+  State state_;
 };
 
 }  // namespace kelvane::fake
