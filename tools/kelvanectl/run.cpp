@@ -10,6 +10,7 @@
 #include "tools/kelvanectl/library.h"
 #include "tools/kelvanectl/listing.h"
 #include "tools/kelvanectl/terminal.h"
+#include "tools/kelvanectl/version.h"
 
 namespace kelvanectl {
 namespace {
@@ -101,6 +102,7 @@ int RunStatus(const Invocation& invocation, const Library& library) {
 }  // namespace
 
 int Run(const std::vector<std::string>& arguments) {
+  if (AsksVersion(arguments)) return RunVersion(arguments);
   Invocation invocation;
   std::string error;
   if (!ParseCommandLine(arguments, &invocation, &error)) {
