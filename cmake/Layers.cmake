@@ -44,7 +44,7 @@ function(kelvane_layer target)
     endif()
   endif()
   target_link_libraries(${target} PRIVATE kelvane_warnings kelvane_sanitizers
-                                          kelvane_coverage_runtime)
+                                          kelvane_coverage_runtime kelvane_reproducible)
   if(LAYER_COVERED)
     target_link_libraries(${target} PRIVATE kelvane_coverage)
   endif()

@@ -1,9 +1,10 @@
 # The SM4 transport key shared by the library and the driver: the setting
 # KELVANE_TRANSPORT_KEY, 32 hex digits. Without it a random development key
 # is generated once per build tree and kept there, so the library and the
-# stand-in drivers built in one tree agree. The key reaches the code as a
-# generated header in the build tree, never as a constant in the sources,
-# and no message ever shows it.
+# stand-in drivers built in one tree agree; a release build (KELVANE_RELEASE)
+# stops without one. The key reaches the code as a generated header in the
+# build tree, never as a constant in the sources, and no message ever
+# shows it.
 
 set(KELVANE_TRANSPORT_KEY "" CACHE STRING "SM4 transport key shared with the driver (32 hex digits)")
 
@@ -14,6 +15,10 @@ block(SCOPE_FOR VARIABLES)
   if(NOT KELVANE_TRANSPORT_KEY STREQUAL "")
     set(key "${KELVANE_TRANSPORT_KEY}")
     set(origin "KELVANE_TRANSPORT_KEY")
+  elseif(KELVANE_RELEASE)
+    message(FATAL_ERROR "kelvane: a release build needs the driver's transport key: configure it with "
+                        "-DKELVANE_TRANSPORT_KEY=<32 hexadecimal digits>. The random development key "
+                        "is for development builds only.")
   else()
     set(origin "the development transport key kept in ${key_file}")
     if(EXISTS "${key_file}")

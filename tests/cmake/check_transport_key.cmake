@@ -1,11 +1,12 @@
 # Configures the probe project with a transport key and checks the outcome.
 #
 #   cmake -DSOURCE=<repository> -DWORK=<scratch folder> [-DKEY=<key>]
-#         [-DEXPECT_ERROR=<regex> | -DEXPECT_BYTES=<header bytes>]
+#         [-DEXPECT_ERROR=<regex> | -DEXPECT_BYTES=<header bytes> | -DRELEASE=ON]
 #         -P check_transport_key.cmake
 #
 # EXPECT_ERROR: the configure step fails and says so. EXPECT_BYTES: it
-# succeeds and the generated header holds these bytes. Neither: no key is
+# succeeds and the generated header holds these bytes. RELEASE: a release
+# build stops without a key, and takes one given. None: no key is
 # given, and a development key is made, kept across reconfigures, warned
 # about in a release build, and checked when its file is damaged. In every
 # case no message shows the key.
@@ -55,6 +56,16 @@ elseif(DEFINED EXPECT_BYTES)
   string(FIND "${generated}" "{${EXPECT_BYTES}, }" at)
   expect("the header does not hold {${EXPECT_BYTES}, }:\n${generated}" NOT at EQUAL -1)
   expect_key_not_shown("${KEY}")
+elseif(RELEASE)
+  configure_probe(-DKELVANE_RELEASE=ON)
+  expect("a release build was configured without a key" NOT result EQUAL 0)
+  expect("the message does not say that a release needs the key"
+         said MATCHES "a release build needs the driver's transport key: configure it with -DKELVANE_TRANSPORT_KEY=")
+  expect("a development key was made for a release" NOT EXISTS "${WORK}/transport-key.txt")
+  expect("a header was generated without a key" NOT EXISTS "${header}")
+  configure_probe(-DKELVANE_RELEASE=ON -DKELVANE_TRANSPORT_KEY=00112233445566778899aabbccddeeff)
+  expect("a release build refused a key" result EQUAL 0)
+  expect("a release build with its key warned" NOT said MATCHES "development key")
 else()
   configure_probe()
   expect("configuring without a key failed" result EQUAL 0)

@@ -1,0 +1,72 @@
+# The shipped binaries: hardened Windows images in every build; in a
+# release build (KELVANE_RELEASE, the *-release presets) also the same bytes
+# from the same sources and key in any folder, and each binary stripped with
+# its debug information in a file beside it.
+
+# Every layer (kelvane_layer links it): in a release, debug information for
+# the separate files, and the build's folders under fixed names, so that
+# neither the binaries nor their debug files (whose checksum the binaries
+# hold) tell where they were built. The later map wins where both match.
+add_library(kelvane_reproducible INTERFACE)
+if(KELVANE_RELEASE)
+  target_compile_options(kelvane_reproducible INTERFACE -g
+    "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=/usr/src/kelvane"
+    "-ffile-prefix-map=${PROJECT_BINARY_DIR}=/usr/src/kelvane/build")
+endif()
+
+# kelvane_harden_image(TARGET): a Windows image the loader places anywhere
+# (DYNAMIC_BASE), whose data never runs (NX_COMPAT), and that declares it
+# registers no SEH handler (NO_SEH): none of our binaries sets one, since
+# GCC's i686 exceptions unwind by DWARF tables, and the test of the flags
+# checks that no code touches the handler chain at %fs:0.
+function(kelvane_harden_image target)
+  if(WIN32)
+    target_link_options(${target} PRIVATE -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-seh)
+  endif()
+endfunction()
+
+# kelvane_stack_protector(TARGET...): -fstack-protector-strong for the code
+# of TARGETs. On Windows it links libssp in, which imports ADVAPI32.dll for
+# its random guard: right for kelvanectl.exe, not for kelvane.dll (KERNEL32
+# and msvcrt alone) nor kelvane.sys (no C runtime in the kernel).
+function(kelvane_stack_protector)
+  foreach(target IN LISTS ARGN)
+    target_compile_options(${target} PRIVATE -fstack-protector-strong)
+    target_link_options(${target} PRIVATE -fstack-protector-strong)
+  endforeach()
+endfunction()
+
+# kelvane_release_binary(TARGET): in a release build, TARGET's file without
+# time stamp, stripped, its debug information in FILE.debug beside it and
+# named in its .gnu_debuglink section (with the debug file's CRC), which
+# gdb and objdump follow. objcopy stamps a PE file it writes with the time
+# unless SOURCE_DATE_EPOCH says otherwise: zero, as --no-insert-timestamp.
+function(kelvane_release_binary target)
+  if(NOT KELVANE_RELEASE)
+    return()
+  endif()
+  if(WIN32)
+    target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp)
+  endif()
+  set(objcopy "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=0 "${CMAKE_OBJCOPY}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${objcopy} --only-keep-debug "$<TARGET_FILE:${target}>" "$<TARGET_FILE:${target}>.debug"
+    COMMAND ${objcopy} --strip-all "--add-gnu-debuglink=$<TARGET_FILE:${target}>.debug"
+            "$<TARGET_FILE:${target}>"
+    VERBATIM)
+endfunction()
+
+# kelvane_shipped_binary(TARGET TYPE APP|DLL|DRV DESCRIPTION TEXT
+#                        [STACK_PROTECTED TARGET...]): everything a binary
+# that ships gets, called where TARGET is made: its version, a hardened
+# image, a release's stripped file; and a stack protector for TARGET and
+# the libraries named, where it suits the binary.
+function(kelvane_shipped_binary target)
+  cmake_parse_arguments(PARSE_ARGV 1 ship "" "TYPE;DESCRIPTION" "STACK_PROTECTED")
+  kelvane_version_resource(${target} "${ship_DESCRIPTION}" ${ship_TYPE})
+  kelvane_harden_image(${target})
+  kelvane_release_binary(${target})
+  if(ship_STACK_PROTECTED)
+    kelvane_stack_protector(${target} ${ship_STACK_PROTECTED})
+  endif()
+endfunction()
