@@ -1,0 +1,60 @@
+# cmake --install and CPack: the library with its header, the CMake package
+# (find_package(kelvane CONFIG) gives kelvane::kelvane) and, on Linux, a
+# pkg-config file; the tool and the driver; the docs. On Windows also
+# kelvane.def and an import library for MSVC's linker beside mingw's.
+include(CMakePackageConfigHelpers)
+
+set(KELVANE_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/kelvane")
+install(TARGETS kelvane EXPORT kelvane-targets
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+  INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+install(FILES include/kelvane.h DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+install(EXPORT kelvane-targets NAMESPACE kelvane:: DESTINATION "${KELVANE_CMAKE_DIR}")
+configure_package_config_file(cmake/kelvane-config.cmake.in kelvane-config.cmake
+  INSTALL_DESTINATION "${KELVANE_CMAKE_DIR}")
+write_basic_package_version_file(kelvane-config-version.cmake COMPATIBILITY SameMajorVersion)
+install(FILES "${PROJECT_BINARY_DIR}/kelvane-config.cmake" "${PROJECT_BINARY_DIR}/kelvane-config-version.cmake"
+  DESTINATION "${KELVANE_CMAKE_DIR}")
+
+install(TARGETS kelvanectl RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(DIRECTORY docs/ DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+if(WIN32)
+  install(PROGRAMS "$<TARGET_FILE:kelvane_sys>" DESTINATION driver)
+  install(FILES kelvane.def DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+  # kelvane.lib for MSVC's linker: short import records (the COFF import
+  # library format), each mapping the caller's _Name@N to the undecorated
+  # export, from the same decorated .def as mingw's kelvane.dll.a.
+  find_program(KELVANE_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
+  set(msvc_def "${PROJECT_BINARY_DIR}/kelvane-msvc.def")
+  kelvane_stdcall_def("${PROJECT_SOURCE_DIR}/include/kelvane.h" "${PROJECT_SOURCE_DIR}/kelvane.def" "${msvc_def}")
+  set(msvc_import "${PROJECT_BINARY_DIR}/kelvane.lib")
+  add_custom_command(OUTPUT "${msvc_import}"
+    COMMAND "${KELVANE_LLVM_DLLTOOL}" -m i386 -k -d "${msvc_def}" -D kelvane.dll -l kelvane.lib
+    DEPENDS "${msvc_def}" WORKING_DIRECTORY "${PROJECT_BINARY_DIR}" VERBATIM)
+  add_custom_target(kelvane_msvc_import ALL DEPENDS "${msvc_import}")
+  install(FILES "${msvc_import}" DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+else()
+  install(TARGETS kelvaned RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  # Relocatable: the prefix is found from where the file lies.
+  string(REGEX REPLACE "[^/]+" ".." KELVANE_PC_PREFIX "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+  configure_file(cmake/kelvane.pc.in kelvane.pc @ONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/kelvane.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+endif()
+
+# The packages: a ZIP for Windows, a .tar.gz for Linux, each with a
+# SHA256SUMS of every file in it.
+set(CPACK_PACKAGE_NAME kelvane)
+set(CPACK_PACKAGE_VENDOR kelvane)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "kelvane file-protection control library")
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win32)
+else()
+  set(CPACK_GENERATOR TGZ)
+  set(CPACK_SYSTEM_NAME linux-${CMAKE_SYSTEM_PROCESSOR})
+endif()
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/Checksums.cmake")
+include(CPack)

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs a Linux build tree into an empty folder, starts the installed
+# kelvaned, and builds and runs a front end against the installed library:
+# by find_package, and by pkg-config with the compiler alone. The installed
+# kelvanectl finds the installed library too.
+# usage: consumer_linux.sh BUILD-TREE WORK-FOLDER
+set -euo pipefail
+build=$1 work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+install=$work/install
+rm -rf "$work" && mkdir -p "$work"
+cmake --install "$build" --prefix "$install" >"$work/install.log"
+
+export KELVANE_ROOT=$work/root
+"$install/bin/kelvaned" --root "$KELVANE_ROOT" </dev/null >/dev/null 2>"$work/kelvaned.log" &
+daemon=$!
+trap 'kill $daemon' EXIT
+for _ in $(seq 200); do
+  grep -q serving "$work/kelvaned.log" && break
+  sleep 0.05
+done
+grep -q serving "$work/kelvaned.log" || { cat "$work/kelvaned.log"; exit 1; }
+
+cmake -S "$here/consumer" -B "$work/find-package" -DCMAKE_PREFIX_PATH="$install" >"$work/configure.log"
+cmake --build "$work/find-package" >"$work/build.log"
+"$work/find-package/consumer" /consumer/by-find-package
+
+export PKG_CONFIG_PATH=$install/lib/pkgconfig
+version=$(pkg-config --modversion kelvane)
+[ -e "$install/lib/libkelvane.so.$version" ] || { echo "kelvane.pc says version $version"; exit 1; }
+# shellcheck disable=SC2046 # the flags are words
+cc -Wall -Wextra -Werror "$here/consumer/consumer.c" -o "$work/pkg-config-consumer" \
+  $(pkg-config --cflags --libs kelvane) -Wl,-rpath,"$(pkg-config --variable=libdir kelvane)"
+"$work/pkg-config-consumer" /consumer/by-pkg-config
+
+# Both record the library by its SONAME, and the installed tool finds it.
+for program in "$work/find-package/consumer" "$work/pkg-config-consumer"; do
+  readelf -d "$program" | grep -q 'Shared library: \[libkelvane.so.1\]' ||
+    { echo "$program does not need libkelvane.so.1"; exit 1; }
+done
+"$install/bin/kelvanectl" --version | grep -qxF "Library: $install/bin/../lib/libkelvane.so, version $version" ||
+  { echo "the installed kelvanectl does not find the installed library"; exit 1; }
+echo "find_package and pkg-config consumers ran against the installed tree"
