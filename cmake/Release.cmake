@@ -32,7 +32,8 @@ endfunction()
 function(kelvane_stack_protector)
   foreach(target IN LISTS ARGN)
     target_compile_options(${target} PRIVATE -fstack-protector-strong)
-    target_link_options(${target} PRIVATE -fstack-protector-strong)
+    # Public: whatever links a library built so needs the guard's runtime.
+    target_link_options(${target} PUBLIC -fstack-protector-strong)
   endforeach()
 endfunction()
 

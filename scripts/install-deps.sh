@@ -8,12 +8,12 @@ set -euo pipefail
 
 packages=(
   cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  valgrind bats python3
+  valgrind bats python3 pkgconf
 )
 wine_packages=()
 if [ "${1:-}" != build ]; then
   packages+=(
-    g++-mingw-w64-i686 mingw-w64-i686-dev
+    g++-mingw-w64-i686 mingw-w64-i686-dev llvm
     python3-cryptography
     g++-s390x-linux-gnu qemu-user
     clang libclang-rt-14-dev gcovr

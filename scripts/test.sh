@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite, from a fresh machine: installs what it lacks, then
 # builds and runs every test under each preset, the win32 one under Wine,
-# prints the coverage and fuzzes each target for a bounded time.
+# prints the coverage, fuzzes each target for a bounded time, and checks
+# the release builds and their packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -76,3 +77,5 @@ run_preset fuzz
 
 echo "=== win32 (Wine)"
 bash scripts/test-wine.sh
+
+bash scripts/test-release.sh

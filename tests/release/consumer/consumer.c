@@ -12,6 +12,11 @@ static int check(int passed, const char* what) {
   return passed;
 }
 
+static int expect_result(int result, const char* call) {
+  if (result != 1) printf("consumer: %s gave %d, not 1\n", call, result);
+  return result == 1;
+}
+
 int main(int argc, char** argv) {
   const char* directory;
   char* snapshot;
@@ -21,7 +26,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   directory = argv[1];
-  if (!check(OnNoCtrlAdd(directory) == 1, "OnNoCtrlAdd did not add the directory")) return 1;
+  if (!expect_result(OnNoCtrlAdd(directory), "OnNoCtrlAdd")) return 1;
   snapshot = AddGetNoCtrlFileList();
   listed = check(snapshot != NULL, "AddGetNoCtrlFileList gave no list") &&
            check(GetFileListSize(snapshot) == 1, "the list does not hold one entry") &&
@@ -29,7 +34,7 @@ int main(int argc, char** argv) {
                  "the list does not hold the directory");
   FreeFileList(snapshot);
   if (!listed) return 1;
-  if (!check(OnNoCtrlDel(directory) == 1, "OnNoCtrlDel did not delete the directory")) return 1;
+  if (!expect_result(OnNoCtrlDel(directory), "OnNoCtrlDel")) return 1;
   puts("consumer: ok");
   return 0;
 }
