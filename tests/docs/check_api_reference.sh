@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The API reference documents every export the header declares: each name
 # stands in a signature of its own, `type Name(arguments)`.
-# usage: check_reference.sh kelvane.h api.md
+# usage: check_api_reference.sh kelvane.h api.md
 set -euo pipefail
 header=$1 reference=$2
 
