@@ -39,12 +39,13 @@ _DECLARATIONS = {
 def load(name=None):
     """The library with every export declared. By name it is searched for
     as the system searches for libraries (beside the program and on PATH on
-    Windows, LD_LIBRARY_PATH and the system's folders on Linux)."""
+    Windows, LD_LIBRARY_PATH and the system's folders on Linux, where the
+    name is the library's SONAME)."""
     if os.name == "nt":
         # 32-bit Windows: the exports are __stdcall, which WinDLL calls.
         library = ctypes.WinDLL(name or "kelvane.dll")
     else:
-        library = ctypes.CDLL(name or "libkelvane.so")
+        library = ctypes.CDLL(name or "libkelvane.so.1")
     for export, (restype, argtypes) in _DECLARATIONS.items():
         function = getattr(library, export)
         function.restype = restype
