@@ -8,8 +8,10 @@
 
 namespace kelvane {
 
+// The compiler's memcpy, which every environment supplies, the kernel
+// included: a whole list is copied at its speed, not byte by byte.
 inline void CopyBytes(uint8_t* to, const uint8_t* from, size_t length) {
-  for (size_t i = 0; i < length; ++i) to[i] = from[i];
+  __builtin_memcpy(to, from, length);
 }
 
 inline bool AllZero(const uint8_t* bytes, size_t length) {

@@ -1,9 +1,13 @@
 // Wiping secrets so that the compiler cannot remove it.
 //
 // A memset of a buffer that dies right after is a dead store that g++ and
-// clang delete at -O2. Writing through a volatile pointer and then telling
-// the compiler that the memory was read keeps every store. Freestanding, so
-// the driver model and the kernel driver use the same function.
+// clang delete at -O2. Telling the compiler, right after the memset, that
+// the memory is read (an empty asm with the pointer as input and a memory
+// clobber, as the Linux kernel's memzero_explicit does) keeps every store,
+// and leaves the compiler free to clear the buffer at the speed of memset
+// rather than byte by byte. Freestanding: memset is one of the few
+// functions that every environment supplies, the kernel included, so the
+// driver model and the kernel driver use the same function.
 #ifndef KELVANE_BASE_WIPE_H
 #define KELVANE_BASE_WIPE_H
 
@@ -13,8 +17,7 @@
 namespace kelvane {
 
 inline void SecureWipe(void* memory, size_t length) {
-  volatile uint8_t* bytes = static_cast<volatile uint8_t*>(memory);
-  for (size_t i = 0; i < length; ++i) bytes[i] = 0;
+  __builtin_memset(memory, 0, length);
   __asm__ __volatile__("" : : "r"(memory) : "memory");
 }
 

@@ -2,27 +2,29 @@
 // opened and closed, requests with any control code, lengths and bytes,
 // sealed requests made by the library's builders (so that the fuzzer gets
 // past the seals and fills, empties and re-keys the lists), and persisted
-// images it has damaged. The input also supplies the model's randomness.
+// images and slot records it has damaged. The input also supplies the
+// model's randomness.
 //
 // Whatever comes, a request is refused without a byte written, or served
 // within its output length with the answer its exchange gives; the lists
-// hold well-formed, distinct paths; an image is restored only when its
-// lists are well-formed; and a wiped model holds nothing.
+// hold well-formed, distinct paths (whatever slot records were restored
+// into them); an image is restored only when its lists are well-formed;
+// and a wiped model holds nothing.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
+#include "driver/model/crc32c.h"
 #include "driver/model/model.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "src/commands/sealed_records.h"
-#include "src/crypto/md5.h"
 #include "transport_key.h"
 #include "wire/control_codes.h"
 
@@ -90,26 +92,40 @@ bool AllZero(const void* bytes, std::size_t length) {
   return std::memcmp(bytes, &kZero, length) == 0;
 }
 
-// One request; the answer, or nothing when it was refused. Checks what
-// every request promises.
-bool Control(DriverModel* model, std::uint32_t handle, const ControlCode& code, const Bytes& in,
-             bool nullInput, Bytes* answer = nullptr) {
-  Bytes out(code.outLength + 16, kCanary);
+// The output buffer of every request, with canaries behind the largest
+// answer: one for the whole run, as a list is 128 KiB.
+constexpr std::uint32_t kCanaries = 16;
+std::uint8_t* Output() {
+  static Bytes output(kSnapshotLength + kCanaries);
+  return output.data();
+}
+
+// Whether nothing but canaries follows the answer.
+bool CanariesStand(const std::uint8_t* behind, std::size_t length) {
+  static const Bytes canaries(kSnapshotLength + kCanaries, kCanary);
+  return std::memcmp(behind, canaries.data(), length) == 0;
+}
+
+// One request, its answer left in Output(); the answer's length, or 0 when
+// it was refused. Checks what every request promises.
+std::uint32_t Control(DriverModel* model, std::uint32_t handle, const ControlCode& code,
+                      const Bytes& in, bool nullInput) {
+  std::uint8_t* out = Output();
+  std::memset(out, kCanary, code.outLength + kCanaries);
   std::uint32_t returned = 0xFFFFFFFF;
   const bool served =
       ModelControl(model, handle, code.code, nullInput ? nullptr : in.data(),
-                   static_cast<std::uint32_t>(in.size()), out.data(), code.outLength, &returned);
+                   static_cast<std::uint32_t>(in.size()), out, code.outLength, &returned);
   Check(served == (returned != 0), "a served request returns bytes, a refused one none");
   Check(returned <= code.outLength, "an answer fits its output length");
-  Check(std::all_of(out.begin() + returned, out.end(), [](std::uint8_t b) { return b == kCanary; }),
+  Check(CanariesStand(out + returned, code.outLength + kCanaries - returned),
         "nothing is written behind the answer");
   if (served && code.outLength == kReplyLength) {
-    Check(std::memchr(out.data(), '\0', returned) == out.data() + returned - 1,
+    Check(std::memchr(out, '\0', returned) == out + returned - 1,
           "a reply is one NUL-terminated text");
   }
   if (served && code.outLength == kNonceLength) Check(out[0] != 0, "a nonce is not zero");
-  if (answer != nullptr) answer->assign(out.begin(), out.begin() + returned);
-  return served;
+  return returned;
 }
 
 // Every slot of every list holds a NUL-terminated path and zeros behind
@@ -118,12 +134,11 @@ void CheckLists(DriverModel* model) {
   const std::uint32_t handle = ModelOpen(model);
   if (handle == kNoModelHandle) return;
   for (const std::uint32_t list : kListCodes) {
-    Bytes snapshot;
-    Check(Control(model, handle, {list, 0, kSnapshotLength}, {}, false, &snapshot),
-          "a list is served");
+    Check(Control(model, handle, {list, 0, kSnapshotLength}, {}, false) != 0, "a list is served");
+    const std::uint8_t* snapshot = Output();
     std::set<std::string> paths;
     for (std::uint32_t slot = 0; slot < kSlotCount; ++slot) {
-      const std::uint8_t* bytes = snapshot.data() + slot * kSlotLength;
+      const std::uint8_t* bytes = snapshot + slot * kSlotLength;
       const auto* end = static_cast<const std::uint8_t*>(std::memchr(bytes, 0, kSlotLength));
       Check(end != nullptr, "a slot ends in a NUL");
       Check(AllZero(end, bytes + kSlotLength - end), "a slot is zero behind its path");
@@ -139,11 +154,18 @@ void CheckLists(DriverModel* model) {
 class ModelRun {
  public:
   explicit ModelRun(FuzzInput* input) : input_(input) {
-    ModelInit(model_.get(), kTransportKey, Draw, input_);
+    ModelInit(model_, kTransportKey, Draw, input_);
   }
 
+  // The damaged image, at two checksums over 400 KiB, costs more than a
+  // hundred requests: one selector value of 256 asks for it.
   void Step() {
-    switch (input_->Byte() % 5) {
+    const std::uint8_t selector = input_->Byte();
+    if (selector == 0xFF) {
+      RestoreDamagedImage();
+      return;
+    }
+    switch (selector % 5) {
       case 0:
         Open();
         break;
@@ -157,15 +179,15 @@ class ModelRun {
         LibraryRequest();
         break;
       default:
-        RestoreDamagedImage();
+        RestoreDamagedSlot();
         break;
     }
   }
 
   void Finish() {
-    CheckLists(model_.get());
-    ModelWipe(model_.get());
-    Check(AllZero(model_.get(), sizeof(DriverModel)), "a wiped model holds nothing");
+    CheckLists(model_);
+    ModelWipe(model_);
+    Check(AllZero(model_, sizeof(DriverModel)), "a wiped model holds nothing");
   }
 
  private:
@@ -174,14 +196,14 @@ class ModelRun {
   }
 
   void Open() {
-    const std::uint32_t handle = ModelOpen(model_.get());
+    const std::uint32_t handle = ModelOpen(model_);
     Check(handle != kNoModelHandle || open_.size() == kModelHandles, "a free handle opens");
     Check(handle == kNoModelHandle || open_.insert(handle).second, "an open handle is new");
   }
 
   void Close() {
     const std::uint32_t handle = PickHandle();
-    ModelClose(model_.get(), handle);
+    ModelClose(model_, handle);
     open_.erase(handle);
   }
 
@@ -205,7 +227,7 @@ class ModelRun {
     if (pick & 0x20) code.outLength = input_->Word() % (kSnapshotLength + 1);
     const bool nullInput = (pick & 0x10) != 0;
     const bool served =
-        Control(model_.get(), handle, code, input_->Bytes(code.inLength), nullInput);
+        Control(model_, handle, code, input_->Bytes(code.inLength), nullInput) != 0;
     Check(!served || IsProtocolRequest(handle, code, nullInput),
           "a request on no open handle, with an unknown code or other lengths is refused");
   }
@@ -224,17 +246,18 @@ class ModelRun {
     const std::uint32_t handle = PickHandle();
     const LibraryCommand& command =
         kLibraryCommands[input_->Byte() % (sizeof kLibraryCommands / sizeof kLibraryCommands[0])];
-    Bytes nonce = {input_->Byte()};
-    if (command.nonceCode != 0 && (nonce[0] & 1) != 0) {
-      Control(model_.get(), handle, {command.nonceCode, 0, kNonceLength}, {}, false, &nonce);
+    std::uint8_t nonce = input_->Byte();
+    if (command.nonceCode != 0 && (nonce & 1) != 0) {
+      const bool drawn = Control(model_, handle, {command.nonceCode, 0, kNonceLength}, {}, false);
+      nonce = drawn ? Output()[0] : 0;
     }
-    const std::int32_t value = static_cast<std::int8_t>(nonce.empty() ? 0 : nonce[0]);
+    const std::int32_t value = static_cast<std::int8_t>(nonce);
     const std::string code = input_->Text(24);
     const std::string newCode = input_->Text(24);
     const std::string path = input_->Text(kMaxPathLength);
     const Bytes request =
         Build(command.request, code.c_str(), newCode.c_str(), path.c_str(), value);
-    Control(model_.get(), handle,
+    Control(model_, handle,
             {command.commandCode, static_cast<std::uint32_t>(request.size()), kReplyLength},
             request, false);
   }
@@ -265,30 +288,54 @@ class ModelRun {
     return BytesOf(request);
   }
 
+  // A slot record, as saved or with bytes changed and its checksum made
+  // right again, restored into the model: refused, or written where the
+  // lists stay well-formed (CheckLists tells at the end).
+  void RestoreDamagedSlot() {
+    Bytes record(kModelSlotRecordLength);
+    if (!ModelSaveSlot(model_, input_->Word() % (kModelSlots + 1), record.data())) return;
+    constexpr std::uint32_t kChecked = kModelSlotRecordLength - 4;
+    const std::uint8_t changes = input_->Byte() % 4;
+    for (std::uint8_t change = 0; change < changes; ++change) {
+      record[input_->Word() % kChecked] = input_->Byte();
+    }
+    StoreLittleEndian32(model::Crc32c(record.data(), kChecked), record.data() + kChecked);
+    Check(ModelRestoreSlot(model_, record.data(), kModelSlotRecordLength) || changes > 0,
+          "a slot record as saved is restored");
+  }
+
   // The model's image, as saved or with bytes changed and its checksum
   // made right again, restored into a second model: refused, or restored
   // to lists that are well-formed; as saved, always restored. Once per
-  // input, as each costs two digests over the whole image.
+  // input at most.
   void RestoreDamagedImage() {
     if (imageRestored_) return;
     imageRestored_ = true;
     Bytes image(kModelImageLength);
-    ModelSaveImage(model_.get(), image.data());
-    constexpr std::uint32_t kChecksumOffset = kModelImageLength - kDigestLength;
+    ModelSaveImage(model_, image.data());
+    constexpr std::uint32_t kCheckOffset = kModelImageLength - kModelImageCheckLength;
     const std::uint8_t changes = input_->Byte() % 8;
     for (std::uint8_t change = 0; change < changes; ++change) {
-      image[input_->Word() % kChecksumOffset] = input_->Byte();
+      image[input_->Word() % kCheckOffset] = input_->Byte();
     }
-    Md5Digest(image.data(), kChecksumOffset, image.data() + kChecksumOffset);
-    ModelInit(restored_.get(), kTransportKey, Draw, input_);
-    const bool restored = ModelRestoreImage(restored_.get(), image.data(), kModelImageLength);
+    StoreLittleEndian32(model::Crc32c(image.data(), kCheckOffset), image.data() + kCheckOffset);
+    ModelInit(restored_, kTransportKey, Draw, input_);
+    const bool restored = ModelRestoreImage(restored_, image.data(), kModelImageLength);
     Check(restored || changes > 0, "an image as saved is restored");
-    if (restored) CheckLists(restored_.get());
+    if (restored) CheckLists(restored_);
+  }
+
+  // Two models for the whole run, each 400 KiB: ModelInit makes them new
+  // for every input, and allocating them afresh would cost more than most
+  // inputs do.
+  static DriverModel* Storage(int which) {
+    static DriverModel models[2];
+    return &models[which];
   }
 
   FuzzInput* input_;
-  std::unique_ptr<DriverModel> model_ = std::make_unique<DriverModel>();
-  std::unique_ptr<DriverModel> restored_ = std::make_unique<DriverModel>();
+  DriverModel* model_ = Storage(0);
+  DriverModel* restored_ = Storage(1);
   std::set<std::uint32_t> open_;
   bool imageRestored_ = false;
 };
@@ -302,5 +349,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ModelRun run(&input);
   while (!input.empty()) run.Step();
   run.Finish();
+  // The builders' heap is the fake's: what it recorded is released within
+  // the input, so that its record does not grow run by run and libFuzzer
+  // sees as many frees as allocations.
+  FakePlatform& fake = FakePlatform::Instance();
+  CheckNothingLeft(fake);
+  fake.Reset();
   return 0;
 }

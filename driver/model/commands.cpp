@@ -39,13 +39,13 @@ const char* Insert(DriverModel* model, ListKind list, const uint8_t* path,
   ModelEntry* slot = FreeSlot(ListOf(model, list));
   if (slot == nullptr) return texts.addFailed;
   StoreEntry(slot, path, digest);
-  ++model->revision;
+  NoteChange(model, slot);
   return texts.added;
 }
 
 const char* Erase(DriverModel* model, ListKind list, ModelEntry* entry) {
   EraseEntry(entry);
-  ++model->revision;
+  NoteChange(model, entry);
   return TextsOf(list).removed;
 }
 
@@ -91,7 +91,7 @@ const char* Rekey(DriverModel* model, ModelHandleState* handle, ListKind list,
   if (!OpenRekey(entry->digest, request, newDigest)) return reply::kWrongCode;
   CopyBytes(entry->digest, newDigest, kDigestLength);
   SecureWipeObject(newDigest);
-  ++model->revision;
+  NoteChange(model, entry);
   return reply::kRekeySucceeded;
 }
 

@@ -28,6 +28,13 @@ void StoreEntry(ModelEntry* entry, const uint8_t* path, const uint8_t digest[kDi
 
 void EraseEntry(ModelEntry* entry) { SecureWipeObject(*entry); }
 
+void NoteChange(DriverModel* model, const ModelEntry* entry) {
+  const auto* first = reinterpret_cast<const uint8_t*>(model->lists);
+  const auto* written = reinterpret_cast<const uint8_t*>(entry);
+  model->changedSlot = static_cast<uint32_t>((written - first) / sizeof(ModelEntry));
+  ++model->revision;
+}
+
 void WriteSnapshot(const ModelList& list, uint8_t* out) {
   for (const ModelEntry& entry : list.entries) {
     CopyBytes(out, entry.path, kSlotLength);

@@ -49,6 +49,7 @@ struct DriverModel {
   ModelRandom random;
   void* randomContext;
   uint32_t revision;            // counts changes of the lists
+  uint32_t changedSlot;         // the slot the last change wrote, counted over the three lists
   ModelList lists[kListKinds];  // controlled objects, trusted processes, non-controlled directories
   ModelHandleState handles[kModelHandles];
 };
@@ -77,16 +78,37 @@ bool ModelControl(DriverModel* model, uint32_t handle, uint32_t code, const uint
 uint32_t ModelRevision(const DriverModel* model);
 
 // The persisted lists: a fixed-size byte image with a magic, a version and
-// a checksum. It holds credential digests: keep it from other users and
-// wipe it after use.
+// a checksum field, its last kModelImageCheckLength bytes, which also tell
+// one image from another. It holds credential digests: keep it from other
+// users and wipe it after use.
+inline constexpr uint32_t kModelImageCheckLength = 16;
 inline constexpr uint32_t kModelImageLength =
-    8 + 3 * kSlotCount * sizeof(ModelEntry) + kDigestLength;
+    8 + 3 * kSlotCount * sizeof(ModelEntry) + kModelImageCheckLength;
 
 void ModelSaveImage(const DriverModel* model, uint8_t image[kModelImageLength]);
 // Replaces the lists with the image's. False, and the model unchanged, when
-// the image is not one ModelSaveImage wrote: wrong length, magic, version
-// or checksum, or an entry that is not well-formed.
+// the image is not one ModelSaveImage wrote, now or in an earlier version:
+// wrong length, magic, version or checksum, or an entry that is not
+// well-formed.
 bool ModelRestoreImage(DriverModel* model, const uint8_t* image, uint32_t length);
+
+// One slot of the lists as a record, so that a host can journal each change
+// (every change writes one slot) rather than save the whole image: the
+// slot's number, its entry and a checksum, against damage. It holds a
+// credential digest, as the image does.
+inline constexpr uint32_t kModelSlots = kListKinds * kSlotCount;
+inline constexpr uint32_t kModelSlotRecordLength = 4 + sizeof(ModelEntry) + 4;
+
+// The slot that the last change of the lists wrote.
+uint32_t ModelChangedSlot(const DriverModel* model);
+// False, with nothing written, when there is no such slot.
+bool ModelSaveSlot(const DriverModel* model, uint32_t slot,
+                   uint8_t record[kModelSlotRecordLength]);
+// Writes the record's slot. False, and the model unchanged, when the record
+// is not one ModelSaveSlot wrote (length, slot number or checksum), or when
+// its entry is not well-formed or its path stands in another slot of the
+// list.
+bool ModelRestoreSlot(DriverModel* model, const uint8_t* record, uint32_t length);
 
 }  // namespace kelvane
 

@@ -90,9 +90,10 @@ def library_request(command, code=b"code", new_code=b"", path=b"C:\\data", nonce
 
 
 def driver_model():
-    # Steps: 0 open, 1 close, 2 any request, 3 a request of the library,
-    # 4 restore a damaged image; the lists are checked at the end. The
-    # library's requests:
+    # Steps, by a selector byte modulo 5: 0 open, 1 close, 2 any request,
+    # 3 a request of the library, 4 restore a damaged slot record; the
+    # selector 0xFF restores a damaged image. The lists are checked at the
+    # end. The library's requests:
     # 0 add object, 1 add process, 2 delete object, 3 delete process,
     # 4 re-key, 5 add and 6 delete a non-controlled directory.
     open_handle = bytes([0])
@@ -115,9 +116,15 @@ def driver_model():
     write("driver_model", "unknown-handle", bytes([2, 0xFF]) + (7).to_bytes(4, "little") + bytes([0]))
     write("driver_model", "every-handle", bytes([0]) * 66 + bytes([1, 3]) + open_handle)
     write("driver_model", "close-unknown-handle", open_handle + bytes([1, 0xFF]) + (99).to_bytes(4, "little"))
-    write("driver_model", "image-as-saved", open_handle + library_request(0) + bytes([4, 0]))
+    write("driver_model", "image-as-saved", open_handle + library_request(0) + bytes([0xFF, 0]))
     write("driver_model", "image-damaged",
-          open_handle + library_request(0) + bytes([4, 1]) + (8 + 255).to_bytes(4, "little") + b"x")
+          open_handle + library_request(0) + bytes([0xFF, 1]) + (8 + 255).to_bytes(4, "little") + b"x")
+    # Step 4: the slot (a word), the number of changes, each at a word.
+    write("driver_model", "slot-record-as-saved",
+          open_handle + library_request(0) + bytes([4]) + (0).to_bytes(4, "little") + bytes([0]))
+    write("driver_model", "slot-record-moved",
+          open_handle + library_request(0) + bytes([4]) + (0).to_bytes(4, "little") + bytes([1]) +
+          (0).to_bytes(4, "little") + bytes([1]))
 
 
 def request_frame(code, in_length, out_length, payload=None):

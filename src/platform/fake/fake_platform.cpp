@@ -68,9 +68,10 @@ BOOL FakePlatform::ScriptedDriver(DWORD code, std::uint8_t* out, DWORD outLength
     bytes.assign(1, static_cast<char>(state_.nonces.empty() ? 0x2A : state_.nonces.front()));
     if (!state_.nonces.empty()) state_.nonces.pop_front();
   } else if (MakesExchange(code, Exchange::kList)) {
-    if (!state_.lists.empty())
-      bytes.assign(state_.lists.front().begin(), state_.lists.front().end());
-    if (!state_.lists.empty()) state_.lists.pop_front();
+    if (!state_.lists.empty()) {
+      bytes = std::move(state_.lists.front());
+      state_.lists.pop_front();
+    }
   } else if (!state_.replies.empty()) {
     bytes = state_.replies.front();
     state_.replies.pop_front();

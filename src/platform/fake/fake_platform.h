@@ -80,7 +80,9 @@ class FakePlatform {
   // left); a list request copies the next scripted snapshot.
   void ScriptNonce(std::uint8_t nonce) { state_.nonces.push_back(nonce); }
   void ScriptReply(const std::string& bytes) { state_.replies.push_back(bytes); }
-  void ScriptList(const std::vector<std::uint8_t>& snapshot) { state_.lists.push_back(snapshot); }
+  void ScriptList(const std::vector<std::uint8_t>& snapshot) {
+    state_.lists.emplace_back(reinterpret_cast<const char*>(snapshot.data()), snapshot.size());
+  }
   // Replaces the scripted driver, for example with the driver model.
   void SetDriver(Driver driver) { state_.driver = std::move(driver); }
   // Runs when a device handle's life ends, for a driver that keeps state
@@ -146,7 +148,7 @@ class FakePlatform {
     std::vector<std::pair<Call, int>> failNthOf;
     std::deque<std::uint8_t> nonces;
     std::deque<std::string> replies;
-    std::deque<std::vector<std::uint8_t>> lists;
+    std::deque<std::string> lists;
     Driver driver;
     std::function<void(DWORD)> onSleep;
     std::function<void(HANDLE)> onDeviceClose;
