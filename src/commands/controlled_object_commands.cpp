@@ -36,15 +36,11 @@ constexpr int kOtherReply = 0;
 using namespace kelvane;
 
 extern "C" KELVANE_API int KELVANE_CALL OnAddDirectory(const char* code, const char* path) {
-  ReplyText reply;
-  if (!SendAdmission(code::kAddObject, code, path, &reply)) return 0;
-  return MapReply(reply, kAddReplies, kOtherReply);
+  return AdmissionResult(code::kAddObject, code, path, kAddReplies, kOtherReply);
 }
 
 extern "C" KELVANE_API int KELVANE_CALL OnDelete(const char* code, const char* path) {
-  ReplyText reply;
-  if (!SendRemoval(code::kDeleteObject, code, path, &reply)) return 0;
-  return MapReply(reply, kDeleteReplies, kOtherReply);
+  return RemovalResult(code::kDeleteObject, code, path, kDeleteReplies, kOtherReply);
 }
 
 extern "C" KELVANE_API int KELVANE_CALL OnUpdate(const char* oldCode, const char* newCode,

@@ -10,6 +10,7 @@
 #ifndef KELVANE_COMMANDS_SEALED_COMMAND_H
 #define KELVANE_COMMANDS_SEALED_COMMAND_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "src/channel/reply.h"
@@ -23,6 +24,22 @@ bool SendRemoval(uint32_t controlCode, const char* code, const char* path, Reply
 // A RekeyRequest, with the nonce of class pw.
 bool SendRekey(uint32_t controlCode, const char* oldCode, const char* newCode, const char* path,
                ReplyText* reply);
+
+// The result of a command's reply by its reply table; 0 when nothing was
+// sent.
+template <size_t N>
+int AdmissionResult(uint32_t controlCode, const char* code, const char* path,
+                    const ReplyRow (&replies)[N], int otherwise) {
+  ReplyText reply;
+  return SendAdmission(controlCode, code, path, &reply) ? MapReply(reply, replies, otherwise) : 0;
+}
+
+template <size_t N>
+int RemovalResult(uint32_t controlCode, const char* code, const char* path,
+                  const ReplyRow (&replies)[N], int otherwise) {
+  ReplyText reply;
+  return SendRemoval(controlCode, code, path, &reply) ? MapReply(reply, replies, otherwise) : 0;
+}
 
 }  // namespace kelvane
 

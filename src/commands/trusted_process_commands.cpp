@@ -28,14 +28,10 @@ constexpr int kDeleteOtherReply = 2;
 using namespace kelvane;
 
 extern "C" KELVANE_API int KELVANE_CALL OnAddProcess(const char* code, const char* path) {
-  ReplyText reply;
-  if (!SendAdmission(code::kAddProcess, code, path, &reply)) return 0;
-  return MapReply(reply, kAddReplies, kAddOtherReply);
+  return AdmissionResult(code::kAddProcess, code, path, kAddReplies, kAddOtherReply);
 }
 
 // The path comes first here, the reverse of every other sealed command.
 extern "C" KELVANE_API int KELVANE_CALL OnPaDelete(const char* path, const char* code) {
-  ReplyText reply;
-  if (!SendRemoval(code::kDeleteProcess, code, path, &reply)) return 0;
-  return MapReply(reply, kDeleteReplies, kDeleteOtherReply);
+  return RemovalResult(code::kDeleteProcess, code, path, kDeleteReplies, kDeleteOtherReply);
 }
