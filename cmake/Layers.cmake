@@ -26,6 +26,9 @@ function(kelvane_expose target scope)
     endforeach()
   endforeach()
   target_include_directories(${target} ${scope} "${root}")
+  # Debug information, coverage data and __FILE__ name the sources, not
+  # the links.
+  target_compile_options(${target} ${scope} "-ffile-prefix-map=${root}=${KELVANE_SOURCE_DIR}")
 endfunction()
 
 # kelvane_layer(<target> [COVERED] [TRACED] [HEADERS <folder>...]): one of

@@ -11,6 +11,13 @@ bool ReplyMatches(const ReplyText& reply, const char* known) {
   return false;  // 64 equal bytes and no NUL among them
 }
 
+int MapReply(const ReplyText& reply, const ReplyRow* rows, size_t count, int otherwise) {
+  for (size_t i = 0; i < count; ++i) {
+    if (ReplyMatches(reply, rows[i].text)) return rows[i].result;
+  }
+  return otherwise;
+}
+
 bool ReplyStartsWith(const ReplyText& reply, const char* known, uint32_t count) {
   if (count > kReplyLength) return false;
   for (uint32_t i = 0; i < count; ++i) {

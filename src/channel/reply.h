@@ -26,12 +26,11 @@ struct ReplyRow {
 };
 
 // The result of the first row whose text the reply matches, else `otherwise`.
+int MapReply(const ReplyText& reply, const ReplyRow* rows, size_t count, int otherwise);
+
 template <size_t N>
 int MapReply(const ReplyText& reply, const ReplyRow (&rows)[N], int otherwise) {
-  for (const ReplyRow& row : rows) {
-    if (ReplyMatches(reply, row.text)) return row.result;
-  }
-  return otherwise;
+  return MapReply(reply, rows, N, otherwise);
 }
 
 }  // namespace kelvane

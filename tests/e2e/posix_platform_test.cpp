@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -207,6 +208,20 @@ TEST_F(PosixPlatformTest, DeletesAFileOnceOnly) {
 }
 
 // Requests the platform cannot carry out never reach the driver.
+TEST_F(PosixPlatformTest, TheHeapZeroesABlockWhenAskedTo) {
+  HANDLE heap = platform::GetProcessHeap();
+  ASSERT_NE(heap, nullptr);
+  for (const DWORD flags : {DWORD{0}, HEAP_ZERO_MEMORY}) {
+    auto* block = static_cast<unsigned char*>(platform::HeapAlloc(heap, flags, 4096));
+    ASSERT_NE(block, nullptr) << flags;
+    if (flags == HEAP_ZERO_MEMORY) {
+      EXPECT_TRUE(std::all_of(block, block + 4096, [](unsigned char b) { return b == 0; }));
+    }
+    block[4095] = 1;  // every byte is the caller's
+    EXPECT_TRUE(platform::HeapFree(heap, 0, block));
+  }
+}
+
 TEST_F(PosixPlatformTest, OverlappedOrOutputlessRequestsAreNotSent) {
   int ends[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
