@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  valgrind bats python3 pkgconf
+  valgrind bats python3 pkgconf nlohmann-json3-dev libtomlplusplus-dev
 )
 wine_packages=()
 if [ "${1:-}" != build ]; then

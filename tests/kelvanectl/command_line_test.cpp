@@ -32,10 +32,10 @@ TEST_P(ParseTest, GivesTheCommandAndItsPaths) {
   std::string error;
   ASSERT_TRUE(ParseCommandLine(Words(GetParam().line), &invocation, &error)) << error;
   if (GetParam().command == nullptr) {
-    EXPECT_EQ(invocation.command, nullptr);
+    EXPECT_FALSE(invocation.command);
   } else {
-    ASSERT_NE(invocation.command, nullptr);
-    EXPECT_STREQ(invocation.command->name, GetParam().command);
+    ASSERT_TRUE(invocation.command);
+    EXPECT_EQ(NameOf(*invocation.command), GetParam().command);
   }
   EXPECT_EQ(invocation.help, GetParam().help);
   EXPECT_EQ(invocation.noun, GetParam().noun);
@@ -61,6 +61,7 @@ const Parsed kLines[] = {
     Parsed{"help object rekey", "object rekey", true, "object", ""},
     Parsed{"status --help", "status", true, "", ""},
     Parsed{"completion bash", "completion bash", false, "completion", ""},
+    Parsed{"exempt remove --from - --quiet", "exempt remove", false, "exempt", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, ParseTest, ::testing::ValuesIn(kLines));
@@ -68,10 +69,13 @@ INSTANTIATE_TEST_SUITE_P(Lines, ParseTest, ::testing::ValuesIn(kLines));
 TEST(ParseTest, KeepsOptionsAndTheirValues) {
   Invocation invocation;
   std::string error;
-  ASSERT_TRUE(ParseCommandLine({"object", "remove", "--from=list.txt", "--library", "lib.so",
-                                "--keep-going", "--code-stdin", "--json", "/a"},
-                               &invocation, &error))
+  ASSERT_TRUE(
+      ParseCommandLine({"object", "remove", "--from=list.txt", "--library", "lib.so",
+                        "--keep-going", "--code-stdin", "--json", "--idempotent", "-q", "/a"},
+                       &invocation, &error))
       << error;
+  EXPECT_TRUE(invocation.idempotent);
+  EXPECT_TRUE(invocation.quiet);
   EXPECT_EQ(invocation.fromFile, "list.txt");
   EXPECT_EQ(invocation.library, "lib.so");
   EXPECT_TRUE(invocation.keepGoing);
@@ -124,6 +128,9 @@ const Refused kRefusals[] = {
     Refused{"completion bash --library a.so", "completion bash takes no --library"},
     Refused{"object add --from= /a", "--from needs a value"},
     Refused{"help object add /a", "help takes a command, not /a"},
+    Refused{"object list --idempotent", "object list takes no --idempotent"},
+    Refused{"object add --code-stdin --from - /a",
+            "--from - and --code-stdin both read standard input: give the paths in a file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, UsageErrorTest, ::testing::ValuesIn(kRefusals));

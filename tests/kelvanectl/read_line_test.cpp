@@ -9,6 +9,7 @@
 namespace kelvanectl {
 namespace {
 
+using frontend::Secret;
 using terminal::LineRead;
 
 // A stream of bytes that ReadLine reads one at a time; fails at `failAt`.

@@ -6,6 +6,11 @@
 #include "tools/kelvanectl/terminal.h"
 
 namespace kelvanectl {
+
+using frontend::BatchResult;
+using frontend::ItemResult;
+using frontend::Stop;
+
 namespace {
 
 struct StopText {
@@ -29,6 +34,8 @@ std::string Paths(size_t count) {
 
 }  // namespace
 
+const char kWaitingLine[] = "Waiting for the driver's verdict (about a second)...";
+
 std::string ItemLine(size_t index, size_t total, const ItemResult& result) {
   const std::string count =
       total > 1 ? "[" + std::to_string(index + 1) + "/" + std::to_string(total) + "] " : "";
@@ -49,57 +56,64 @@ std::string SummaryLine(const BatchResult& batch) {
   return line;
 }
 
-std::string BatchJson(const Command& command, const BatchResult& batch) {
-  Json json;
-  json.BeginObject().StringField("command", command.name).Key("results").BeginArray();
+const char* StopWord(Stop stop) { return TextOf(stop).word; }
+
+std::string BatchJson(const std::string& name, const BatchResult& batch) {
+  Json results = Json::array();
   for (const ItemResult& result : batch.results) {
-    json.BeginObject();
-    json.StringField("path", result.item->shown);
-    json.StringField("status", WordOf(result.sent.outcome.status));
-    json.NumberField("result", result.sent.result);
-    json.StringField("message", result.sent.outcome.message);
-    json.EndObject();
+    results.push_back({{"path", result.item->shown},
+                       {"status", WordOf(result.sent.outcome.status)},
+                       {"result", result.sent.result},
+                       {"message", result.sent.outcome.message}});
   }
-  json.EndArray().Key("summary").BeginObject();
-  json.NumberField("total", static_cast<long long>(batch.total));
-  json.NumberField("processed", static_cast<long long>(batch.results.size()));
-  json.NumberField("done", static_cast<long long>(batch.Done()));
-  json.NumberField("failed", static_cast<long long>(batch.Failed()));
-  json.Key("stopped");
-  if (const char* word = TextOf(batch.stop).word) {
-    json.String(word);
-  } else {
-    json.Null();
-  }
-  json.EndObject().EndObject();
-  return json.text();
+  const char* stopped = StopWord(batch.stop);
+  return Dump({{"command", name},
+               {"results", results},
+               {"summary",
+                {{"total", batch.total},
+                 {"processed", batch.results.size()},
+                 {"done", batch.Done()},
+                 {"failed", batch.Failed()},
+                 {"stopped", stopped != nullptr ? Json(stopped) : Json(nullptr)}}}});
 }
 
-BatchReport::BatchReport(const Command& command, size_t total, bool json)
-    : command_(command),
+BatchReport::BatchReport(std::string name, size_t total, ReportStyle style)
+    : name_(std::move(name)),
       total_(total),
-      json_(json),
-      bar_(total, total > 1 && terminal::IsTerminal(stderr)) {}
+      style_(style),
+      terminal_(terminal::IsTerminal(stderr)),
+      line_(terminal_ && !style.quiet) {}
 
-void BatchReport::Started() { bar_.Show(0); }
+void BatchReport::Started() {
+  if (total_ > 1) line_.Show(FormatBar(0, total_, EstimateLeft(0, total_, {})));
+}
+
+void BatchReport::Sending(size_t) {
+  if (total_ == 1) line_.Show(kWaitingLine);
+}
 
 void BatchReport::Reported(size_t index, const ItemResult& result) {
-  bar_.Clear();
+  line_.Clear();
   const std::string line = ItemLine(index, total_, result) + "\n";
-  if (!json_) {
+  if (style_.quiet) {
+    if (!IsDone(result.sent.outcome.status)) fprintf(stderr, "kelvanectl: %s", line.c_str());
+  } else if (!style_.json) {
     fputs(line.c_str(), stdout);
     fflush(stdout);
-  } else if (total_ > 1 && !terminal::IsTerminal(stderr)) {
+  } else if (total_ > 1 && !terminal_) {
     fputs(line.c_str(), stderr);
   }
-  bar_.Show(index + 1);
+  if (total_ > 1) {
+    line_.Show(
+        FormatBar(index + 1, total_, EstimateLeft(index + 1, total_, Clock::now() - start_)));
+  }
 }
 
 void BatchReport::Finished(const BatchResult& batch) {
-  bar_.Clear();
-  if (json_) {
-    puts(BatchJson(command_, batch).c_str());
-  } else if (total_ > 1) {
+  line_.Clear();
+  if (style_.json) {
+    puts(BatchJson(name_, batch).c_str());
+  } else if (total_ > 1 && !style_.quiet) {
     puts(SummaryLine(batch).c_str());
   }
 }

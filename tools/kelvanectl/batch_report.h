@@ -1,7 +1,9 @@
 // What a batch shows: a line per path as it goes (on standard output, or
 // with --json as plain progress lines on standard error when that is no
-// terminal), a progress bar when standard error is a terminal, and at the
-// end a summary, or the JSON document.
+// terminal), a progress bar when standard error is a terminal, or for a
+// single path the wait for the driver's verdict, and at the end a summary,
+// or the JSON document. With --quiet only the paths that were not done, on
+// standard error.
 #ifndef KELVANECTL_BATCH_REPORT_H
 #define KELVANECTL_BATCH_REPORT_H
 
@@ -9,32 +11,43 @@
 
 #include <string>
 
-#include "tools/kelvanectl/batch.h"
-#include "tools/kelvanectl/commands.h"
+#include "tools/frontend/batch.h"
 #include "tools/kelvanectl/progress.h"
 
 namespace kelvanectl {
 
 // "[2/5] /srv/data: put under control"; no count for a single path.
-std::string ItemLine(size_t index, size_t total, const ItemResult& result);
+std::string ItemLine(size_t index, size_t total, const frontend::ItemResult& result);
 // "Processed 5 paths: 4 done, 1 failed", and why it stopped if it did.
-std::string SummaryLine(const BatchResult& batch);
-// The JSON document of a whole batch.
-std::string BatchJson(const Command& command, const BatchResult& batch);
+std::string SummaryLine(const frontend::BatchResult& batch);
+// Why a batch stopped early, for --json: null when it did not.
+const char* StopWord(frontend::Stop stop);
+// The JSON document of a whole batch of the command `name`.
+std::string BatchJson(const std::string& name, const frontend::BatchResult& batch);
+
+extern const char kWaitingLine[];
+
+struct ReportStyle {
+  bool json = false;
+  bool quiet = false;
+};
 
 class BatchReport {
  public:
-  BatchReport(const Command& command, size_t total, bool json);
+  BatchReport(std::string name, size_t total, ReportStyle style);
 
   void Started();
-  void Reported(size_t index, const ItemResult& result);
-  void Finished(const BatchResult& batch);
+  void Sending(size_t index);
+  void Reported(size_t index, const frontend::ItemResult& result);
+  void Finished(const frontend::BatchResult& batch);
 
  private:
-  const Command& command_;
+  std::string name_;
   size_t total_;
-  bool json_;
-  ProgressBar bar_;
+  ReportStyle style_;
+  bool terminal_;
+  TransientLine line_;
+  Clock::time_point start_ = Clock::now();
 };
 
 }  // namespace kelvanectl

@@ -1,12 +1,15 @@
 #include "tools/kelvanectl/code_input.h"
 
-#include <string>
+#include <stdio.h>
 
-#include "tools/kelvanectl/code_page.h"
+#include "tools/frontend/code_page.h"
 #include "tools/kelvanectl/terminal.h"
 
 namespace kelvanectl {
 namespace {
+
+using frontend::CodesNeeded;
+using frontend::Encoding;
 
 Failure Unreadable(terminal::LineRead read, const std::string& what) {
   switch (read) {
@@ -15,8 +18,8 @@ Failure Unreadable(terminal::LineRead read, const std::string& what) {
     case terminal::LineRead::kEnd:
       return {kExitNoInput, "no " + what + " given"};
     case terminal::LineRead::kTooLong:
-      return {kExitData,
-              "the " + what + " is longer than " + std::to_string(kMaxCodeLength) + " bytes"};
+      return {kExitData, "the " + what + " is longer than " +
+                             std::to_string(frontend::kMaxCodeLength) + " bytes"};
     case terminal::LineRead::kNoTerminal:
       return {kExitNoInput, "no terminal to ask for the " + what +
                                 "; give it on standard input with --code-stdin"};
@@ -26,75 +29,85 @@ Failure Unreadable(terminal::LineRead read, const std::string& what) {
   return {kExitNoInput, "cannot read the " + what};
 }
 
-// One line of standard input, or one answer to `prompt` on the terminal.
-Failure ReadLine(bool fromStandardInput, const char* prompt, const std::string& what,
-                 Secret* line) {
-  return Unreadable(
-      fromStandardInput ? terminal::ReadStandardInput(line) : terminal::PromptHidden(prompt, line),
-      what);
+Failure Prompt(const std::string& prompt, const std::string& what, Secret* line) {
+  return Unreadable(terminal::PromptHidden(prompt.c_str(), line), what);
 }
 
-Failure Encode(const Secret& text, const std::string& what, Secret* encoded) {
-  size_t length = 0;
-  const Encoding encoding =
-      ToCodePage(std::string_view(text.c_str(), text.size()), encoded->data(), &length);
-  encoded->SetLength(length);
-  switch (encoding) {
-    case Encoding::kDone:
-      return {};
-    case Encoding::kNotUtf8:
-      return {kExitData, "the " + what + " is not UTF-8 text"};
-    case Encoding::kNotInCodePage:
-      return {kExitData,
-              "the " + what + " holds characters that " + CodePageName() + " cannot hold"};
-    case Encoding::kUnavailable:
-      break;
-  }
-  return {kExitSoftware, "cannot convert the " + what + ": this system lacks " + CodePageName()};
+// "New authorization code: " for "new authorization code".
+std::string PromptFor(const std::string& what) {
+  std::string prompt = what + ": ";
+  if (prompt[0] >= 'a' && prompt[0] <= 'z') prompt[0] = static_cast<char>(prompt[0] - 'a' + 'A');
+  return prompt;
 }
 
-Failure ReadCurrent(bool fromStandardInput, const char* prompt, Secret* current) {
-  const std::string what = "authorization code";
-  Secret text;
-  if (Failure failure = ReadLine(fromStandardInput, prompt, what, &text)) return failure;
-  return Encode(text, what, current);
-}
-
-Failure ReadNew(bool fromStandardInput, Secret* fresh) {
-  const std::string what = "new authorization code";
-  Secret text;
-  if (Failure failure = ReadLine(fromStandardInput, "New authorization code: ", what, &text)) {
-    return failure;
-  }
-  if (!fromStandardInput) {
+// A new code on the terminal: refused when empty before its repetition is
+// asked, asked again while the repetition differs, a few times at most.
+Failure AskNew(const std::string& what, Secret* text) {
+  const std::string prompt = PromptFor(what);
+  for (int attempt = 1;; ++attempt) {
+    if (Failure failure = Prompt(prompt, what, text)) return failure;
+    if (text->empty()) return {kExitData, "an empty authorization code cannot be chosen"};
     Secret repeated;
-    if (Failure failure = ReadLine(false, "Repeat the new authorization code: ", what, &repeated)) {
-      return failure;
+    if (Failure failure = Prompt("Repeat the " + what + ": ", what, &repeated)) return failure;
+    if (repeated == *text) return {};
+    if (attempt == kNewCodeAttempts) {
+      return {kExitData, "the two " + what + "s differed " + std::to_string(attempt) + " times"};
     }
-    if (!(repeated == text)) return {kExitData, "the two new authorization codes differ"};
+    fputs("The two codes differ; try again.\n", stderr);
   }
-  if (text.empty()) return {kExitData, "an empty authorization code cannot be chosen"};
-  return Encode(text, what, fresh);
+}
+
+Failure ReadCode(bool fromStandardInput, bool fresh, const std::string& what, Secret* code) {
+  Secret text;
+  if (fromStandardInput) {
+    if (Failure failure = Unreadable(terminal::ReadStandardInput(&text), what)) return failure;
+    if (fresh && text.empty()) return {kExitData, "an empty authorization code cannot be chosen"};
+  } else if (fresh) {
+    if (Failure failure = AskNew(what, &text)) return failure;
+  } else {
+    if (Failure failure = Prompt(PromptFor(what), what, &text)) return failure;
+  }
+  return EncodeCode(text, what, code);
 }
 
 }  // namespace
 
-Failure ReadCodes(CodesNeeded needed, bool fromStandardInput, Codes* codes) {
-  switch (needed) {
-    case CodesNeeded::kNone:
+Failure EncodeCode(const Secret& text, const std::string& what, Secret* encoded) {
+  size_t length = 0;
+  const Encoding encoding =
+      frontend::ToCodePage(std::string_view(text.c_str(), text.size()), encoded->data(), &length);
+  encoded->SetLength(length);
+  switch (encoding) {
+    case Encoding::kDone:
       return {};
-    case CodesNeeded::kNew:
-      return ReadNew(fromStandardInput, &codes->fresh);
-    case CodesNeeded::kCurrent:
-      return ReadCurrent(fromStandardInput, "Authorization code: ", &codes->current);
-    case CodesNeeded::kCurrentAndNew:
-      if (Failure failure =
-              ReadCurrent(fromStandardInput, "Current authorization code: ", &codes->current)) {
-        return failure;
-      }
-      return ReadNew(fromStandardInput, &codes->fresh);
+    case Encoding::kInvalidText:
+      return {kExitData, "the " + what + " is not UTF-8 text"};
+    case Encoding::kNotInCodePage:
+      return {kExitData, "the " + what + " holds characters that " + frontend::CodePageName() +
+                             " cannot hold"};
+    case Encoding::kUnavailable:
+      break;
   }
-  return {};
+  return {kExitSoftware,
+          "cannot convert the " + what + ": this system lacks " + frontend::CodePageName()};
+}
+
+Failure AskCode(const std::string& what, bool fresh, Secret* code) {
+  return ReadCode(false, fresh, what, code);
+}
+
+Failure ReadCodes(CodesNeeded needed, bool fromStandardInput, frontend::Codes* codes) {
+  const bool current = needed == CodesNeeded::kCurrent || needed == CodesNeeded::kCurrentAndNew;
+  const bool fresh = needed == CodesNeeded::kNew || needed == CodesNeeded::kCurrentAndNew;
+  const std::string currentWhat =
+      needed == CodesNeeded::kCurrentAndNew ? "current authorization code" : "authorization code";
+  if (current) {
+    if (Failure failure = ReadCode(fromStandardInput, false, currentWhat, &codes->current)) {
+      return failure;
+    }
+  }
+  if (!fresh) return {};
+  return ReadCode(fromStandardInput, true, "new authorization code", &codes->fresh);
 }
 
 }  // namespace kelvanectl

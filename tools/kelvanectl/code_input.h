@@ -6,21 +6,30 @@
 #ifndef KELVANECTL_CODE_INPUT_H
 #define KELVANECTL_CODE_INPUT_H
 
-#include "tools/kelvanectl/commands.h"
+#include <string>
+
+#include "tools/frontend/requests.h"
+#include "tools/frontend/secret.h"
 #include "tools/kelvanectl/exit_code.h"
-#include "tools/kelvanectl/secret.h"
 
 namespace kelvanectl {
 
-struct Codes {
-  Secret current;  // the code an entry holds now
-  Secret fresh;    // the new code chosen for it
-};
+using frontend::Secret;
+
+// A new code is asked this many times when its repetition differs.
+inline constexpr int kNewCodeAttempts = 3;
 
 // Reads the codes that `needed` names, from standard input when
 // `fromStandardInput` (the current code first, then the new one, a line
 // each), else from the terminal.
-Failure ReadCodes(CodesNeeded needed, bool fromStandardInput, Codes* codes);
+Failure ReadCodes(frontend::CodesNeeded needed, bool fromStandardInput, frontend::Codes* codes);
+
+// Asks on the terminal for `what` ("authorization code for finance"), a
+// new code twice; converted into the code page.
+Failure AskCode(const std::string& what, bool fresh, Secret* code);
+
+// Converts `text`, UTF-8, into the code page, into `encoded`.
+Failure EncodeCode(const Secret& text, const std::string& what, Secret* encoded);
 
 }  // namespace kelvanectl
 

@@ -50,7 +50,7 @@ bool TakeCommand(const std::vector<std::string>& words, size_t* used, Invocation
     if (!invocation->help) *error = "no command given";
     return invocation->help;
   }
-  if (const Command* command = FindCommand(words[0])) {
+  if (std::optional<Subject> command = FindCommand(words[0])) {
     invocation->command = command;
     *used = 1;
     return true;
@@ -66,7 +66,7 @@ bool TakeCommand(const std::vector<std::string>& words, size_t* used, Invocation
     return invocation->help;
   }
   invocation->command = FindCommand(words[0] + " " + words[1]);
-  if (invocation->command == nullptr) {
+  if (!invocation->command) {
     *error = "unknown command " + words[0] + " " + words[1];
     return false;
   }
@@ -80,22 +80,25 @@ bool Given(const Invocation& invocation, const Option& option) {
 
 // What the options given mean for the command chosen.
 bool CheckOptions(const Invocation& invocation, std::string* error) {
-  const Command& command = *invocation.command;
-  const std::string name = command.name;
-  if (invocation.codeStdin && command.codes == CodesNeeded::kNone) {
-    *error = name + " takes no authorization code";
-    return false;
-  }
+  const Subject& command = *invocation.command;
+  const std::string name = NameOf(command);
+  const bool apply = command == Subject(Tool::kApply);
   for (size_t i = 0; i < kOptionCount; ++i) {
     if (Given(invocation, kOptions[i]) && !kOptions[i].appliesTo(command)) {
-      *error = name + " takes no " + kOptions[i].name;
+      *error = kOptions[i].flag == &Invocation::codeStdin
+                   ? name + " takes no authorization code"
+                   : name + " takes no " + kOptions[i].name;
       return false;
     }
   }
-  if (!TakesPaths(command) && !invocation.paths.empty()) {
-    *error = name + " takes no path";
+  if (invocation.codeStdin && invocation.fromFile == "-") {
+    *error = "--from - and --code-stdin both read standard input: give the paths in a file";
   } else if (TakesPaths(command) && invocation.paths.empty() && invocation.fromFile.empty()) {
     *error = name + " needs a PATH or --from FILE";
+  } else if (apply && invocation.paths.size() != 1) {
+    *error = name + " needs one FILE";
+  } else if (!TakesPaths(command) && !apply && !invocation.paths.empty()) {
+    *error = name + " takes no path";
   }
   return error->empty();
 }

@@ -3,6 +3,7 @@
 #ifndef KELVANECTL_COMMAND_LINE_H
 #define KELVANECTL_COMMAND_LINE_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,16 +12,20 @@
 namespace kelvanectl {
 
 struct Invocation {
-  const Command* command = nullptr;  // null: no command, or help on a noun
-  bool help = false;                 // --help, -h, or the help command
-  std::string noun;                  // the noun alone, for help on it: "object"
+  std::optional<Subject> command;  // none: no command, or help on a noun
+  bool help = false;               // --help, -h, or the help command
+  std::string noun;                // the noun alone, for help on it: "object"
 
   bool json = false;
+  bool quiet = false;
   bool codeStdin = false;
   bool keepGoing = false;
-  std::string library;   // --library FILE; empty: the default
-  std::string fromFile;  // --from FILE
-  std::vector<std::string> paths;
+  bool idempotent = false;
+  bool dryRun = false;
+  bool prune = false;
+  std::string library;             // --library FILE; empty: the default
+  std::string fromFile;            // --from FILE; "-" for standard input
+  std::vector<std::string> paths;  // for apply, its FILE
 };
 
 // Parses the arguments after the program name. False, with `error` saying

@@ -77,12 +77,22 @@ bool Contains(const std::vector<std::string_view>& words, std::string_view word)
   return false;
 }
 
+// The names of the commands, in the order of their table.
+const std::vector<std::string>& Names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (size_t i = 0; i < kCommandCount; ++i) all.push_back(NameOf(kCommandTexts[i].subject));
+    return all;
+  }();
+  return names;
+}
+
 // The words the tool takes first: each noun once, and the commands of one
 // word.
 std::vector<std::string_view> FirstWords() {
   std::vector<std::string_view> words;
-  for (size_t i = 0; i < kCommandCount; ++i) {
-    const std::string_view name = kCommands[i].name;
+  for (const std::string& each : Names()) {
+    const std::string_view name = each;
     const std::string_view noun = NounOf(name);
     const std::string_view first = noun.empty() ? name : noun;
     if (!Contains(words, first)) words.push_back(first);
@@ -101,7 +111,7 @@ std::string Joined(const std::vector<std::string_view>& words, const char* separ
 }
 
 // The option words that apply to `command`, or with null, to any command.
-std::string OptionWords(const Command* command) {
+std::string OptionWords(const Subject* command) {
   std::vector<std::string_view> words;
   for (size_t i = 0; i < kOptionCount; ++i) {
     const Option& option = kOptions[i];
@@ -125,21 +135,22 @@ std::string ValuedOptions() {
 std::string Cases() {
   std::string text;
   std::vector<std::string_view> nouns;
+  const std::vector<std::string>& names = Names();
   for (size_t i = 0; i < kCommandCount; ++i) {
-    const Command& command = kCommands[i];
-    const std::string_view noun = NounOf(command.name);
+    const Subject& command = kCommandTexts[i].subject;
+    const std::string_view noun = NounOf(names[i]);
     if (!noun.empty() && !Contains(nouns, noun)) {
       nouns.push_back(noun);
       std::vector<std::string_view> verbs;
       for (size_t j = i; j < kCommandCount; ++j) {
-        if (NounOf(kCommands[j].name) == noun) {
-          verbs.push_back(std::string_view(kCommands[j].name).substr(noun.size() + 1));
-        }
+        if (NounOf(names[j]) == noun) verbs.push_back(std::string_view(names[j]).substr(noun.size() + 1));
       }
       text += "    " + std::string(noun) + ") candidates='" + Joined(verbs, " ") + "' ;;\n";
     }
-    text += std::string("    \"") + command.name + "\") options='" + OptionWords(&command) + "'" +
-            (TakesPaths(command) ? " paths=1" : "") + " ;;\n";
+    // apply takes a file, as --from does.
+    const bool files = TakesPaths(command) || command == Subject(Tool::kApply);
+    text += "    \"" + names[i] + "\") options='" + OptionWords(&command) + "'" +
+            (files ? " paths=1" : "") + " ;;\n";
   }
   return text;
 }

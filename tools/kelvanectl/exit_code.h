@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "tools/frontend/batch.h"
+#include "tools/frontend/outcome.h"
+
 namespace kelvanectl {
 
 enum ExitCode : int {
@@ -16,12 +19,17 @@ enum ExitCode : int {
   kExitUsage = 64,         // EX_USAGE: the command line is wrong
   kExitData = 65,          // EX_DATAERR: a path or code that cannot be sent
   kExitNoInput = 66,       // EX_NOINPUT: a path file or code could not be read
-  kExitUnreachable = 69,   // EX_UNAVAILABLE: the driver did not answer, nothing was sent
+  kExitUnreachable = 69,   // EX_UNAVAILABLE: the driver did not answer
   kExitSoftware = 70,      // EX_SOFTWARE: the code page conversion is missing
   kExitOsError = 71,       // EX_OSERR: out of memory
   kExitLibrary = 72,       // EX_OSFILE: the library or one of its exports is missing
   kExitInterrupted = 130,  // 128 + SIGINT: stopped by Ctrl-C before the batch was done
 };
+
+ExitCode ExitCodeOf(frontend::Status status);
+// 130 when interrupted, else the exit code of the first path that was not
+// done, else 0.
+ExitCode ExitCodeOf(const frontend::BatchResult& batch);
 
 // Why a step stopped the command, or nothing when it went well.
 struct Failure {

@@ -2,9 +2,10 @@
 
 #include <stdio.h>
 
-#include "tools/kelvanectl/listing.h"
+#include "tools/frontend/outcome.h"
+#include "tools/kelvanectl/exit_code.h"
+#include "tools/kelvanectl/list_report.h"
 #include "tools/kelvanectl/options.h"
-#include "tools/kelvanectl/outcome.h"
 
 namespace kelvanectl {
 namespace {
@@ -23,7 +24,7 @@ const ExitHelp kExitCodes[] = {
     {kExitUsage, "the command line is wrong"},
     {kExitData, "a path or code that cannot be sent, or new codes that differ: nothing sent"},
     {kExitNoInput, "the --from file or an authorization code could not be read"},
-    {kExitUnreachable, "no answer from the driver: nothing sent"},
+    {kExitUnreachable, "no answer from the driver: nothing sent, or the outcome is unknown"},
     {kExitSoftware, "this system cannot convert text into the library's code page"},
     {kExitOsError, "out of memory"},
     {kExitLibrary, "the library could not be loaded, or lacks one of its 13 exports"},
@@ -51,17 +52,16 @@ std::string OptionLine(const Option& option) {
   return "  " + Padded(shown, kNameColumn) + option.text + "\n";
 }
 
-std::string Usage(const Command& command) {
-  std::string usage = std::string("kelvanectl ") + command.name;
-  if (command.arguments[0] != '\0') usage += std::string(" ") + command.arguments;
-  return usage;
+std::string Usage(const Subject& command) {
+  const std::string arguments = ArgumentsOf(command);
+  return "kelvanectl " + NameOf(command) + (arguments.empty() ? "" : " " + arguments);
 }
 
 std::string CommandList(const std::string& noun) {
   std::string text;
   for (size_t i = 0; i < kCommandCount; ++i) {
-    const Command& command = kCommands[i];
-    const std::string name = command.name;
+    const CommandText& command = kCommandTexts[i];
+    const std::string name = NameOf(command.subject);
     if (noun.empty() || name.compare(0, noun.size() + 1, noun + " ") == 0) {
       text += "  " + Padded(name, kNameColumn) + command.summary + "\n";
     }
@@ -69,19 +69,25 @@ std::string CommandList(const std::string& noun) {
   return text;
 }
 
-std::string CommandHelp(const Command& command) {
-  std::string text = "Usage: " + Usage(command) + "\n\n" + command.details + "\nOptions:\n";
+std::string CommandHelp(const Subject& command) {
+  std::string text =
+      "Usage: " + Usage(command) + "\n\n" + TextOf(command).details + "\nOptions:\n";
   for (size_t i = 0; i < kOptionCount; ++i) {
     if (kOptions[i].appliesTo(command)) text += OptionLine(kOptions[i]);
   }
-  if (TakesPaths(command)) {
+  if (const frontend::Request* request = RequestOf(command)) {
     text += "\nResults for each path, with their exit codes:\n";
-    for (size_t i = 0; i < kOutcomeRowCount; ++i) {
-      const OutcomeRow& row = kOutcomeRows[i];
-      if (std::string(row.command) != command.name) continue;
-      text += Numbered(ExitCodeOf(row.outcome.status), row.outcome.message);
+    for (size_t i = 0; i < frontend::kOutcomeRowCount; ++i) {
+      const frontend::OutcomeRow& row = frontend::kOutcomeRows[i];
+      if (row.request == *request) text += Numbered(ExitCodeOf(row.status), row.message);
     }
-    text += Numbered(kExitUnreachable, kNotSent.message);
+    text += Numbered(kExitUnreachable, frontend::kNotSentMessage);
+    text += Numbered(kExitUnreachable, frontend::kNoAnswerMessage);
+    text +=
+        "\nEach request waits the driver's settle delay of a second for its verdict.\n"
+        "Where the result cannot tell what happened, the list is read afterwards\n"
+        "and the result says what it shows; with --idempotent an entry there\n"
+        "already (add) or not there (remove) is done, status unchanged.\n";
   } else if (ReachesDriver(command)) {
     text += "\nResults, with their exit codes:\n";
     text += Numbered(kExitDone, "the driver answered");
@@ -117,7 +123,11 @@ std::string ToolHelp() {
       "(rekey: the current code, then the new one). They are never taken from\n"
       "the command line or the environment.\n"
       "\n"
-      "Paths are UTF-8 text, sent in the library's code page; a path that the\n"
+      "Every request waits the driver's settle delay of a second for its verdict;\n"
+      "a single one on a terminal says that it is waiting.\n"
+      "\n"
+      "A relative path is made absolute against the current directory. Paths\n"
+      "are UTF-8 text, sent in the library's code page; a path that the\n"
       "code page cannot hold, or longer than 255 bytes in it, is refused before\n"
       "anything is sent.\n"
       "\n"
@@ -130,15 +140,13 @@ std::string ToolHelp() {
 }  // namespace
 
 std::string HelpText(const Invocation& invocation) {
-  if (invocation.command != nullptr) return CommandHelp(*invocation.command);
+  if (invocation.command) return CommandHelp(*invocation.command);
   if (!invocation.noun.empty()) return NounHelp(invocation.noun);
   return ToolHelp();
 }
 
 std::string HelpHint(const Invocation& invocation) {
-  if (invocation.command != nullptr) {
-    return std::string("Try 'kelvanectl ") + invocation.command->name + " --help'.";
-  }
+  if (invocation.command) return "Try 'kelvanectl " + NameOf(*invocation.command) + " --help'.";
   if (!invocation.noun.empty()) return "Try 'kelvanectl " + invocation.noun + " --help'.";
   return "Try 'kelvanectl --help'.";
 }

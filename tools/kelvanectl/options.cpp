@@ -3,21 +3,30 @@
 namespace kelvanectl {
 namespace {
 
-bool Always(const Command&) { return true; }
-bool WithCodes(const Command& command) { return command.codes != CodesNeeded::kNone; }
+bool Always(const Subject&) { return true; }
+bool IsApply(const Subject& command) { return command == Subject(Tool::kApply); }
+bool WithCodes(const Subject& command) {
+  return CodesOf(command) != frontend::CodesNeeded::kNone || IsApply(command);
+}
+bool InBatches(const Subject& command) { return TakesPaths(command) || IsApply(command); }
 
 }  // namespace
 
 const Option kOptions[] = {
     {"--code-stdin", nullptr, nullptr,
-     "read the authorization code from standard input, not the terminal", WithCodes,
+     "read the authorization codes from standard input, not the terminal", WithCodes,
      &Invocation::codeStdin, nullptr},
-    {"--from", nullptr, "FILE", "take the paths from FILE too, one per line (UTF-8)", TakesPaths,
+    {"--from", nullptr, "FILE",
+     "take the paths from FILE too, one per line (UTF-8; - for standard input)", TakesPaths,
      nullptr, &Invocation::fromFile},
     {"--keep-going", nullptr, nullptr, "go on with the next path after one that failed",
-     TakesPaths, &Invocation::keepGoing, nullptr},
+     InBatches, &Invocation::keepGoing, nullptr},
+    {"--idempotent", nullptr, nullptr,
+     "count an add of an entry there already, or a remove of one not there, as done",
+     TakesPaths, &Invocation::idempotent, nullptr},
     {"--json", nullptr, nullptr, "print the result as one JSON document", ReachesDriver,
      &Invocation::json, nullptr},
+    {"--quiet", "-q", nullptr, "print only errors", ReachesDriver, &Invocation::quiet, nullptr},
     {"--library", nullptr, "FILE", "load the library from FILE", ReachesDriver, nullptr,
      &Invocation::library},
     {"--help", "-h", nullptr, "show this help", Always, &Invocation::help, nullptr},

@@ -17,7 +17,7 @@ struct Option {
   const char* shortName;  // "-h"; null when it has none
   const char* value;      // what its value is, "FILE"; null for a flag
   const char* text;       // its line in the help
-  bool (*appliesTo)(const Command&);
+  bool (*appliesTo)(const Subject&);
   bool Invocation::*flag;          // where a flag is kept
   std::string Invocation::*field;  // where a value is kept
 };

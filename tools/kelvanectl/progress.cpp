@@ -34,21 +34,17 @@ std::string FormatBar(size_t done, size_t total, std::chrono::seconds left) {
          " left";
 }
 
-ProgressBar::ProgressBar(size_t total, bool shown) : total_(total), shown_(shown) {}
-
-void ProgressBar::Show(size_t done) {
+void TransientLine::Show(const std::string& text) {
   if (!shown_) return;
   Clear();
-  const std::string bar =
-      FormatBar(done, total_, EstimateLeft(done, total_, Clock::now() - start_));
-  fputs(bar.c_str(), stderr);
+  fputs(text.c_str(), stderr);
   fflush(stderr);
-  drawn_ = bar.size();
+  drawn_ = text.size();
 }
 
-void ProgressBar::Clear() {
+void TransientLine::Clear() {
   if (drawn_ == 0) return;
-  // Blanks over the bar: works on every terminal and console.
+  // Blanks over the line: works on every terminal and console.
   fprintf(stderr, "\r%*s\r", static_cast<int>(drawn_), "");
   fflush(stderr);
   drawn_ = 0;

@@ -1,6 +1,5 @@
-// The progress bar of a batch: drawn on standard error when that is a
-// terminal, redrawn in place after every path, with the count and the time
-// left.
+// The progress bar of a batch, with the count and the time left, and the
+// transient line on standard error that shows it.
 #ifndef KELVANECTL_PROGRESS_H
 #define KELVANECTL_PROGRESS_H
 
@@ -9,9 +8,11 @@
 #include <chrono>
 #include <string>
 
+#include "tools/frontend/timing.h"
+
 namespace kelvanectl {
 
-using Clock = std::chrono::steady_clock;
+using Clock = frontend::Clock;
 
 // Every request takes about the settle delay; that is the guess until the
 // first one is through.
@@ -24,23 +25,23 @@ std::string FormatDuration(std::chrono::seconds duration);
 // "[#####---------------] 3/12, about 9 s left"
 std::string FormatBar(size_t done, size_t total, std::chrono::seconds left);
 
-class ProgressBar {
+// A line on standard error that stands until the next output: the
+// progress bar, or the wait for the driver's verdict. Drawn only when
+// `shown`.
+class TransientLine {
  public:
-  ProgressBar(size_t total, bool shown);
-  ~ProgressBar() { Clear(); }
-  ProgressBar(const ProgressBar&) = delete;
-  ProgressBar& operator=(const ProgressBar&) = delete;
+  explicit TransientLine(bool shown) : shown_(shown) {}
+  ~TransientLine() { Clear(); }
+  TransientLine(const TransientLine&) = delete;
+  TransientLine& operator=(const TransientLine&) = delete;
 
-  // Draws the bar for `done` paths through.
-  void Show(size_t done);
-  // Takes the bar off its line, so that other output can go there.
+  void Show(const std::string& text);
+  // Takes the line off, so that other output can go there.
   void Clear();
 
  private:
-  size_t total_;
   bool shown_;
-  size_t drawn_ = 0;  // the length of the bar on screen
-  Clock::time_point start_ = Clock::now();
+  size_t drawn_ = 0;  // the length of the line on screen
 };
 
 }  // namespace kelvanectl

@@ -3,7 +3,7 @@
 #ifndef KELVANECTL_READ_LINE_H
 #define KELVANECTL_READ_LINE_H
 
-#include "tools/kelvanectl/secret.h"
+#include "tools/frontend/secret.h"
 #include "tools/kelvanectl/terminal.h"
 
 namespace kelvanectl {
@@ -11,7 +11,7 @@ namespace kelvanectl {
 // `next(&byte)` gives 1 for a byte, 0 at the end of the input, -1 on an
 // error. The line end, "\n" or "\r\n", is dropped.
 template <typename NextByte>
-terminal::LineRead ReadLine(NextByte next, Secret* line) {
+terminal::LineRead ReadLine(NextByte next, frontend::Secret* line) {
   line->SetLength(0);
   bool any = false;
   for (;;) {

@@ -2,101 +2,138 @@
 
 #include <stdio.h>
 
+#include "tools/frontend/batch.h"
+#include "tools/frontend/carry.h"
+#include "tools/frontend/code_page.h"
+#include "tools/frontend/driver_probe.h"
+#include "tools/frontend/library.h"
+#include "tools/frontend/listing.h"
 #include "tools/kelvanectl/batch_report.h"
 #include "tools/kelvanectl/code_input.h"
 #include "tools/kelvanectl/command_line.h"
 #include "tools/kelvanectl/completion.h"
+#include "tools/kelvanectl/driver_message.h"
 #include "tools/kelvanectl/help.h"
-#include "tools/kelvanectl/library.h"
-#include "tools/kelvanectl/listing.h"
+#include "tools/kelvanectl/list_report.h"
+#include "tools/kelvanectl/path_input.h"
 #include "tools/kelvanectl/terminal.h"
 #include "tools/kelvanectl/version.h"
 
 namespace kelvanectl {
 namespace {
 
+using frontend::ListKind;
+using frontend::Request;
+
 int Fail(const Failure& failure) {
   fprintf(stderr, "kelvanectl: %s\n", failure.message.c_str());
   return failure.code;
 }
 
+// Says where the driver was looked for, when a request found none.
+void TellWhereTheDriverIs() { fputs(DriverMessage(frontend::ProbeDriver()).c_str(), stderr); }
+
 // The paths of the command line and of --from, all converted, or why not.
-Failure PreparePaths(const Invocation& invocation, std::vector<PathItem>* items) {
+Failure ReadPaths(const Invocation& invocation, Request request,
+                  std::vector<frontend::PathItem>* items) {
   std::vector<PathSource> sources;
-  for (const std::string& path : invocation.paths) sources.push_back({path, ""});
+  for (const std::string& path : invocation.paths) {
+    sources.push_back({path, "", sources.size() + 1});
+  }
   if (!invocation.fromFile.empty()) {
     std::string error;
     if (!ReadPathFile(invocation.fromFile, &sources, &error)) return {kExitNoInput, error};
     if (sources.size() == invocation.paths.size()) {
-      return {kExitData, invocation.fromFile + " holds no path"};
+      const std::string name = invocation.fromFile == "-" ? "standard input" : invocation.fromFile;
+      return {kExitData, name + " holds no path"};
     }
   }
-
-  Failure failure;
-  for (const PathSource& source : sources) {
-    PathItem item{source.text, std::string()};
-    const PathCheck check = EncodePath(source.text, &item.encoded);
-    if (check == PathCheck::kFits) {
-      items->push_back(std::move(item));
-      continue;
-    }
-    const std::string where = source.origin.empty() ? "" : source.origin + ": ";
-    fprintf(stderr, "kelvanectl: %s%s %s\n", where.c_str(), source.text.c_str(),
-            DescribePathCheck(check, item.encoded.size()).c_str());
-    failure.code = check == PathCheck::kUnavailable ? kExitSoftware : kExitData;
-  }
-  if (failure) failure.message = "nothing was sent";
-  return failure;
+  // A controlled object may be created after it was put under control; a
+  // remove or rekey may well be of an entry whose file is gone.
+  const bool warnMissing = request.action == frontend::Action::kAdd;
+  return PreparePaths(sources, warnMissing, invocation.quiet, items);
 }
 
-int RunPaths(const Invocation& invocation, const Library& library,
-             const std::vector<PathItem>& items) {
-  const Command& command = *invocation.command;
-  Codes codes;
-  if (Failure failure = ReadCodes(command.codes, invocation.codeStdin, &codes)) {
-    return Fail(failure);
+int RunRequest(const Invocation& invocation, const frontend::Library& library, Request request,
+               const std::vector<frontend::PathItem>& items) {
+  const frontend::CodesNeeded needed = frontend::CodesOf(request);
+  if (needed != frontend::CodesNeeded::kNone) {
+    // No code is asked for a request that cannot go anywhere.
+    const frontend::DriverProbe probe = frontend::ProbeDriver();
+    if (probe.absent) {
+      fputs(DriverMessage(probe).c_str(), stderr);
+      return Fail({kExitUnreachable, "nothing was sent"});
+    }
   }
+  frontend::Codes codes;
+  if (Failure failure = ReadCodes(needed, invocation.codeStdin, &codes)) return Fail(failure);
 
   terminal::CatchInterrupt();
-  BatchReport report(command, items.size(), invocation.json);
+  BatchReport report(NameOf(request), items.size(), {invocation.json, invocation.quiet});
   report.Started();
-  const BatchResult batch =
-      RunBatch(items, invocation.keepGoing,
-               {[&](const PathItem& item) {
-                  return Invoke(library.api(), command, item.encoded.c_str(), codes);
-                },
-                [&](size_t index, const ItemResult& result) { report.Reported(index, result); },
-                terminal::Interrupted});
+  const frontend::BatchResult batch =
+      frontend::RunBatch(items, invocation.keepGoing,
+                         {[&](size_t index) {
+                            return frontend::Carry(library.api(), request, items[index].encoded,
+                                                   codes, invocation.idempotent);
+                          },
+                          [&](size_t index) {
+                            terminal::SetInFlight(items[index].shown);
+                            report.Sending(index);
+                          },
+                          [&](size_t index, const frontend::ItemResult& result) {
+                            terminal::SetInFlight("");
+                            report.Reported(index, result);
+                          },
+                          terminal::Interrupted});
   report.Finished(batch);
+  const frontend::ItemResult* failure = FirstFailure(batch);
+  if (failure != nullptr && ExitCodeOf(failure->sent.outcome.status) == kExitUnreachable) {
+    TellWhereTheDriverIs();
+  }
   return ExitCodeOf(batch);
 }
 
-int RunList(const Invocation& invocation, const Library& library) {
-  const Command& command = *invocation.command;
-  Listing listing;
-  if (Failure failure = FetchList(library.api(), command.list, &listing)) return Fail(failure);
-  const std::string text =
-      invocation.json ? ListJson(command, listing) + "\n" : ListText(command.list, listing);
-  fputs(text.c_str(), stdout);
-  if (!listing.answered && !invocation.json) {
-    fprintf(stderr, "kelvanectl: %s\n", kNoListAnswer);
+// A list as read and converted; fails only when this system cannot convert
+// out of the code page.
+Failure ReadList(const frontend::Library& library, ListKind list, ShownList* shown) {
+  const frontend::Listing listing = frontend::FetchList(library.api(), list);
+  shown->answered = listing.answered;
+  std::optional<std::vector<std::string>> entries = frontend::ShownEntries(listing);
+  if (!entries) {
+    return {kExitSoftware,
+            "cannot convert the list: this system lacks " + frontend::CodePageName()};
   }
-  return listing.answered ? kExitDone : kExitUnreachable;
+  shown->entries = std::move(*entries);
+  return {};
 }
 
-int RunStatus(const Invocation& invocation, const Library& library) {
+int RunList(const Invocation& invocation, const frontend::Library& library, ListKind list) {
+  ShownList shown;
+  if (Failure failure = ReadList(library, list, &shown)) return Fail(failure);
+  const std::string text = invocation.json ? ListJson(list, shown) + "\n" : ListText(list, shown);
+  fputs(text.c_str(), stdout);
+  if (shown.answered) return kExitDone;
+  if (!invocation.json) fprintf(stderr, "kelvanectl: %s\n", kNoListAnswer);
+  TellWhereTheDriverIs();
+  return kExitUnreachable;
+}
+
+int RunStatus(const Invocation& invocation, const frontend::Library& library) {
   DriverStatus status;
   status.library = library.Location();
   status.answered = true;
-  for (ListKind list : {ListKind::kObject, ListKind::kProcess, ListKind::kExempt}) {
-    Listing listing;
-    if (Failure failure = FetchList(library.api(), list, &listing)) return Fail(failure);
-    status.answered = status.answered && listing.answered;
-    status.counts[static_cast<int>(list)] = listing.entries.size();
+  for (ListKind list : frontend::kLists) {
+    ShownList shown;
+    if (Failure failure = ReadList(library, list, &shown)) return Fail(failure);
+    status.answered = status.answered && shown.answered;
+    status.counts[static_cast<int>(list)] = shown.entries.size();
   }
   const std::string text = invocation.json ? StatusJson(status) + "\n" : StatusText(status);
   fputs(text.c_str(), stdout);
-  return status.answered ? kExitDone : kExitUnreachable;
+  if (status.answered) return kExitDone;
+  TellWhereTheDriverIs();
+  return kExitUnreachable;
 }
 
 }  // namespace
@@ -120,20 +157,19 @@ int Run(const std::vector<std::string>& arguments) {
 
   // Paths are checked first: one that cannot be sent stops the command
   // before anything else happens.
-  std::vector<PathItem> items;
-  if (TakesPaths(*invocation.command)) {
-    if (Failure failure = PreparePaths(invocation, &items)) return Fail(failure);
+  const Subject& command = *invocation.command;
+  std::vector<frontend::PathItem> items;
+  const Request* request = RequestOf(command);
+  if (request != nullptr) {
+    if (Failure failure = ReadPaths(invocation, *request, &items)) return Fail(failure);
   }
-  Library library;
+  frontend::Library library;
   if (!library.Load(invocation.library, &error)) return Fail({kExitLibrary, error});
-  switch (invocation.command->action) {
-    case Action::kList:
-      return RunList(invocation, library);
-    case Action::kStatus:
-      return RunStatus(invocation, library);
-    default:
-      return RunPaths(invocation, library, items);
+  if (request != nullptr) return RunRequest(invocation, library, *request, items);
+  if (const ListKind* list = std::get_if<ListKind>(&command)) {
+    return RunList(invocation, library, *list);
   }
+  return RunStatus(invocation, library);
 }
 
 }  // namespace kelvanectl

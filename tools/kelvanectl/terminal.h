@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/kelvanectl/secret.h"
+#include "tools/frontend/secret.h"
 
 namespace kelvanectl::terminal {
 
@@ -29,17 +29,26 @@ enum class LineRead {
 
 // One line of standard input, read byte by byte, so that nothing behind
 // the line is taken from the stream.
-LineRead ReadStandardInput(Secret* line);
+LineRead ReadStandardInput(frontend::Secret* line);
 
 // Shows `prompt` on the terminal and reads one line without echoing it.
 // The terminal is restored before the call returns, and also when a
 // signal ends the program meanwhile.
-LineRead PromptHidden(const char* prompt, Secret* line);
+LineRead PromptHidden(const char* prompt, frontend::Secret* line);
 
 // From this call on, the first Ctrl-C only sets the flag that Interrupted
-// reports; a second one ends the program as usual.
+// reports; a second one ends the program as usual, after saying which
+// path was in flight, if one was.
 void CatchInterrupt();
 bool Interrupted();
+// The path whose request is under way, in UTF-8; empty for none.
+void SetInFlight(const std::string& path);
+
+// What a second Ctrl-C says while `path` is in flight.
+inline std::string InFlightText(const std::string& path) {
+  return "\nkelvanectl: ended while the request for " + path +
+         " was under way: its outcome is unknown\n";
+}
 
 }  // namespace kelvanectl::terminal
 

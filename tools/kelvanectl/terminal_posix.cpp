@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include "tools/kelvanectl/read_line.h"
@@ -90,7 +91,25 @@ class EchoOff {
 
 volatile sig_atomic_t interrupted = 0;
 
-void OnInterrupt(int) { interrupted = 1; }
+// The second Ctrl-C's message: two buffers, so that the handler always
+// finds a whole one while the next is written.
+char inFlight[2][1024];
+size_t inFlightLength[2];
+volatile sig_atomic_t inFlightSlot = -1;
+
+void OnInterrupt(int signal) {
+  if (interrupted == 0) {
+    interrupted = 1;
+    return;
+  }
+  const int slot = inFlightSlot;
+  if (slot >= 0) {
+    const ssize_t ignored = write(STDERR_FILENO, inFlight[slot], inFlightLength[slot]);
+    static_cast<void>(ignored);
+  }
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
 
 }  // namespace
 
@@ -100,9 +119,11 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 
 bool IsTerminal(FILE* stream) { return isatty(fileno(stream)) == 1; }
 
-LineRead ReadStandardInput(Secret* line) { return ReadLine(ByteReader(STDIN_FILENO), line); }
+LineRead ReadStandardInput(frontend::Secret* line) {
+  return ReadLine(ByteReader(STDIN_FILENO), line);
+}
 
-LineRead PromptHidden(const char* prompt, Secret* line) {
+LineRead PromptHidden(const char* prompt, frontend::Secret* line) {
   const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) return LineRead::kNoTerminal;
   LineRead result = LineRead::kNoTerminal;
@@ -121,13 +142,24 @@ LineRead PromptHidden(const char* prompt, Secret* line) {
 void CatchInterrupt() {
   struct sigaction onInterrupt {};
   onInterrupt.sa_handler = OnInterrupt;
-  // Restarted, so that the request in progress goes on; reset, so that a
-  // second Ctrl-C ends the program.
-  onInterrupt.sa_flags = SA_RESTART | SA_RESETHAND;
+  // Restarted, so that the request in progress goes on.
+  onInterrupt.sa_flags = SA_RESTART;
   sigemptyset(&onInterrupt.sa_mask);
   sigaction(SIGINT, &onInterrupt, nullptr);
 }
 
 bool Interrupted() { return interrupted != 0; }
+
+void SetInFlight(const std::string& path) {
+  if (path.empty()) {
+    inFlightSlot = -1;
+    return;
+  }
+  const int slot = inFlightSlot == 0 ? 1 : 0;
+  const std::string text = InFlightText(path);
+  inFlightLength[slot] = std::min(text.size(), sizeof inFlight[slot]);
+  memcpy(inFlight[slot], text.data(), inFlightLength[slot]);
+  inFlightSlot = slot;
+}
 
 }  // namespace kelvanectl::terminal

@@ -8,22 +8,15 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
+#include "tools/frontend/code_page.h"
 #include "base/wipe.h"
 #include "tools/kelvanectl/read_line.h"
 #include "tools/kelvanectl/terminal.h"
 
 namespace kelvanectl::terminal {
 namespace {
-
-std::string Utf8(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return std::string();
-  std::string utf8(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
-  utf8.resize(static_cast<size_t>(size - 1));
-  return utf8;
-}
 
 // The console input whose echo is off, for the control handler to restore.
 HANDLE echoOffConsole = INVALID_HANDLE_VALUE;
@@ -35,7 +28,7 @@ BOOL WINAPI RestoreEcho(DWORD) {
 }
 
 // One line of UTF-16 from the console, converted into `line`.
-LineRead ReadConsoleLine(HANDLE console, Secret* line) {
+LineRead ReadConsoleLine(HANDLE console, frontend::Secret* line) {
   const size_t capacity = line->capacity();
   std::unique_ptr<wchar_t[]> wide(new wchar_t[capacity]);
   size_t length = 0;
@@ -64,15 +57,28 @@ LineRead ReadConsoleLine(HANDLE console, Secret* line) {
     if (written == 0) result = LineRead::kTooLong;
     line->SetLength(static_cast<size_t>(written));
   }
-  kelvane::SecureWipe(wide.get(), static_cast<uint32_t>(capacity * sizeof(wchar_t)));
+  kelvane::SecureWipe(wide.get(), capacity * sizeof(wchar_t));
   return result;
 }
 
 std::atomic<bool> interrupted{false};
 
+// The second Ctrl-C's message. The control handler runs on a thread of its
+// own: the path is swapped under a lock.
+std::mutex inFlightLock;
+std::string inFlight;
+
 BOOL WINAPI OnInterrupt(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  return !interrupted.exchange(true);  // the second one ends the program
+  if (!interrupted.exchange(true)) return TRUE;
+  // The second one ends the program, by the default handler.
+  const std::lock_guard<std::mutex> hold(inFlightLock);
+  if (!inFlight.empty()) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), inFlight.data(), static_cast<DWORD>(inFlight.size()),
+              &written, nullptr);
+  }
+  return FALSE;
 }
 
 }  // namespace
@@ -83,14 +89,18 @@ std::vector<std::string> Arguments(int, char**) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (wide == nullptr) return arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(Utf8(wide[i]));
+  for (int i = 1; i < count; ++i) {
+    // A unit that is no UTF-16 leaves an argument that no check accepts.
+    arguments.push_back(
+        frontend::Utf16ToUtf8(reinterpret_cast<const char16_t*>(wide[i])).value_or("\xFF"));
+  }
   LocalFree(wide);
   return arguments;
 }
 
 bool IsTerminal(FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 
-LineRead ReadStandardInput(Secret* line) {
+LineRead ReadStandardInput(frontend::Secret* line) {
   return ReadLine(
       [](char* byte) {
         const int got = _read(0, byte, 1);
@@ -99,7 +109,7 @@ LineRead ReadStandardInput(Secret* line) {
       line);
 }
 
-LineRead PromptHidden(const char* prompt, Secret* line) {
+LineRead PromptHidden(const char* prompt, frontend::Secret* line) {
   HANDLE input =
       CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
@@ -129,5 +139,11 @@ LineRead PromptHidden(const char* prompt, Secret* line) {
 void CatchInterrupt() { SetConsoleCtrlHandler(OnInterrupt, TRUE); }
 
 bool Interrupted() { return interrupted.load(); }
+
+void SetInFlight(const std::string& path) {
+  std::string text = path.empty() ? std::string() : InFlightText(path);
+  const std::lock_guard<std::mutex> hold(inFlightLock);
+  inFlight.swap(text);
+}
 
 }  // namespace kelvanectl::terminal

@@ -4,7 +4,7 @@
 
 #include "kelvane_version.h"
 #include "tools/kelvanectl/exit_code.h"
-#include "tools/kelvanectl/library.h"
+#include "tools/frontend/library.h"
 
 namespace kelvanectl {
 namespace {
@@ -51,7 +51,7 @@ int RunVersion(const std::vector<std::string>& arguments) {
     return kExitUsage;
   }
   printf("kelvanectl %s\n", KELVANE_VERSION);
-  Library library;
+  frontend::Library library;
   if (!library.Load(file, &error)) {
     fflush(stdout);
     fprintf(stderr, "kelvanectl: %s\n", error.c_str());

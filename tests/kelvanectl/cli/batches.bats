@@ -4,7 +4,7 @@ load kelvaned
 
 @test "a batch adds every path under one code, with a progress line each and a summary" {
   printf '%s\n' /batch/一 /batch/二 >"$BATS_TEST_TMPDIR/paths"
-  run -0 kelvanectl object add --code-stdin --from "$BATS_TEST_TMPDIR/paths" /batch/三 <<<"$CODE"
+  run -0 --separate-stderr kelvanectl object add --code-stdin --from "$BATS_TEST_TMPDIR/paths" /batch/三 <<<"$CODE"
   [ "$output" = '[1/3] /batch/三: put under control
 [2/3] /batch/一: put under control
 [3/3] /batch/二: put under control
@@ -22,13 +22,13 @@ Processed 3 paths: 3 done, 0 failed' ]
 }
 
 @test "a batch stops at the first failure unless it keeps going" {
-  run -0 kelvanectl exempt add /keep/b
+  run -0 --separate-stderr kelvanectl exempt add /keep/b
 
-  run -2 kelvanectl exempt add /keep/b /keep/c
+  run -2 --separate-stderr kelvanectl exempt add /keep/b /keep/c
   [ "$output" = '[1/2] /keep/b: already a non-controlled directory
 Processed 1 of 2 paths: 0 done, 1 failed, 1 not processed (stopped at the first failure; --keep-going goes on)' ]
 
-  run -2 kelvanectl exempt add --keep-going /keep/b /keep/c
+  run -2 --separate-stderr kelvanectl exempt add --keep-going /keep/b /keep/c
   [ "$output" = '[1/2] /keep/b: already a non-controlled directory
 [2/2] /keep/c: added to the non-controlled directories
 Processed 2 paths: 1 done, 1 failed' ]

@@ -4,24 +4,45 @@ load kelvaned
 
 prompt() { python3 "$BATS_TEST_DIRNAME/pty_session.py" "$@"; }
 
+# What the terminal shows while a single request waits for its verdict: a
+# line that is then blanked out.
+waiting=$'Waiting for the driver\'s verdict (about a second)...\r'"$(printf '%52s' '')"$'\r'
+
 @test "a new code is asked twice without echo and is used when both match" {
   run -0 prompt 'New authorization code: ' "$CODE" 'Repeat the new authorization code: ' "$CODE" \
-    -- "${KELVANECTL_LINE[@]}" object add /prompted/ok
-  [ "$output" = 'New authorization code: 
+    -- "${KELVANECTL_LINE[@]}" object add "$BATS_TEST_TMPDIR"
+  [ "$output" = "New authorization code: 
 Repeat the new authorization code: 
-/prompted/ok: put under control
-echo: on' ]
+$waiting$BATS_TEST_TMPDIR: put under control
+echo: on" ]
 }
 
-@test "new codes that differ are refused, and nothing is sent" {
-  run -65 prompt 'New authorization code: ' "$CODE" 'Repeat the new authorization code: ' 'other' \
-    -- "${KELVANECTL_LINE[@]}" process add /prompted/differ
+@test "a repetition that differs is asked again, three times at most" {
+  run -0 prompt 'New authorization code: ' "$CODE" 'Repeat the new authorization code: ' 'other' \
+    'New authorization code: ' "$CODE" 'Repeat the new authorization code: ' "$CODE" \
+    -- "${KELVANECTL_LINE[@]}" process add --quiet "$BATS_TEST_TMPDIR"
   [ "$output" = 'New authorization code: 
 Repeat the new authorization code: 
-kelvanectl: the two new authorization codes differ
+The two codes differ; try again.
+New authorization code: 
+Repeat the new authorization code: 
 echo: on' ]
+
+  local differs=('New authorization code: ' "$CODE" 'Repeat the new authorization code: ' 'other')
+  run -65 prompt "${differs[@]}" "${differs[@]}" "${differs[@]}" \
+    -- "${KELVANECTL_LINE[@]}" process add /prompted/differ
+  [ "${lines[-2]}" = 'kelvanectl: the two new authorization codes differed 3 times' ]
+  [ "${lines[-1]}" = 'echo: on' ]
   run -0 kelvanectl process list
-  [ "$output" = 'Trusted processes: none' ]
+  [ "$output" = "Trusted processes (1):
+  $BATS_TEST_TMPDIR" ]
+}
+
+@test "an empty new code is refused before its repetition is asked" {
+  run -65 prompt 'New authorization code: ' '' -- "${KELVANECTL_LINE[@]}" object add /
+  [ "$output" = 'New authorization code: 
+kelvanectl: an empty authorization code cannot be chosen
+echo: on' ]
 }
 
 @test "Ctrl-C at the prompt ends the tool with the echo restored" {
@@ -37,26 +58,28 @@ echo: on' ]
 @test "a code read with --code-stdin is in neither the command line nor the environment" {
   local fifo="$BATS_TEST_TMPDIR/stdin"
   mkfifo "$fifo"
-  "${KELVANECTL_LINE[@]}" object add --code-stdin /hidden/code <"$fifo" >"$BATS_TEST_TMPDIR/out" 2>&1 &
+  "${KELVANECTL_LINE[@]}" object add --code-stdin "$BATS_TEST_TMPDIR" <"$fifo" >"$BATS_TEST_TMPDIR/out" 2>&1 &
   local pid=$!
   printf '%s\n' "$CODE" >"$fifo"
-  sleep 0.5  # the code has been read; the request waits its settle delay
+  # The fifo was opened before the tool started: wait until it runs. Its
+  # request then takes the settle delay.
+  until tr '\0' '\n' <"/proc/$pid/cmdline" | grep -qx -- '--code-stdin'; do :; done
   tr '\0' '\n' <"/proc/$pid/cmdline" >"$BATS_TEST_TMPDIR/cmdline"
   tr '\0' '\n' <"/proc/$pid/environ" >"$BATS_TEST_TMPDIR/environ"
   wait "$pid"
 
   grep -qx -- '--code-stdin' "$BATS_TEST_TMPDIR/cmdline"  # the right process was looked at
   ! grep -qF "$CODE" "$BATS_TEST_TMPDIR/cmdline" "$BATS_TEST_TMPDIR/environ" "$BATS_TEST_TMPDIR/out"
-  [ "$(cat "$BATS_TEST_TMPDIR/out")" = '/hidden/code: put under control' ]
+  [ "$(cat "$BATS_TEST_TMPDIR/out")" = "$BATS_TEST_TMPDIR: put under control" ]
 }
 
 @test "standard input without a code, or an empty new code, sends nothing" {
   run -66 kelvanectl object remove --code-stdin /x </dev/null
   [ "$output" = 'kelvanectl: no authorization code given' ]
 
-  run -65 kelvanectl object add --code-stdin /x <<<''
+  run -65 kelvanectl object add --code-stdin / <<<''
   [ "$output" = 'kelvanectl: an empty authorization code cannot be chosen' ]
 
-  run -65 kelvanectl object add --code-stdin /x <<<'😀'
+  run -65 kelvanectl object add --code-stdin / <<<'😀'
   [ "$output" = 'kelvanectl: the new authorization code holds characters that code page 936 (GBK) cannot hold' ]
 }

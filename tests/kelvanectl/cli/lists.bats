@@ -2,17 +2,17 @@
 load kelvaned
 
 @test "process add admits a program once; process remove needs its code" {
-  run -0 kelvanectl process add --code-stdin /usr/bin/编辑器 <<<"$CODE"
+  run -0 --separate-stderr kelvanectl process add --code-stdin /usr/bin/编辑器 <<<"$CODE"
   [ "$output" = '/usr/bin/编辑器: admitted as a trusted process' ]
 
-  run -2 kelvanectl --json process add --code-stdin /usr/bin/编辑器 <<<"$CODE"
+  run -2 --separate-stderr kelvanectl --json process add --code-stdin /usr/bin/编辑器 <<<"$CODE"
   [ "$output" = '{"command":"process add","results":[{"path":"/usr/bin/编辑器","status":"exists","result":3,"message":"already a trusted process"}],"summary":{"total":1,"processed":1,"done":0,"failed":1,"stopped":null}}' ]
 
   run -0 kelvanectl process list
   [ "$output" = $'Trusted processes (1):\n  /usr/bin/编辑器' ]
 
   run -1 kelvanectl process remove --code-stdin /usr/bin/编辑器 <<<'wrong'
-  [ "$output" = '/usr/bin/编辑器: not removed: wrong authorization code, not a trusted process, or an answer not recognised' ]
+  [ "$output" = '/usr/bin/编辑器: not removed: wrong authorization code, not a trusted process, or an answer not recognised; the list still shows the path as a trusted process' ]
 
   run -0 kelvanectl --json process remove --code-stdin /usr/bin/编辑器 <<<"$CODE"
   [ "$output" = '{"command":"process remove","results":[{"path":"/usr/bin/编辑器","status":"removed","result":1,"message":"no longer a trusted process"}],"summary":{"total":1,"processed":1,"done":1,"failed":0,"stopped":null}}' ]
@@ -22,10 +22,10 @@ load kelvaned
 }
 
 @test "exempt add and remove take no code" {
-  run -0 kelvanectl exempt add /var/cache/临时
+  run -0 --separate-stderr kelvanectl exempt add /var/cache/临时
   [ "$output" = '/var/cache/临时: added to the non-controlled directories' ]
 
-  run -2 kelvanectl --json exempt add /var/cache/临时
+  run -2 --separate-stderr kelvanectl --json exempt add /var/cache/临时
   [ "$output" = '{"command":"exempt add","results":[{"path":"/var/cache/临时","status":"exists","result":2,"message":"already a non-controlled directory"}],"summary":{"total":1,"processed":1,"done":0,"failed":1,"stopped":null}}' ]
 
   run -0 kelvanectl --json exempt list
@@ -34,8 +34,13 @@ load kelvaned
   run -0 kelvanectl --json exempt remove /var/cache/临时
   [ "$output" = '{"command":"exempt remove","results":[{"path":"/var/cache/临时","status":"removed","result":1,"message":"removed from the non-controlled directories"}],"summary":{"total":1,"processed":1,"done":1,"failed":0,"stopped":null}}' ]
 
-  run -1 kelvanectl exempt remove /var/cache/临时
-  [ "$output" = '/var/cache/临时: not removed: not a non-controlled directory, or the driver'"'"'s answer was not recognised' ]
+  # The driver's answer covers both; the list read afterwards tells.
+  run -3 kelvanectl exempt remove /var/cache/临时
+  [ "$output" = '/var/cache/临时: not removed: not a non-controlled directory, or the driver'"'"'s answer was not recognised; the list does not show the path as a non-controlled directory' ]
+
+  # A script that only wants the directory gone counts that as done.
+  run -0 kelvanectl --json exempt remove --idempotent /var/cache/临时
+  [ "$output" = '{"command":"exempt remove","results":[{"path":"/var/cache/临时","status":"unchanged","result":2,"message":"not removed: not a non-controlled directory, or the driver'"'"'s answer was not recognised; the list does not show the path as a non-controlled directory"}],"summary":{"total":1,"processed":1,"done":1,"failed":0,"stopped":null}}' ]
 
   run -0 kelvanectl exempt list
   [ "$output" = 'Non-controlled directories: none' ]

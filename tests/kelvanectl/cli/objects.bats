@@ -5,10 +5,10 @@ load kelvaned
   run -0 kelvanectl object list
   [ "$output" = 'Controlled objects: none' ]
 
-  run -0 kelvanectl object add --code-stdin '/srv/报告.doc' <<<"$CODE"
+  run -0 --separate-stderr kelvanectl object add --code-stdin '/srv/报告.doc' <<<"$CODE"
   [ "$output" = '/srv/报告.doc: put under control' ]
 
-  run -2 kelvanectl --json object add --code-stdin '/srv/报告.doc' <<<"$CODE"
+  run -2 --separate-stderr kelvanectl --json object add --code-stdin '/srv/报告.doc' <<<"$CODE"
   [ "$output" = '{"command":"object add","results":[{"path":"/srv/报告.doc","status":"exists","result":3,"message":"already under control"}],"summary":{"total":1,"processed":1,"done":0,"failed":1,"stopped":null}}' ]
 
   run -0 kelvanectl object list
@@ -28,7 +28,7 @@ load kelvaned
   [ "$output" = '{"command":"object rekey","results":[{"path":"/srv/rekeyed","status":"rekeyed","result":1,"message":"authorization code changed"}],"summary":{"total":1,"processed":1,"done":1,"failed":0,"stopped":null}}' ]
 
   run -1 kelvanectl object remove --code-stdin /srv/rekeyed <<<"$CODE"
-  [ "$output" = '/srv/rekeyed: refused by the driver: wrong authorization code, or not under control' ]
+  [ "$output" = '/srv/rekeyed: refused by the driver: wrong authorization code, or not under control; the list still shows the path under control' ]
 
   run -0 kelvanectl --json object remove --code-stdin /srv/rekeyed <<<'new code'
   [ "$output" = '{"command":"object remove","results":[{"path":"/srv/rekeyed","status":"removed","result":1,"message":"released from control"}],"summary":{"total":1,"processed":1,"done":1,"failed":0,"stopped":null}}' ]

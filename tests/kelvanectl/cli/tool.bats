@@ -14,20 +14,37 @@ load kelvaned
   [[ "$output" == '{"command":"status","status":"answering","message":"the driver answered","library":"/'*'/libkelvane.so","counts":{"object":0,"process":0,"exempt":0}}' ]]
 }
 
-@test "where no driver answers, every command says so and sends nothing" {
+@test "where no driver answers, every command says so, where it looked and what to do" {
   export KELVANE_ROOT="$BATS_TEST_TMPDIR/nowhere"
-  run -69 kelvanectl status --json
+  local looked="kelvanectl: looked for the driver at $KELVANE_ROOT/dev/Kelvane: no socket there
+kelvanectl: start the stand-in driver with: kelvaned --root $KELVANE_ROOT &"
+
+  run -69 --separate-stderr kelvanectl status --json
   [[ "$output" == '{"command":"status","status":"unreachable","message":"no answer from the driver, or the list file could not be written into the system directory","library":"'*'","counts":null}' ]]
+  [ "$stderr" = "$looked" ]
 
-  run -69 kelvanectl object add --code-stdin /a <<<"$CODE"
-  [ "$output" = '/a: nothing sent: no answer from the driver' ]
+  # No code is asked for a request that cannot go anywhere: the session
+  # answers no prompt, and would wait for one in vain.
+  run -69 python3 "$BATS_TEST_DIRNAME/pty_session.py" -- "${KELVANECTL_LINE[@]}" object add /
+  [ "$output" = "$looked
+kelvanectl: nothing was sent
+echo: on" ]
 
-  run -69 kelvanectl --json exempt remove /a
+  run -69 --separate-stderr kelvanectl --json exempt remove /a
   [ "$output" = '{"command":"exempt remove","results":[{"path":"/a","status":"unreachable","result":0,"message":"nothing sent: no answer from the driver"}],"summary":{"total":1,"processed":1,"done":0,"failed":1,"stopped":null}}' ]
+  [ "$stderr" = "$looked" ]
 
+  # Nothing is known of the list: no "none".
   run -69 --separate-stderr kelvanectl process list
-  [ "$output" = 'Trusted processes: none' ]
-  [ "$stderr" = 'kelvanectl: no answer from the driver, or the list file could not be written into the system directory' ]
+  [ "$output" = '' ]
+  [ "$stderr" = "kelvanectl: no answer from the driver, or the list file could not be written into the system directory
+$looked" ]
+
+  # A socket left behind by a driver that is gone.
+  mkdir -p "$KELVANE_ROOT/dev"
+  python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$KELVANE_ROOT/dev/Kelvane"
+  run -69 kelvanectl process remove /a
+  [ "${lines[0]}" = "kelvanectl: looked for the driver at $KELVANE_ROOT/dev/Kelvane: nothing listens on the socket there" ]
 }
 
 @test "without --library the tool finds the library of its build tree" {

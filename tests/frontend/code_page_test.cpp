@@ -1,0 +1,133 @@
+// Text between UTF-8, UTF-16 and code page 936, and the checks that refuse
+// a path before it is sent.
+#include "tools/frontend/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include "tools/frontend/paths.h"
+
+namespace frontend {
+namespace {
+
+// 中文路径 and the euro sign, which code page 936 holds in one byte.
+constexpr char kUtf8Text[] = "C:\\\xE4\xB8\xAD\xE6\x96\x87\xE8\xB7\xAF\xE5\xBE\x84\xE2\x82\xAC";
+constexpr char kGbkText[] = "C:\\\xD6\xD0\xCE\xC4\xC2\xB7\xBE\xB6\x80";
+constexpr char kEmoji[] = "\xF0\x9F\x98\x80";  // U+1F600, not in the code page
+constexpr char kCjk[] = "\xE4\xB8\xAD";        // 中: three bytes of UTF-8, two of GBK
+
+TEST(CodePageTest, ConvertsBothWays) {
+  std::string encoded;
+  ASSERT_EQ(EncodePath(kUtf8Text, &encoded), PathCheck::kFits);
+  EXPECT_EQ(encoded, kGbkText);
+  EXPECT_EQ(FromCodePage(kGbkText), std::string(kUtf8Text));
+}
+
+TEST(CodePageTest, ReplacesBytesThatAreNoTextAndGoesOn) {
+  // 0xFF is no lead byte; 0xD6 at the end is a cut-off pair.
+#if defined(_WIN32)
+  // Windows' own table maps 0xFF to U+F8F5, the cut-off pair to '?'.
+  EXPECT_EQ(FromCodePage("a\xFF"
+                         "b\xD6"),
+            std::string("a\xEF\xA3\xB5"
+                        "b?"));
+#else
+  EXPECT_EQ(FromCodePage("a\xFF"
+                         "b\xD6"),
+            std::string("a\xEF\xBF\xBD"
+                        "b\xEF\xBF\xBD"));
+#endif
+}
+
+TEST(CodePageTest, WritesNoMoreThanUtf8Took) {
+  // The caller's buffer is text.size() bytes; a guard behind it stays.
+  const std::string text = std::string(kCjk) + "a" + kCjk;
+  std::string out(text.size() + 1, '\x5A');
+  size_t length = 0;
+  ASSERT_EQ(ToCodePage(text, out.data(), &length), Encoding::kDone);
+  EXPECT_EQ(out.substr(0, length),
+            "\xD6\xD0"
+            "a\xD6\xD0");
+  EXPECT_EQ(out.back(), '\x5A');
+}
+
+// The same text as UTF-16.
+const std::u16string kUtf16Text = u"C:\\\u4E2D\u6587\u8DEF\u5F84\u20AC";
+
+TEST(CodePageTest, ConvertsUtf16BothWays) {
+  std::string out(CodePageRoom(kUtf16Text), '\0');
+  size_t length = 0;
+  ASSERT_EQ(ToCodePage(kUtf16Text, out.data(), &length), Encoding::kDone);
+  EXPECT_EQ(out.substr(0, length), kGbkText);
+  EXPECT_EQ(FromCodePageToUtf16(kGbkText), kUtf16Text);
+}
+
+TEST(CodePageTest, TellsInvalidUtf16FromACharacterTheCodePageLacks) {
+  std::string out(8, '\0');
+  size_t length = 0;
+  EXPECT_EQ(ToCodePage(std::u16string(u"a\xD800"), out.data(), &length), Encoding::kInvalidText);
+  EXPECT_EQ(ToCodePage(std::u16string(u"\U0001F600"), out.data(), &length),
+            Encoding::kNotInCodePage);
+  EXPECT_EQ(ToCodePage(std::u16string(), out.data(), &length), Encoding::kDone);
+  EXPECT_EQ(length, 0u);
+}
+
+TEST(CodePageTest, ConvertsBetweenUtf8AndUtf16) {
+  EXPECT_EQ(Utf8ToUtf16(kUtf8Text), kUtf16Text);
+  EXPECT_EQ(Utf16ToUtf8(kUtf16Text), std::string(kUtf8Text));
+  EXPECT_EQ(Utf16ToUtf8(u"\U0001F600"), std::string(kEmoji));
+  EXPECT_EQ(Utf8ToUtf16("\xC3\x28"), std::nullopt);
+  EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xDC00')), std::nullopt);
+  EXPECT_EQ(Utf8ToUtf16(""), std::u16string());
+}
+
+struct PathCase {
+  std::string text;
+  PathCheck check;
+  size_t encodedLength;
+};
+void PrintTo(const PathCase& path, std::ostream* out) {
+  *out << DescribePathCheck(path.check, path.encodedLength) << ", " << path.text.size()
+       << " bytes of UTF-8";
+}
+
+class PathCheckTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathCheckTest, RefusesWhatCannotBeSent) {
+  std::string encoded;
+  EXPECT_EQ(EncodePath(GetParam().text, &encoded), GetParam().check);
+  if (GetParam().check == PathCheck::kFits || GetParam().check == PathCheck::kTooLong) {
+    EXPECT_EQ(encoded.size(), GetParam().encodedLength);
+  }
+}
+
+std::string Repeat(const std::string& text, size_t times) {
+  std::string repeated;
+  for (size_t i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+const PathCase kPaths[] = {
+    PathCase{"/srv/data", PathCheck::kFits, 9},
+    PathCase{"", PathCheck::kEmpty, 0},
+    PathCase{std::string("/a\0b", 4), PathCheck::kNulByte, 0},
+    PathCase{std::string("/srv/") + kEmoji, PathCheck::kNotInCodePage, 0},
+    PathCase{"/srv/\xC3\x28", PathCheck::kNotUtf8, 0},
+    PathCase{"/srv/\xE4\xB8", PathCheck::kNotUtf8, 0},
+    PathCase{std::string(255, 'a'), PathCheck::kFits, 255},
+    PathCase{std::string(256, 'a'), PathCheck::kTooLong, 256},
+    // 382 bytes of UTF-8 are 255 of GBK: the limit counts the code page.
+    PathCase{Repeat(kCjk, 127) + "a", PathCheck::kFits, 255},
+    PathCase{Repeat(kCjk, 128), PathCheck::kTooLong, 256},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, PathCheckTest, ::testing::ValuesIn(kPaths));
+
+TEST(PathCheckTest, DescribesTheLengthInTheCodePage) {
+  EXPECT_EQ(DescribePathCheck(PathCheck::kTooLong, 256),
+            "is 256 bytes in " + CodePageName() + ", more than 255");
+  EXPECT_EQ(DescribePathCheck(PathCheck::kNotInCodePage, 0),
+            "holds characters that " + CodePageName() + " cannot hold");
+}
+
+}  // namespace
+}  // namespace frontend

@@ -1,0 +1,127 @@
+// What the tool shows: a batch's lines, summary and JSON, the progress
+// bar's estimate, and the lists and status as text and JSON.
+#include <gtest/gtest.h>
+
+#include "tests/frontend/scripted_batch.h"
+#include "tools/kelvanectl/batch_report.h"
+#include "tools/kelvanectl/exit_code.h"
+#include "tools/kelvanectl/list_report.h"
+#include "tools/kelvanectl/progress.h"
+
+namespace kelvanectl {
+namespace {
+
+using frontend::ScriptedBatch;
+
+TEST(BatchReportTest, SumsUpABatchAndGivesTheExitCodeOfItsFirstFailure) {
+  ScriptedBatch all({frontend::kAdded, frontend::kAdded, frontend::kAdded});
+  const frontend::BatchResult done = all.Run();
+  EXPECT_EQ(SummaryLine(done), "Processed 3 paths: 3 done, 0 failed");
+  EXPECT_EQ(ExitCodeOf(done), kExitDone);
+
+  ScriptedBatch stopped({frontend::kAdded, frontend::kExists, frontend::kAdded});
+  const frontend::BatchResult failed = stopped.Run();
+  EXPECT_EQ(SummaryLine(failed),
+            "Processed 2 of 3 paths: 1 done, 1 failed, 1 not processed "
+            "(stopped at the first failure; --keep-going goes on)");
+  EXPECT_EQ(ExitCodeOf(failed), kExitExists);
+
+  ScriptedBatch kept({frontend::kRefused, frontend::kAdded, frontend::kExists}, std::string::npos,
+                     true);
+  EXPECT_EQ(ExitCodeOf(kept.Run()), kExitRefused);
+
+  ScriptedBatch interrupted({frontend::kAdded, frontend::kAdded, frontend::kAdded}, 1);
+  const frontend::BatchResult cut = interrupted.Run();
+  EXPECT_EQ(SummaryLine(cut),
+            "Processed 1 of 3 paths: 1 done, 0 failed, 2 not processed (interrupted)");
+  EXPECT_EQ(ExitCodeOf(cut), kExitInterrupted);
+}
+
+TEST(BatchReportTest, GivesTheDriverThatStallsTheExitCodeOfOneThatIsGone) {
+  ScriptedBatch stalled({frontend::kUnknown});
+  stalled.timing[0] = frontend::Timing::kTimedOut;
+  EXPECT_EQ(ExitCodeOf(stalled.Run()), kExitUnreachable);
+}
+
+TEST(BatchReportTest, NumbersItemLinesOnlyInABatch) {
+  const frontend::PathItem item{"/srv/\xE6\x96\x87", ""};
+  const frontend::ItemResult result{&item, {1, {frontend::Status::kAdded, "put under control"}}};
+  EXPECT_EQ(ItemLine(0, 1, result), "/srv/\xE6\x96\x87: put under control");
+  EXPECT_EQ(ItemLine(1, 12, result), "[2/12] /srv/\xE6\x96\x87: put under control");
+}
+
+TEST(BatchReportTest, WritesTheBatchAsJson) {
+  ScriptedBatch script({frontend::kAdded, frontend::kExists, frontend::kAdded});
+  EXPECT_EQ(
+      BatchJson("object add", script.Run()),
+      "{\"command\":\"object add\",\"results\":["
+      "{\"path\":\"/p0\",\"status\":\"added\",\"result\":1,\"message\":\"put under control\"},"
+      "{\"path\":\"/p1\",\"status\":\"exists\",\"result\":3,"
+      "\"message\":\"already under control\"}],"
+      "\"summary\":{\"total\":3,\"processed\":2,\"done\":1,\"failed\":1,"
+      "\"stopped\":\"failure\"}}");
+}
+
+TEST(ProgressTest, EstimatesTheTimeLeft) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  EXPECT_EQ(EstimateLeft(0, 5, milliseconds(0)), seconds(5));     // a second each, to begin with
+  EXPECT_EQ(EstimateLeft(2, 5, milliseconds(2200)), seconds(3));  // 3.3 s
+  EXPECT_EQ(EstimateLeft(1, 3, milliseconds(1003)), seconds(2));  // not 3 for 2.006 s
+  EXPECT_EQ(EstimateLeft(5, 5, milliseconds(5100)), seconds(0));
+}
+
+TEST(ProgressTest, FormatsDurationsAndTheBar) {
+  using std::chrono::seconds;
+  EXPECT_EQ(FormatDuration(seconds(59)), "59 s");
+  EXPECT_EQ(FormatDuration(seconds(125)), "2 min 05 s");
+  EXPECT_EQ(FormatDuration(seconds(3720)), "1 h 02 min");
+  EXPECT_EQ(FormatBar(3, 12, seconds(9)), "[#####---------------] 3/12, about 9 s left");
+  EXPECT_EQ(FormatBar(12, 12, seconds(0)), "[####################] 12/12, about 0 s left");
+}
+
+TEST(ListReportTest, ShowsEntriesOrNothingWhenTheListWasNotRead) {
+  ShownList shown{true, {"C:\\\xE4\xB8\xAD\xE6\x96\x87", "/srv"}};
+  EXPECT_EQ(ListText(frontend::ListKind::kObject, shown),
+            "Controlled objects (2):\n  C:\\\xE4\xB8\xAD\xE6\x96\x87\n  /srv\n");
+  EXPECT_EQ(ListJson(frontend::ListKind::kObject, shown),
+            "{\"command\":\"object list\",\"status\":\"listed\",\"message\":\"the driver "
+            "answered\",\"count\":2,\"entries\":[\"C:\\\\\xE4\xB8\xAD\xE6\x96\x87\",\"/srv\"]}");
+  EXPECT_EQ(ListText(frontend::ListKind::kExempt, ShownList{true, {}}),
+            "Non-controlled directories: none\n");
+
+  // Not "none": nothing is known of the list.
+  EXPECT_EQ(ListText(frontend::ListKind::kProcess, ShownList{}), "");
+  EXPECT_EQ(ListJson(frontend::ListKind::kProcess, ShownList{}),
+            "{\"command\":\"process list\",\"status\":\"unreachable\",\"message\":\"" +
+                std::string(kNoListAnswer) + "\",\"count\":null,\"entries\":null}");
+}
+
+TEST(ListReportTest, EscapesWhatJsonCannotHoldAsItIs) {
+  ShownList shown{true, {"c:\\d\"\n\t\x01"}};
+  EXPECT_NE(ListJson(frontend::ListKind::kObject, shown)
+                .find("\"entries\":[\"c:\\\\d\\\"\\n\\t\\u0001\"]"),
+            std::string::npos);
+}
+
+TEST(StatusTest, GivesCountsOnlyWhenTheDriverAnswered) {
+  DriverStatus status;
+  status.library = "/lib/libkelvane.so";
+  EXPECT_EQ(StatusJson(status),
+            "{\"command\":\"status\",\"status\":\"unreachable\",\"message\":\"" +
+                std::string(kNoListAnswer) +
+                "\",\"library\":\"/lib/libkelvane.so\",\"counts\":null}");
+  status.answered = true;
+  status.counts[0] = 3;
+  status.counts[2] = 1;
+  EXPECT_EQ(StatusText(status),
+            "The driver answers.\n  Controlled objects: 3\n  Trusted processes: 0\n"
+            "  Non-controlled directories: 1\nLibrary: /lib/libkelvane.so\n");
+  EXPECT_EQ(StatusJson(status),
+            "{\"command\":\"status\",\"status\":\"answering\",\"message\":\"the driver "
+            "answered\",\"library\":\"/lib/libkelvane.so\",\"counts\":{\"object\":3,\"process\":"
+            "0,\"exempt\":1}}");
+}
+
+}  // namespace
+}  // namespace kelvanectl

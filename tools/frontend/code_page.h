@@ -1,0 +1,50 @@
+// Text between a front end, which speaks UTF-8 (a terminal) or UTF-16 (the
+// controls of a Windows program), and the library, which speaks the
+// system's ANSI code page: code page 936 (GBK) on the stand-in platform,
+// the system's own on Windows.
+#ifndef KELVANE_FRONTEND_CODE_PAGE_H
+#define KELVANE_FRONTEND_CODE_PAGE_H
+
+#include <stddef.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace frontend {
+
+enum class Encoding {
+  kDone,
+  kInvalidText,    // the text is not valid UTF-8, or not valid UTF-16
+  kNotInCodePage,  // a character the code page cannot hold
+  kUnavailable,    // this system cannot convert into the code page
+};
+
+// The code page by name, for messages: "code page 936 (GBK)".
+std::string CodePageName();
+
+// The most bytes a conversion of `text` into the code page can take: a
+// character never takes more bytes in the code page than in UTF-8, nor more
+// than three per UTF-16 unit.
+inline size_t CodePageRoom(std::string_view text) { return text.size(); }
+inline size_t CodePageRoom(std::u16string_view text) { return 3 * text.size(); }
+
+// Converts `text` into the code page, into `out`, which has CodePageRoom
+// bytes; `*length` is the number written. No copy of the text outlives the
+// call: it may be an authorization code.
+Encoding ToCodePage(std::string_view text, char* out, size_t* length);
+Encoding ToCodePage(std::u16string_view text, char* out, size_t* length);
+
+// Converts code page bytes into UTF-8 or UTF-16; a byte that is no text in
+// the code page becomes a replacement character. Nothing when this system
+// cannot convert.
+std::optional<std::string> FromCodePage(std::string_view bytes);
+std::optional<std::u16string> FromCodePageToUtf16(std::string_view bytes);
+
+// Between UTF-8 and UTF-16; nothing for text that is not valid.
+std::optional<std::u16string> Utf8ToUtf16(std::string_view text);
+std::optional<std::string> Utf16ToUtf8(std::u16string_view text);
+
+}  // namespace frontend
+
+#endif  // KELVANE_FRONTEND_CODE_PAGE_H

@@ -1,0 +1,163 @@
+// Code page 936 through iconv. Text goes to UTF-32 first and from there
+// into the code page, so that text which is not valid is told apart from a
+// character that the code page lacks (iconv reports both as EILSEQ).
+#include <errno.h>
+#include <iconv.h>
+#include <string.h>
+
+#include <memory>
+
+#include "tools/frontend/code_page.h"
+#include "base/wipe.h"
+
+namespace frontend {
+namespace {
+
+constexpr char kCodePage[] = "CP936";
+constexpr char kUtf8[] = "UTF-8";
+constexpr char kUtf32[] = "UTF-32LE";  // only ever between two conversions
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr char kUtf16[] = "UTF-16LE";
+constexpr std::string_view kReplacement16("\xFD\xFF", 2);  // U+FFFD
+#else
+constexpr char kUtf16[] = "UTF-16BE";
+constexpr std::string_view kReplacement16("\xFF\xFD", 2);
+#endif
+constexpr std::string_view kReplacement8("\xEF\xBF\xBD", 3);
+
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (*this) iconv_close(descriptor_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  explicit operator bool() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
+
+  // Converts from `*in` while input and room last. False when it stopped
+  // early (errno tells why) or converted a character irreversibly.
+  bool Convert(std::string_view* in, char** out, size_t* room) {
+    char* from = const_cast<char*>(in->data());
+    size_t left = in->size();
+    const size_t irreversible = iconv(descriptor_, &from, &left, out, room);
+    *in = in->substr(in->size() - left);
+    if (irreversible == static_cast<size_t>(-1)) return false;
+    if (irreversible == 0) return true;
+    errno = EILSEQ;
+    return false;
+  }
+
+ private:
+  iconv_t descriptor_;
+};
+
+// Wipes a scratch buffer that may hold an authorization code.
+struct WipedBuffer {
+  explicit WipedBuffer(size_t size) : bytes(new char[size]), size(size) {}
+  ~WipedBuffer() { kelvane::SecureWipe(bytes.get(), size); }
+  std::unique_ptr<char[]> bytes;
+  size_t size;
+};
+
+// Converts the bytes of `text`, in `from`, into `to`, into `room` bytes of
+// `out`, by way of UTF-32.
+Encoding Convert(const char* from, std::string_view text, const char* to, char* out, size_t room,
+                 size_t* length) {
+  *length = 0;
+  Converter toWide(kUtf32, from);
+  Converter toTarget(to, kUtf32);
+  if (!toWide || !toTarget) return Encoding::kUnavailable;
+
+  // A character takes four bytes of UTF-32, and at least one of the input.
+  WipedBuffer wide(4 * text.size() + 4);
+  char* wideEnd = wide.bytes.get();
+  size_t wideRoom = wide.size;
+  if (!toWide.Convert(&text, &wideEnd, &wideRoom) || !text.empty()) {
+    return errno == E2BIG ? Encoding::kUnavailable : Encoding::kInvalidText;
+  }
+  std::string_view pending(wide.bytes.get(), wide.size - wideRoom);
+  char* end = out;
+  const bool converted = toTarget.Convert(&pending, &end, &room);
+  *length = static_cast<size_t>(end - out);
+  if (converted) return Encoding::kDone;
+  return errno == E2BIG ? Encoding::kUnavailable : Encoding::kNotInCodePage;
+}
+
+std::string_view BytesOf(std::u16string_view text) {
+  return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
+}
+
+std::u16string Utf16Of(const std::string& bytes) {
+  std::u16string text(bytes.size() / sizeof(char16_t), u'\0');
+  memcpy(text.data(), bytes.data(), text.size() * sizeof(char16_t));
+  return text;
+}
+
+// Code page bytes into `to`; an invalid or cut-off sequence has its first
+// byte replaced by `replacement`, and the conversion goes on. Each byte of
+// the code page takes at most `room` bytes in `to`.
+std::optional<std::string> Decode(std::string_view bytes, const char* to,
+                                  std::string_view replacement, size_t room) {
+  Converter decoder(to, kCodePage);
+  if (!decoder) return std::nullopt;
+  std::string text(room * bytes.size(), '\0');
+  char* end = text.data();
+  size_t left = text.size();
+  while (!bytes.empty() && !decoder.Convert(&bytes, &end, &left)) {
+    bytes.remove_prefix(1);
+    memcpy(end, replacement.data(), replacement.size());
+    end += replacement.size();
+    left -= replacement.size();
+  }
+  text.resize(static_cast<size_t>(end - text.data()));
+  return text;
+}
+
+// Between the two Unicode forms, where the result may be no secret.
+std::optional<std::string> Recode(const char* from, std::string_view text, const char* to,
+                                  size_t room) {
+  std::string out(room, '\0');
+  size_t length = 0;
+  if (Convert(from, text, to, out.data(), out.size(), &length) != Encoding::kDone) {
+    return std::nullopt;
+  }
+  out.resize(length);
+  return out;
+}
+
+}  // namespace
+
+std::string CodePageName() { return "code page 936 (GBK)"; }
+
+Encoding ToCodePage(std::string_view text, char* out, size_t* length) {
+  return Convert(kUtf8, text, kCodePage, out, CodePageRoom(text), length);
+}
+
+Encoding ToCodePage(std::u16string_view text, char* out, size_t* length) {
+  return Convert(kUtf16, BytesOf(text), kCodePage, out, CodePageRoom(text), length);
+}
+
+std::optional<std::string> FromCodePage(std::string_view bytes) {
+  return Decode(bytes, kUtf8, kReplacement8, kReplacement8.size());
+}
+
+std::optional<std::u16string> FromCodePageToUtf16(std::string_view bytes) {
+  std::optional<std::string> text = Decode(bytes, kUtf16, kReplacement16, kReplacement16.size());
+  if (!text) return std::nullopt;
+  return Utf16Of(*text);
+}
+
+std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
+  // A byte of UTF-8 never takes more than one UTF-16 unit.
+  std::optional<std::string> bytes = Recode(kUtf8, text, kUtf16, 2 * text.size());
+  if (!bytes) return std::nullopt;
+  return Utf16Of(*bytes);
+}
+
+std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
+  return Recode(kUtf16, BytesOf(text), kUtf8, 3 * text.size());
+}
+
+}  // namespace frontend

@@ -1,0 +1,120 @@
+// The system's ANSI code page through MultiByteToWideChar and
+// WideCharToMultiByte, with UTF-16 in between.
+#include <windows.h>
+
+#include <memory>
+
+#include "tools/frontend/code_page.h"
+#include "base/wipe.h"
+
+namespace frontend {
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
+
+const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
+wchar_t* Wide(char16_t* text) { return reinterpret_cast<wchar_t*>(text); }
+
+// Wipes a scratch buffer that may hold an authorization code.
+struct WideBuffer {
+  explicit WideBuffer(size_t size) : chars(new char16_t[size]), size(size) {}
+  ~WideBuffer() { kelvane::SecureWipe(chars.get(), size * sizeof(char16_t)); }
+  std::unique_ptr<char16_t[]> chars;
+  size_t size;
+};
+
+// UTF-8 into `wide`, which has a unit for each byte; its length, or 0.
+int WidenUtf8(std::string_view text, char16_t* wide, Encoding* failure) {
+  const int size = static_cast<int>(text.size());
+  const int length =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, Wide(wide), size);
+  if (length == 0) {
+    *failure = GetLastError() == ERROR_NO_UNICODE_TRANSLATION ? Encoding::kInvalidText
+                                                              : Encoding::kUnavailable;
+  }
+  return length;
+}
+
+// Validating UTF-16: WideCharToMultiByte into UTF-8 with
+// WC_ERR_INVALID_CHARS refuses a lone surrogate, which WC_NO_BEST_FIT_CHARS
+// would turn into a default character silently.
+bool IsValidUtf16(std::u16string_view text) {
+  return text.empty() ||
+         WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, Wide(text.data()),
+                             static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr) != 0;
+}
+
+// UTF-16 into the code page, into `room` bytes of `out`.
+Encoding Narrow(std::u16string_view text, char* out, size_t room, size_t* length) {
+  *length = 0;
+  if (text.empty()) return Encoding::kDone;
+  if (!IsValidUtf16(text)) return Encoding::kInvalidText;
+  // A UTF-8 code page takes neither flags nor the default-character report.
+  const bool utf8 = GetACP() == CP_UTF8;
+  BOOL usedDefault = FALSE;
+  const int written = WideCharToMultiByte(
+      CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, Wide(text.data()), static_cast<int>(text.size()),
+      out, static_cast<int>(room), nullptr, utf8 ? nullptr : &usedDefault);
+  if (written == 0) return Encoding::kUnavailable;
+  *length = static_cast<size_t>(written);
+  return usedDefault ? Encoding::kNotInCodePage : Encoding::kDone;
+}
+
+// `text` in `codePage` into UTF-16; nothing on failure.
+std::optional<std::u16string> Widen(UINT codePage, DWORD flags, std::string_view text) {
+  if (text.empty()) return std::u16string();
+  const int size = static_cast<int>(text.size());
+  std::u16string wide(text.size(), u'\0');
+  const int length =
+      MultiByteToWideChar(codePage, flags, text.data(), size, Wide(wide.data()), size);
+  if (length == 0) return std::nullopt;
+  wide.resize(static_cast<size_t>(length));
+  return wide;
+}
+
+}  // namespace
+
+std::string CodePageName() { return "the system code page (" + std::to_string(GetACP()) + ")"; }
+
+Encoding ToCodePage(std::string_view text, char* out, size_t* length) {
+  *length = 0;
+  if (text.empty()) return Encoding::kDone;
+  WideBuffer wide(text.size());
+  Encoding failure = Encoding::kDone;
+  const int wideLength = WidenUtf8(text, wide.chars.get(), &failure);
+  if (wideLength == 0) return failure;
+  return Narrow(std::u16string_view(wide.chars.get(), static_cast<size_t>(wideLength)), out,
+                CodePageRoom(text), length);
+}
+
+Encoding ToCodePage(std::u16string_view text, char* out, size_t* length) {
+  return Narrow(text, out, CodePageRoom(text), length);
+}
+
+std::optional<std::u16string> FromCodePageToUtf16(std::string_view bytes) {
+  return Widen(CP_ACP, 0, bytes);
+}
+
+std::optional<std::string> FromCodePage(std::string_view bytes) {
+  const std::optional<std::u16string> wide = FromCodePageToUtf16(bytes);
+  if (!wide) return std::nullopt;
+  return Utf16ToUtf8(*wide);
+}
+
+std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
+  return Widen(CP_UTF8, MB_ERR_INVALID_CHARS, text);
+}
+
+std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
+  if (text.empty()) return std::string();
+  // A UTF-16 unit never takes more than three bytes of UTF-8.
+  std::string utf8(3 * text.size(), '\0');
+  const int written = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, Wide(text.data()),
+                                          static_cast<int>(text.size()), utf8.data(),
+                                          static_cast<int>(utf8.size()), nullptr, nullptr);
+  if (written == 0) return std::nullopt;
+  utf8.resize(static_cast<size_t>(written));
+  return utf8;
+}
+
+}  // namespace frontend

@@ -1,0 +1,22 @@
+// Where the driver should be, and whether anything is there: for the
+// message when it does not answer, and so that no code is asked for a
+// request that cannot go anywhere. The probe sends the driver nothing.
+#ifndef KELVANE_FRONTEND_DRIVER_PROBE_H
+#define KELVANE_FRONTEND_DRIVER_PROBE_H
+
+#include <string>
+
+namespace frontend {
+
+struct DriverProbe {
+  bool absent = false;  // plainly absent: nothing serves the device
+  std::string place;    // where it was looked for
+  std::string finding;  // what was found there
+  std::string remedy;   // how to start it; empty when something is there
+};
+
+DriverProbe ProbeDriver();
+
+}  // namespace frontend
+
+#endif  // KELVANE_FRONTEND_DRIVER_PROBE_H

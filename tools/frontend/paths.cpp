@@ -1,0 +1,48 @@
+#include "tools/frontend/paths.h"
+
+#include "tools/frontend/code_page.h"
+
+namespace frontend {
+
+PathCheck EncodePath(std::string_view text, std::string* encoded) {
+  if (text.empty()) return PathCheck::kEmpty;
+  if (text.find('\0') != std::string_view::npos) return PathCheck::kNulByte;
+  encoded->assign(text.size(), '\0');
+  size_t length = 0;
+  const Encoding encoding = ToCodePage(text, encoded->data(), &length);
+  encoded->resize(length);
+  switch (encoding) {
+    case Encoding::kDone:
+      break;
+    case Encoding::kInvalidText:
+      return PathCheck::kNotUtf8;
+    case Encoding::kNotInCodePage:
+      return PathCheck::kNotInCodePage;
+    case Encoding::kUnavailable:
+      return PathCheck::kUnavailable;
+  }
+  return length > kMaxPathBytes ? PathCheck::kTooLong : PathCheck::kFits;
+}
+
+std::string DescribePathCheck(PathCheck check, size_t encodedLength) {
+  switch (check) {
+    case PathCheck::kFits:
+      return "fits";
+    case PathCheck::kEmpty:
+      return "is empty";
+    case PathCheck::kNulByte:
+      return "holds a NUL byte";
+    case PathCheck::kNotUtf8:
+      return "is not UTF-8 text";
+    case PathCheck::kNotInCodePage:
+      return "holds characters that " + CodePageName() + " cannot hold";
+    case PathCheck::kTooLong:
+      return "is " + std::to_string(encodedLength) + " bytes in " + CodePageName() +
+             ", more than " + std::to_string(kMaxPathBytes);
+    case PathCheck::kUnavailable:
+      return "cannot be converted: this system lacks " + CodePageName();
+  }
+  return "cannot be sent";
+}
+
+}  // namespace frontend

@@ -1,0 +1,38 @@
+// A path on its way to the library: checked and converted into the code
+// page before anything is sent.
+#ifndef KELVANE_FRONTEND_PATHS_H
+#define KELVANE_FRONTEND_PATHS_H
+
+#include <stddef.h>
+
+#include <string>
+#include <string_view>
+
+namespace frontend {
+
+// The most bytes of a path the library sends, its NUL not counted.
+inline constexpr size_t kMaxPathBytes = 255;
+
+struct PathItem {
+  std::string shown;    // UTF-8, as sent
+  std::string encoded;  // in the code page, as sent
+};
+
+enum class PathCheck {
+  kFits,
+  kEmpty,
+  kNulByte,
+  kNotUtf8,
+  kNotInCodePage,
+  kTooLong,
+  kUnavailable,  // this system cannot convert into the code page
+};
+
+// Converts `text` into the code page; `encoded` holds the result when it fits.
+PathCheck EncodePath(std::string_view text, std::string* encoded);
+// Why a path does not fit, for a message: "is 300 bytes in ...".
+std::string DescribePathCheck(PathCheck check, size_t encodedLength);
+
+}  // namespace frontend
+
+#endif  // KELVANE_FRONTEND_PATHS_H

@@ -1,0 +1,45 @@
+#include "tools/frontend/requests.h"
+
+namespace frontend {
+
+CodesNeeded CodesOf(Request request) {
+  if (request.list == ListKind::kExempt) return CodesNeeded::kNone;
+  switch (request.action) {
+    case Action::kAdd:
+      return CodesNeeded::kNew;
+    case Action::kRemove:
+      return CodesNeeded::kCurrent;
+    case Action::kRekey:
+      break;
+  }
+  return CodesNeeded::kCurrentAndNew;
+}
+
+int Call(const Api& api, Request request, const char* path, const Codes& codes) {
+  const char* current = codes.current.c_str();
+  const char* fresh = codes.fresh.c_str();
+  switch (request.list) {
+    case ListKind::kObject:
+      if (request.action == Action::kAdd) return api.OnAddDirectory(fresh, path);
+      if (request.action == Action::kRemove) return api.OnDelete(current, path);
+      return api.OnUpdate(current, fresh, path);
+    case ListKind::kProcess:
+      if (request.action == Action::kAdd) return api.OnAddProcess(fresh, path);
+      return api.OnPaDelete(path, current);
+    case ListKind::kExempt:
+      if (request.action == Action::kAdd) return api.OnNoCtrlAdd(path);
+      return api.OnNoCtrlDel(path);
+  }
+  return 0;
+}
+
+const ListNames& NamesOf(ListKind list) {
+  static const ListNames kNames[] = {
+      {"object", "Controlled objects", "under control"},
+      {"process", "Trusted processes", "as a trusted process"},
+      {"exempt", "Non-controlled directories", "as a non-controlled directory"},
+  };
+  return kNames[static_cast<int>(list)];
+}
+
+}  // namespace frontend

@@ -1,0 +1,12 @@
+#include "tools/kelvanectl/driver_message.h"
+
+namespace kelvanectl {
+
+std::string DriverMessage(const frontend::DriverProbe& probe) {
+  std::string text =
+      "kelvanectl: looked for the driver at " + probe.place + ": " + probe.finding + "\n";
+  if (!probe.remedy.empty()) text += "kelvanectl: " + probe.remedy + "\n";
+  return text;
+}
+
+}  // namespace kelvanectl

@@ -1,0 +1,65 @@
+#include "tools/kelvanectl/list_report.h"
+
+#include "tools/kelvanectl/commands.h"
+#include "tools/kelvanectl/json.h"
+
+namespace kelvanectl {
+
+using frontend::ListKind;
+using frontend::NamesOf;
+
+const char kNoListAnswer[] =
+    "no answer from the driver, or the list file could not be written into the system directory";
+
+std::string ListText(ListKind list, const ShownList& shown) {
+  if (!shown.answered) return "";
+  const std::string title = NamesOf(list).title;
+  if (shown.entries.empty()) return title + ": none\n";
+  std::string text = title + " (" + std::to_string(shown.entries.size()) + "):\n";
+  for (const std::string& entry : shown.entries) text += "  " + entry + "\n";
+  return text;
+}
+
+std::string ListJson(ListKind list, const ShownList& shown) {
+  Json json = {{"command", NameOf(list)},
+               {"status", shown.answered ? "listed" : "unreachable"},
+               {"message", shown.answered ? "the driver answered" : kNoListAnswer}};
+  if (shown.answered) {
+    json["count"] = shown.entries.size();
+    json["entries"] = shown.entries;
+  } else {
+    json["count"] = nullptr;
+    json["entries"] = nullptr;
+  }
+  return Dump(json);
+}
+
+std::string StatusText(const DriverStatus& status) {
+  std::string text;
+  if (status.answered) {
+    text = "The driver answers.\n";
+    for (ListKind list : frontend::kLists) {
+      text += "  " + std::string(NamesOf(list).title) + ": " +
+              std::to_string(status.counts[static_cast<int>(list)]) + "\n";
+    }
+  } else {
+    text = "The driver does not answer: " + std::string(kNoListAnswer) + ".\n";
+  }
+  return text + "Library: " + status.library + "\n";
+}
+
+std::string StatusJson(const DriverStatus& status) {
+  Json json = {{"command", "status"},
+               {"status", status.answered ? "answering" : "unreachable"},
+               {"message", status.answered ? "the driver answered" : kNoListAnswer},
+               {"library", status.library},
+               {"counts", nullptr}};
+  if (status.answered) {
+    for (ListKind list : frontend::kLists) {
+      json["counts"][NamesOf(list).key] = status.counts[static_cast<int>(list)];
+    }
+  }
+  return Dump(json);
+}
+
+}  // namespace kelvanectl

@@ -1,0 +1,40 @@
+// What the list commands and status show: the entries of a list, or the
+// sizes of all three, as text or JSON.
+#ifndef KELVANECTL_LIST_REPORT_H
+#define KELVANECTL_LIST_REPORT_H
+
+#include <stddef.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/frontend/requests.h"
+
+namespace kelvanectl {
+
+// A list as read: nothing when the driver gave none. Entries in UTF-8.
+struct ShownList {
+  bool answered = false;
+  std::vector<std::string> entries;
+};
+
+// "object list" and the others. A list that could not be read shows
+// nothing on standard output: kNoListAnswer goes to standard error.
+std::string ListText(frontend::ListKind list, const ShownList& shown);
+std::string ListJson(frontend::ListKind list, const ShownList& shown);
+
+// "status": the three lists' sizes, when all three answered.
+struct DriverStatus {
+  bool answered = false;
+  size_t counts[3] = {};  // by ListKind
+  std::string library;
+};
+std::string StatusText(const DriverStatus& status);
+std::string StatusJson(const DriverStatus& status);
+
+// Said when a list call gives no snapshot, or the driver did not answer.
+extern const char kNoListAnswer[];
+
+}  // namespace kelvanectl
+
+#endif  // KELVANECTL_LIST_REPORT_H

@@ -1,0 +1,99 @@
+#include "tools/kelvanectl/path_input.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace kelvanectl {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool ReadLines(std::istream& stream, const std::string& name, std::vector<PathSource>* paths) {
+  std::string line;
+  for (size_t number = 1; std::getline(stream, line); ++number) {
+    if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    paths->push_back({line, name + ":" + std::to_string(number)});
+  }
+  return !stream.bad();
+}
+
+bool LooksAbsolute(const std::string& text) {
+#if defined(_WIN32)
+  return fs::u8path(text).is_absolute();
+#else
+  const bool drive = text.size() >= 2 && text[1] == ':' &&
+                     ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+  return text[0] == '/' || text[0] == '\\' || drive;
+#endif
+}
+
+// "kelvanectl: FILE:3: /x is empty", or for the command line "path 2".
+std::string Where(const PathSource& source) {
+  return source.origin.empty() ? "" : source.origin + ": ";
+}
+
+}  // namespace
+
+bool ReadPathFile(const std::string& file, std::vector<PathSource>* paths, std::string* error) {
+  if (file == "-") {
+    if (ReadLines(std::cin, "standard input", paths)) return true;
+    *error = "cannot read the paths from standard input";
+    return false;
+  }
+  std::ifstream stream(file, std::ios::binary);
+  if (stream && ReadLines(stream, file, paths)) return true;
+  *error = "cannot read " + file + ": " + strerror(errno);
+  return false;
+}
+
+std::string MakeAbsolute(const std::string& text) {
+  if (text.empty() || LooksAbsolute(text)) return text;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(fs::u8path(text), error);
+  return error ? text : absolute.lexically_normal().u8string();
+}
+
+Failure PreparePaths(const std::vector<PathSource>& sources, bool warnMissing, bool quiet,
+                     std::vector<frontend::PathItem>* items) {
+  Failure failure;
+  std::vector<std::string> missing;
+  for (const PathSource& source : sources) {
+    frontend::PathItem item{MakeAbsolute(source.text), std::string()};
+    const frontend::PathCheck check = frontend::EncodePath(item.shown, &item.encoded);
+    if (check == frontend::PathCheck::kFits) {
+      std::error_code error;
+      if (warnMissing && !fs::exists(fs::u8path(item.shown), error)) missing.push_back(item.shown);
+      items->push_back(std::move(item));
+      continue;
+    }
+    if (check == frontend::PathCheck::kEmpty) {
+      const std::string which =
+          source.origin.empty() ? "path " + std::to_string(source.position) + " of the command line"
+                                : source.origin + ": the path";
+      fprintf(stderr, "kelvanectl: %s is empty\n", which.c_str());
+    } else {
+      fprintf(stderr, "kelvanectl: %s%s %s\n", Where(source).c_str(), item.shown.c_str(),
+              frontend::DescribePathCheck(check, item.encoded.size()).c_str());
+    }
+    failure.code = check == frontend::PathCheck::kUnavailable ? kExitSoftware : kExitData;
+  }
+  if (failure) {
+    failure.message = "nothing was sent";
+    items->clear();
+    return failure;
+  }
+  for (const std::string& path : quiet ? std::vector<std::string>() : missing) {
+    fprintf(stderr, "kelvanectl: warning: %s does not exist; it is sent all the same\n",
+            path.c_str());
+  }
+  return failure;
+}
+
+}  // namespace kelvanectl

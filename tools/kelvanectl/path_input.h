@@ -1,0 +1,45 @@
+// The paths of a command, from its command line and its --from file (or
+// standard input), made absolute, checked and converted into the code page
+// before anything is sent.
+#ifndef KELVANECTL_PATH_INPUT_H
+#define KELVANECTL_PATH_INPUT_H
+
+#include <stddef.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/frontend/paths.h"
+#include "tools/kelvanectl/exit_code.h"
+
+namespace kelvanectl {
+
+// A path as read, and where it came from: "" for the command line (then
+// `position` counts the paths there from 1), "FILE:LINE" for a path file.
+struct PathSource {
+  std::string text;
+  std::string origin;
+  size_t position = 0;
+};
+
+// The paths of `file`, or of standard input for "-", one per line: line
+// ends "\n" or "\r\n"; a UTF-8 byte order mark at its start, empty lines
+// and lines beginning with '#' are dropped. False, with `error`, when it
+// cannot be read.
+bool ReadPathFile(const std::string& file, std::vector<PathSource>* paths, std::string* error);
+
+// `text` made absolute against the current directory when it is relative.
+// On the stand-in platform a path with a drive letter ("C:\data") or a
+// leading backslash is a Windows path, taken as it stands.
+std::string MakeAbsolute(const std::string& text);
+
+// Each source made absolute and converted into `items`, or, when any
+// cannot be sent, each such one named on standard error and nothing kept.
+// With `warnMissing`, a path that does not exist is named in a warning
+// (unless `quiet`) and kept.
+Failure PreparePaths(const std::vector<PathSource>& sources, bool warnMissing, bool quiet,
+                     std::vector<frontend::PathItem>* items);
+
+}  // namespace kelvanectl
+
+#endif  // KELVANECTL_PATH_INPUT_H
