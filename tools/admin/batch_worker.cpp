@@ -1,0 +1,87 @@
+#include "tools/admin/batch_worker.h"
+
+#include "tools/kelvanectl/invoke.h"
+
+namespace kelvane_admin {
+
+using kelvanectl::BatchResult;
+using kelvanectl::ItemResult;
+using kelvanectl::PathItem;
+using kelvanectl::Sent;
+
+BatchWorker::~BatchWorker() {
+  if (thread_ == nullptr) return;
+  cancelled_ = true;
+  WaitForSingleObject(thread_, INFINITE);
+  CloseHandle(thread_);
+}
+
+bool BatchWorker::Start(HWND window, const kelvanectl::Api& api, std::unique_ptr<Batch> batch) {
+  window_ = window;
+  api_ = &api;
+  batch_ = std::move(batch);
+  cancelled_ = false;
+  results_.clear();
+  results_.reserve(batch_->items.size());
+  result_ = BatchResult();
+  started_ = kelvanectl::Clock::now();
+  thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
+  if (thread_ == nullptr) batch_.reset();
+  return thread_ != nullptr;
+}
+
+DWORD WINAPI BatchWorker::ThreadMain(void* self) {
+  auto* worker = static_cast<BatchWorker*>(self);
+  try {
+    worker->Run();
+  } catch (...) {  // out of memory: the batch ends with the paths done so far
+    PostMessageW(worker->window_, kBatchDoneMessage, 0, 0);
+  }
+  return 0;
+}
+
+void BatchWorker::Run() {
+  const Batch& batch = *batch_;
+  // Every path gets its result: the window shows each one in words.
+  const kelvanectl::BatchSteps steps{[&](const PathItem& item) {
+                                       return kelvanectl::Invoke(*api_, *batch.command,
+                                                                 item.encoded.c_str(), batch.codes);
+                                     },
+                                     [&](size_t index, const ItemResult& result) {
+                                       {
+                                         std::lock_guard<std::mutex> lock(mutex_);
+                                         results_.push_back(result);
+                                       }
+                                       PostMessageW(window_, kBatchProgressMessage, index, 0);
+                                     },
+                                     [&] { return cancelled_.load(); }};
+  BatchResult result = kelvanectl::RunBatch(batch.items, /*keepGoing=*/true, steps);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    result_ = std::move(result);
+  }
+  PostMessageW(window_, kBatchDoneMessage, 0, 0);
+}
+
+ItemResult BatchWorker::ResultAt(size_t index) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return results_[index];
+}
+
+size_t BatchWorker::Done() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return results_.size();
+}
+
+BatchResult BatchWorker::Finish() {
+  WaitForSingleObject(thread_, INFINITE);
+  CloseHandle(thread_);
+  thread_ = nullptr;
+  // The codes are needed no longer.
+  batch_->codes.current.SetLength(0);
+  batch_->codes.fresh.SetLength(0);
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::move(result_);
+}
+
+}  // namespace kelvane_admin

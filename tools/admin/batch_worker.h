@@ -1,0 +1,72 @@
+// A batch of changes on a thread of its own, one call into the library at
+// a time, so that the window stays responsive through the second each
+// request takes. The window hears of each path, and of the end, by
+// messages posted to it; Cancel stops after the request under way.
+#ifndef KELVANE_ADMIN_BATCH_WORKER_H
+#define KELVANE_ADMIN_BATCH_WORKER_H
+
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "tools/kelvanectl/batch.h"
+#include "tools/kelvanectl/progress.h"
+
+namespace kelvane_admin {
+
+// Posted to the window: wParam the index of the path just done.
+inline constexpr UINT kBatchProgressMessage = WM_APP + 1;
+// Posted to the window when the batch is over, however it ended.
+inline constexpr UINT kBatchDoneMessage = WM_APP + 2;
+
+struct Batch {
+  const kelvanectl::Command* command;
+  std::vector<kelvanectl::PathItem> items;
+  kelvanectl::Codes codes;
+};
+
+class BatchWorker {
+ public:
+  BatchWorker() = default;
+  ~BatchWorker();
+  BatchWorker(const BatchWorker&) = delete;
+  BatchWorker& operator=(const BatchWorker&) = delete;
+
+  // Starts `batch` against `api`, reporting to `window`; false when the
+  // thread cannot be started (the batch is then released).
+  bool Start(HWND window, const kelvanectl::Api& api, std::unique_ptr<Batch> batch);
+  bool Busy() const { return thread_ != nullptr; }
+  void Cancel() { cancelled_ = true; }
+
+  const Batch& batch() const { return *batch_; }
+  // The result of the path at `index`, once its progress message came.
+  kelvanectl::ItemResult ResultAt(size_t index) const;
+  // Paths done so far, and the time since the start.
+  size_t Done() const;
+  kelvanectl::Clock::duration Elapsed() const { return kelvanectl::Clock::now() - started_; }
+
+  // After the done message: waits for the thread and gives the result.
+  kelvanectl::BatchResult Finish();
+
+ private:
+  static DWORD WINAPI ThreadMain(void* self);
+  void Run();
+
+  HWND window_ = nullptr;
+  const kelvanectl::Api* api_ = nullptr;
+  std::unique_ptr<Batch> batch_;
+  HANDLE thread_ = nullptr;
+  std::atomic<bool> cancelled_{false};
+  kelvanectl::Clock::time_point started_;
+
+  mutable std::mutex mutex_;  // guards what the thread reports
+  std::vector<kelvanectl::ItemResult> results_;
+  kelvanectl::BatchResult result_;
+};
+
+}  // namespace kelvane_admin
+
+#endif  // KELVANE_ADMIN_BATCH_WORKER_H

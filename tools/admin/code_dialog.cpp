@@ -1,0 +1,146 @@
+#include "tools/admin/code_dialog.h"
+
+#include <memory>
+
+#include "tools/admin/resource.h"
+#include "tools/admin/text.h"
+
+namespace kelvane_admin {
+namespace {
+
+using kelvanectl::Codes;
+using kelvanectl::Secret;
+
+// A field's text, wiped when released.
+class TypedCode {
+ public:
+  explicit TypedCode(HWND edit)
+      : length_(static_cast<size_t>(GetWindowTextLengthW(edit))),
+        chars_(new wchar_t[length_ + 1]()) {
+    length_ =
+        static_cast<size_t>(GetWindowTextW(edit, chars_.get(), static_cast<int>(length_ + 1)));
+  }
+  ~TypedCode() { SecureZeroMemory(chars_.get(), (length_ + 1) * sizeof(wchar_t)); }
+  TypedCode(const TypedCode&) = delete;
+  TypedCode& operator=(const TypedCode&) = delete;
+
+  std::wstring_view text() const { return {chars_.get(), length_}; }
+
+ private:
+  size_t length_;
+  std::unique_ptr<wchar_t[]> chars_;
+};
+
+// Overwrites what an edit control holds in its own buffer, then empties it.
+void WipeField(HWND edit) {
+  if (edit == nullptr) return;
+  const int length = GetWindowTextLengthW(edit);
+  SetWindowTextW(edit, std::wstring(static_cast<size_t>(length), L'*').c_str());
+  SetWindowTextW(edit, L"");
+}
+
+struct DialogState {
+  const std::wstring* prompt;
+  Codes* codes;
+};
+
+// Shows `error` under the fields and puts the focus into `field`, its text
+// selected.
+void Refuse(HWND dialog, int field, const wchar_t* error) {
+  SetDlgItemTextW(dialog, IDC_CODE_ERROR, error);
+  HWND edit = GetDlgItem(dialog, field);
+  SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+}
+
+// Checks the fields the dialog has; fills the codes when they are sound.
+// The error, or null.
+const wchar_t* Accept(HWND dialog, int* field, Codes* codes) {
+  HWND current = GetDlgItem(dialog, IDC_CODE_CURRENT);
+  HWND fresh = GetDlgItem(dialog, IDC_CODE_NEW);
+  if (current != nullptr) {
+    *field = IDC_CODE_CURRENT;
+    const TypedCode code(current);
+    if (code.text().empty()) return L"Type the current authorization code.";
+    if (!EncodeCode(code.text(), &codes->current)) {
+      return L"The code holds characters the system code page cannot hold.";
+    }
+  }
+  if (fresh != nullptr) {
+    *field = IDC_CODE_NEW;
+    const TypedCode code(fresh);
+    const TypedCode again(GetDlgItem(dialog, IDC_CODE_AGAIN));
+    if (code.text().empty()) return L"Type a new authorization code.";
+    if (code.text() != again.text()) {
+      *field = IDC_CODE_AGAIN;
+      return L"The two new codes differ: type the new code twice alike.";
+    }
+    if (!EncodeCode(code.text(), &codes->fresh)) {
+      return L"The code holds characters the system code page cannot hold.";
+    }
+  }
+  return nullptr;
+}
+
+void WipeFields(HWND dialog) {
+  for (int field : {IDC_CODE_CURRENT, IDC_CODE_NEW, IDC_CODE_AGAIN}) {
+    WipeField(GetDlgItem(dialog, field));
+  }
+}
+
+INT_PTR CALLBACK CodeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG:
+      state = reinterpret_cast<DialogState*>(lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      SetDlgItemTextW(dialog, IDC_CODE_PROMPT, state->prompt->c_str());
+      return TRUE;  // the focus goes to the first field
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        int field = 0;
+        if (const wchar_t* error = Accept(dialog, &field, state->codes)) {
+          state->codes->current.SetLength(0);
+          state->codes->fresh.SetLength(0);
+          Refuse(dialog, field, error);
+          return TRUE;
+        }
+        WipeFields(dialog);
+        EndDialog(dialog, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        WipeFields(dialog);
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+int TemplateFor(CodesNeeded needed) {
+  switch (needed) {
+    case CodesNeeded::kCurrent:
+      return IDD_CURRENT_CODE;
+    case CodesNeeded::kNew:
+      return IDD_NEW_CODE;
+    default:
+      return IDD_CHANGE_CODE;
+  }
+}
+
+}  // namespace
+
+bool AskCodes(HWND owner, CodesNeeded needed, const std::wstring& prompt, Codes* codes) {
+  DialogState state{&prompt, codes};
+  const INT_PTR answer =
+      DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TemplateFor(needed)), owner,
+                      CodeDialogProc, reinterpret_cast<LPARAM>(&state));
+  if (answer == IDOK) return true;
+  codes->current.SetLength(0);
+  codes->fresh.SetLength(0);
+  return false;
+}
+
+}  // namespace kelvane_admin

@@ -1,0 +1,41 @@
+// The list view of a page: the entries of one of the driver's lists, with
+// the filter applied and in the order chosen by a click on a column.
+#ifndef KELVANE_ADMIN_ENTRY_VIEW_H
+#define KELVANE_ADMIN_ENTRY_VIEW_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace kelvane_admin {
+
+// The entries of a list as last read, and how the page shows them.
+struct PageEntries {
+  bool answered = false;  // the list call gave a snapshot
+  std::vector<std::wstring> paths;
+  int sortColumn = 0;
+  bool descending = false;
+};
+
+enum EntryColumn { kPathColumn, kTypeColumn, kEntryColumnCount };
+
+// Adds the columns to a fresh report-style list view, sized for `dpi`.
+void AddEntryColumns(HWND view, UINT dpi);
+// "File", "Folder" or "Not found", as the path stands on this machine.
+std::wstring TypeOf(const std::wstring& path);
+
+// The positions in `entries.paths` that `filter` lets through (a part of
+// the path, in any case), in the page's order.
+std::vector<size_t> VisibleEntries(const PageEntries& entries, const std::wstring& filter);
+
+// Fills the view with the visible entries, each carrying its position in
+// `entries.paths`; marks the sorted column.
+void FillEntryView(HWND view, const PageEntries& entries, const std::wstring& filter);
+
+// The paths of the selected rows.
+std::vector<std::wstring> SelectedPaths(HWND view, const PageEntries& entries);
+
+}  // namespace kelvane_admin
+
+#endif  // KELVANE_ADMIN_ENTRY_VIEW_H

@@ -1,0 +1,46 @@
+// kelvane-admin: loads kelvane.dll beside it, as any front end does, and
+// runs the administration window until it is closed.
+// The common controls need windows.h first.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+#include <objbase.h>
+
+#include <string>
+
+#include "tools/admin/admin_window.h"
+#include "tools/admin/text.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES |
+                                                           ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
+                                                           ICC_STANDARD_CLASSES};
+  if (!InitCommonControlsEx(&controls) ||
+      FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
+    MessageBoxW(nullptr, L"The common controls cannot be initialised.", L"kelvane administration",
+                MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  kelvanectl::Library library;
+  std::string error;
+  if (!library.Load("", &error)) {
+    MessageBoxW(nullptr, kelvane_admin::Widen(error).c_str(), L"kelvane administration",
+                MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  HWND window = kelvane_admin::CreateAdminWindow(instance, {&library.api()}, show);
+  if (window == nullptr) {
+    MessageBoxW(nullptr, L"The window cannot be created.", L"kelvane administration",
+                MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (kelvane_admin::TranslateAdminMessage(window, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  CoUninitialize();
+  return static_cast<int>(message.wParam);
+}

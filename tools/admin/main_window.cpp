@@ -1,0 +1,461 @@
+#include "tools/admin/main_window.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <iterator>
+#include <new>
+
+#include "tools/admin/resource.h"
+#include "tools/admin/text.h"
+#include "tools/kelvanectl/listing.h"
+
+namespace kelvane_admin {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"KelvaneAdminWindow";
+constexpr wchar_t kTitle[] = L"kelvane administration";
+constexpr COLORREF kBannerColour = RGB(255, 236, 160);
+
+// Sizes at 96 dpi.
+constexpr int kMargin = 8;
+constexpr int kRow = 24;
+constexpr int kButtonWidth = 104;
+constexpr int kFilterWidth = 220;
+constexpr int kResultsHeight = 120;
+
+// What CreateWindowExW hands to the window procedure.
+struct Creation {
+  MainWindow* self;
+  bool attached;  // the window took `self`, and releases it when destroyed
+};
+
+struct ButtonSpec {
+  int id;
+  const wchar_t* text;
+};
+// The buttons beside the filter, left to right.
+constexpr ButtonSpec kButtons[] = {{IDC_ADD, L"&Add..."},
+                                   {IDC_ADD_FOLDERS, L"Add f&olders..."},
+                                   {IDC_REMOVE, L"&Remove..."},
+                                   {IDC_CHANGE_CODE, L"&Change code..."},
+                                   {IDC_REFRESH, L"R&efresh"}};
+
+void AddResultColumns(HWND view, UINT dpi) {
+  const struct {
+    const wchar_t* title;
+    int width;
+  } columns[] = {{L"Path", 360}, {L"Result", 420}};
+  for (int column = 0; column < 2; ++column) {
+    LVCOLUMNW spec{};
+    spec.mask = LVCF_TEXT | LVCF_WIDTH;
+    spec.pszText = const_cast<wchar_t*>(columns[column].title);
+    spec.cx = MulDiv(columns[column].width, static_cast<int>(dpi), 96);
+    ListView_InsertColumn(view, column, &spec);
+  }
+}
+
+}  // namespace
+
+MainWindow::MainWindow(HINSTANCE instance, const WindowSetup& setup)
+    : instance_(instance), setup_(setup) {}
+
+MainWindow::~MainWindow() {
+  if (font_ != nullptr) DeleteObject(font_);
+  if (bannerBrush_ != nullptr) DeleteObject(bannerBrush_);
+  if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
+}
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* creation =
+        static_cast<Creation*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->self));
+    creation->self->window_ = window;
+    creation->attached = true;
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    delete self;
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  // No exception may leave through the system's frames.
+  try {
+    return self->Handle(message, wParam, lParam);
+  } catch (...) {
+    MessageBoxW(window, L"Out of memory: the last action was not completed.", kTitle,
+                MB_OK | MB_ICONERROR);
+    return 0;
+  }
+}
+
+LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return Created(window_) ? 0 : -1;
+    case WM_SIZE:
+      Layout();
+      return 0;
+    case WM_GETMINMAXINFO:
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {Scale(640), Scale(420)};
+      return 0;
+    case WM_DPICHANGED: {
+      ApplyDpi(HIWORD(wParam));
+      const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window_, nullptr, suggested.left, suggested.top,
+                   suggested.right - suggested.left, suggested.bottom - suggested.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_COMMAND:
+      if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == IDC_FILTER) {
+        ShowEntries();
+      } else {
+        OnCommand(LOWORD(wParam));
+      }
+      return 0;
+    case WM_NOTIFY:
+      return Notify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_CONTEXTMENU:
+      if (reinterpret_cast<HWND>(wParam) == entryView_) ShowContextMenu(lParam);
+      return 0;
+    case WM_DROPFILES:
+      AddPaths(DroppedPaths(reinterpret_cast<HDROP>(wParam)));
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lParam) != banner_) break;
+      SetBkColor(reinterpret_cast<HDC>(wParam), kBannerColour);
+      return reinterpret_cast<LRESULT>(bannerBrush_);
+    case WM_TIMER:
+      ServiceTick();
+      return 0;
+    case kBatchProgressMessage:
+      BatchProgress(static_cast<size_t>(wParam));
+      return 0;
+    case kBatchDoneMessage:
+      BatchDone();
+      return 0;
+    case WM_CLOSE:
+      if (worker_.Busy()) {  // closes once the request under way is through
+        closeWhenDone_ = true;
+        worker_.Cancel();
+        return 0;
+      }
+      DestroyWindow(window_);
+      return 0;
+    case WM_DESTROY:
+      if (setup_.quitWhenClosed) PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+bool MainWindow::Created(HWND window) {
+  window_ = window;
+  accelerators_ = LoadAcceleratorsW(instance_, MAKEINTRESOURCEW(IDR_ACCELERATORS));
+  bannerBrush_ = CreateSolidBrush(kBannerColour);
+  if (accelerators_ == nullptr || bannerBrush_ == nullptr || !CreateControls()) return false;
+  ApplyDpi(GetDpiForWindow(window_));
+  DragAcceptFiles(window_, TRUE);
+  ShowPage(0);
+  return true;
+}
+
+HWND MainWindow::Child(const wchar_t* kind, const wchar_t* text, DWORD style, int id) {
+  return CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window_,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+}
+
+// Created in tab order; false when one of them could not be.
+bool MainWindow::CreateControls() {
+  pages_ = Child(WC_TABCONTROLW, L"", WS_TABSTOP | WS_CLIPSIBLINGS, IDC_PAGES);
+  for (size_t index = 0; index < kPageCount; ++index) {
+    TCITEMW tab{};
+    tab.mask = TCIF_TEXT;
+    tab.pszText = const_cast<wchar_t*>(PageAt(index).title);
+    TabCtrl_InsertItem(pages_, static_cast<int>(index), &tab);
+  }
+  banner_ = Child(WC_STATICW, L"", SS_LEFT | SS_CENTERIMAGE, IDC_BANNER);
+  startService_ = Child(WC_BUTTONW, L"&Start the service", WS_TABSTOP, IDC_START_SERVICE);
+  filterLabel_ = Child(WC_STATICW, L"Fi&lter:", SS_LEFT | SS_CENTERIMAGE, IDC_FILTER_LABEL);
+  filter_ = Child(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, IDC_FILTER);
+  SendMessageW(filter_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Part of a path"));
+  entryView_ = Child(WC_LISTVIEWW, L"", WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS,
+                     IDC_ENTRIES);
+  ListView_SetExtendedListViewStyle(entryView_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  for (const ButtonSpec& button : kButtons) Child(WC_BUTTONW, button.text, WS_TABSTOP, button.id);
+  add_ = GetDlgItem(window_, IDC_ADD);
+  addFolders_ = GetDlgItem(window_, IDC_ADD_FOLDERS);
+  remove_ = GetDlgItem(window_, IDC_REMOVE);
+  changeCode_ = GetDlgItem(window_, IDC_CHANGE_CODE);
+  refresh_ = GetDlgItem(window_, IDC_REFRESH);
+  resultsLabel_ = Child(WC_STATICW, L"Results of the last change:", SS_LEFT, IDC_RESULTS_LABEL);
+  results_ =
+      Child(WC_LISTVIEWW, L"", WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_NOSORTHEADER, IDC_RESULTS);
+  ListView_SetExtendedListViewStyle(results_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  progress_ = Child(PROGRESS_CLASSW, L"", 0, IDC_PROGRESS);
+  progressText_ = Child(WC_STATICW, L"", SS_LEFT | SS_CENTERIMAGE, IDC_PROGRESS_TEXT);
+  cancel_ = Child(WC_BUTTONW, L"Cancel", WS_TABSTOP, IDC_CANCEL);
+  status_ = Child(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, IDC_STATUS);
+  for (HWND control : {pages_, banner_, startService_, filterLabel_, filter_, entryView_, add_,
+                       addFolders_, remove_, changeCode_, refresh_, resultsLabel_, results_,
+                       progress_, progressText_, cancel_, status_}) {
+    if (control == nullptr) return false;
+  }
+  ShowBanner(false);
+  ShowProgress(false);
+  return true;
+}
+
+void MainWindow::ApplyDpi(UINT dpi) {
+  dpi_ = dpi == 0 ? 96 : dpi;
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi_)) {
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    if (font != nullptr) {
+      if (font_ != nullptr) DeleteObject(font_);
+      font_ = font;
+    }
+  }
+  for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  }
+  for (HWND view : {entryView_, results_}) {
+    while (ListView_DeleteColumn(view, 0)) {
+    }
+  }
+  AddEntryColumns(entryView_, dpi_);
+  AddResultColumns(results_, dpi_);
+  Layout();
+}
+
+void MainWindow::Layout() {
+  RECT client;
+  GetClientRect(window_, &client);
+  SendMessageW(status_, WM_SIZE, 0, 0);
+  RECT statusRect;
+  GetWindowRect(status_, &statusRect);
+  const int width = client.right - 2 * Scale(kMargin);
+  const int left = Scale(kMargin);
+  const int row = Scale(kRow);
+  int top = Scale(kMargin);
+  int bottom = client.bottom - (statusRect.bottom - statusRect.top) - Scale(kMargin);
+
+  MoveWindow(pages_, left, top, width, row + Scale(4), TRUE);
+  top += row + Scale(4) + Scale(kMargin);
+  if (IsWindowVisible(banner_)) {
+    const int button = Scale(kButtonWidth + 40);
+    MoveWindow(banner_, left, top, width - button - Scale(kMargin), row, TRUE);
+    MoveWindow(startService_, left + width - button, top, button, row, TRUE);
+    top += row + Scale(kMargin);
+  }
+  const int labelWidth = Scale(40);
+  MoveWindow(filterLabel_, left, top, labelWidth, row, TRUE);
+  MoveWindow(filter_, left + labelWidth, top, Scale(kFilterWidth), row, TRUE);
+  int x = left + width;
+  for (auto it = std::rbegin(kButtons); it != std::rend(kButtons); ++it) {
+    HWND button = GetDlgItem(window_, it->id);
+    if (!IsWindowVisible(button)) continue;
+    x -= Scale(kButtonWidth);
+    MoveWindow(button, x, top, Scale(kButtonWidth) - Scale(4), row, TRUE);
+  }
+  top += row + Scale(kMargin);
+
+  if (IsWindowVisible(cancel_)) {
+    const int button = Scale(kButtonWidth);
+    const int bar = Scale(260);
+    MoveWindow(progress_, left, bottom - row, bar, row, TRUE);
+    MoveWindow(progressText_, left + bar + Scale(kMargin), bottom - row,
+               width - bar - button - 2 * Scale(kMargin), row, TRUE);
+    MoveWindow(cancel_, left + width - button, bottom - row, button, row, TRUE);
+    bottom -= row + Scale(kMargin);
+  }
+  const int resultsHeight = Scale(kResultsHeight);
+  MoveWindow(results_, left, bottom - resultsHeight, width, resultsHeight, TRUE);
+  bottom -= resultsHeight + Scale(4);
+  MoveWindow(resultsLabel_, left, bottom - Scale(16), width, Scale(16), TRUE);
+  bottom -= Scale(16) + Scale(kMargin);
+  MoveWindow(entryView_, left, top, width, bottom - top, TRUE);
+}
+
+void MainWindow::OnCommand(int id) {
+  switch (id) {
+    case IDC_ADD:
+      Add(page().picker);
+      break;
+    case IDC_ADD_FOLDERS:
+      if (page().foldersToo) Add(Picker::kFolders);
+      break;
+    case IDC_REMOVE:
+      RemoveSelected();
+      break;
+    case IDC_CHANGE_CODE:
+      if (page().rekey != nullptr) ChangeCodeOfSelected();
+      break;
+    case IDC_REFRESH:
+      if (!worker_.Busy()) ReadPage();
+      break;
+    case IDC_START_SERVICE:
+      StartService();
+      break;
+    case IDC_CANCEL:
+    case IDCANCEL:  // Escape
+      if (worker_.Busy()) worker_.Cancel();
+      EnableWindow(cancel_, FALSE);
+      break;
+    case ID_NEXT_PAGE:
+    case ID_PREVIOUS_PAGE: {
+      const size_t next = (page_ + (id == ID_NEXT_PAGE ? 1 : kPageCount - 1)) % kPageCount;
+      TabCtrl_SetCurSel(pages_, static_cast<int>(next));
+      ShowPage(next);
+      break;
+    }
+    case ID_FIND:
+      SetFocus(filter_);
+      SendMessageW(filter_, EM_SETSEL, 0, -1);
+      break;
+    case ID_SELECT_ALL:
+      ListView_SetItemState(entryView_, -1, LVIS_SELECTED, LVIS_SELECTED);
+      break;
+  }
+}
+
+LRESULT MainWindow::Notify(const NMHDR& header) {
+  if (header.idFrom == IDC_PAGES && header.code == TCN_SELCHANGE) {
+    ShowPage(static_cast<size_t>(TabCtrl_GetCurSel(pages_)));
+  } else if (header.idFrom == IDC_ENTRIES && header.code == LVN_KEYDOWN) {
+    const WORD key = reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey;
+    if (key == VK_DELETE) OnCommand(IDC_REMOVE);
+    if (key == 'A' && GetKeyState(VK_CONTROL) < 0) OnCommand(ID_SELECT_ALL);
+  } else if (header.idFrom == IDC_ENTRIES && header.code == LVN_ITEMCHANGED) {
+    UpdateCommands();
+  } else if (header.idFrom == IDC_ENTRIES && header.code == LVN_COLUMNCLICK) {
+    const int column = reinterpret_cast<const NMLISTVIEW&>(header).iSubItem;
+    PageEntries& shown = entries();
+    shown.descending = shown.sortColumn == column && !shown.descending;
+    shown.sortColumn = column;
+    ShowEntries();
+  }
+  return 0;
+}
+
+void MainWindow::ShowPage(size_t index) {
+  page_ = index;
+  ShowWindow(addFolders_, page().foldersToo ? SW_SHOW : SW_HIDE);
+  ShowWindow(changeCode_, page().rekey != nullptr ? SW_SHOW : SW_HIDE);
+  if (worker_.Busy()) {
+    ShowEntries();  // as last read; read again after the batch
+  } else {
+    ReadPage();
+  }
+  Layout();
+}
+
+void MainWindow::ReadPage() {
+  kelvanectl::Listing listing;
+  const kelvanectl::Failure failure = kelvanectl::FetchList(*setup_.api, page().list, &listing);
+  PageEntries& read = entries();
+  read.answered = listing.answered && !failure;
+  read.paths.clear();
+  for (const std::string& entry : listing.entries) read.paths.push_back(Widen(entry));
+  ShowBanner(!listing.answered);
+  ShowEntries();
+}
+
+void MainWindow::ShowEntries() {
+  const PageEntries& shown = entries();
+  const int length = GetWindowTextLengthW(filter_);
+  std::wstring filter(static_cast<size_t>(length) + 1, L'\0');
+  filter.resize(static_cast<size_t>(GetWindowTextW(filter_, filter.data(), length + 1)));
+  FillEntryView(entryView_, shown, filter);
+
+  std::wstring status;
+  const int visible = ListView_GetItemCount(entryView_);
+  if (!shown.answered) {
+    status = L"The list could not be read.";
+  } else if (static_cast<size_t>(visible) == shown.paths.size()) {
+    status = std::to_wstring(visible) + L" " + page().entries;
+  } else {
+    status = std::to_wstring(visible) + L" of " + std::to_wstring(shown.paths.size()) + L" " +
+             page().entries + L" shown";
+  }
+  SendMessageW(status_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(status.c_str()));
+  UpdateCommands();
+}
+
+void MainWindow::UpdateCommands() {
+  const bool idle = !worker_.Busy();
+  const bool selected = ListView_GetSelectedCount(entryView_) > 0;
+  EnableWindow(add_, idle);
+  EnableWindow(addFolders_, idle);
+  EnableWindow(remove_, idle && selected);
+  EnableWindow(changeCode_, idle && selected);
+  EnableWindow(refresh_, idle);
+}
+
+void MainWindow::ShowContextMenu(LPARAM position) {
+  POINT at{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+  if (position == -1) {  // from the keyboard: at the focused row
+    RECT row{};
+    const int focused = ListView_GetNextItem(entryView_, -1, LVNI_FOCUSED);
+    if (focused < 0 || !ListView_GetItemRect(entryView_, focused, &row, LVIR_LABEL)) {
+      GetClientRect(entryView_, &row);
+    }
+    at = {row.left, row.bottom};
+    ClientToScreen(entryView_, &at);
+  }
+  HMENU menu = LoadMenuW(instance_, MAKEINTRESOURCEW(IDR_ENTRY_MENU));
+  if (menu == nullptr) return;
+  HMENU popup = GetSubMenu(menu, 0);
+  const bool idle = !worker_.Busy();
+  const bool selected = ListView_GetSelectedCount(entryView_) > 0;
+  EnableMenuItem(popup, IDC_REMOVE, idle && selected ? MF_ENABLED : MF_GRAYED);
+  if (page().rekey == nullptr) DeleteMenu(popup, IDC_CHANGE_CODE, MF_BYCOMMAND);
+  EnableMenuItem(popup, IDC_CHANGE_CODE, idle && selected ? MF_ENABLED : MF_GRAYED);
+  if (!page().foldersToo) DeleteMenu(popup, IDC_ADD_FOLDERS, MF_BYCOMMAND);
+  EnableMenuItem(popup, IDC_ADD, idle ? MF_ENABLED : MF_GRAYED);
+  EnableMenuItem(popup, IDC_REFRESH, idle ? MF_ENABLED : MF_GRAYED);
+  const int chosen =
+      TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
+  DestroyMenu(menu);
+  if (chosen != 0) OnCommand(chosen);
+}
+
+HWND CreateAdminWindow(HINSTANCE instance, const WindowSetup& setup, int show) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = MainWindow::WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = kWindowClass;
+  if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    return nullptr;
+  }
+  Creation creation{new (std::nothrow) MainWindow(instance, setup), false};
+  if (creation.self == nullptr) return nullptr;
+  HWND window = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kWindowClass, kTitle,
+                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                                880, 600, nullptr, nullptr, instance, &creation);
+  if (window == nullptr) {
+    if (!creation.attached) delete creation.self;
+    return nullptr;
+  }
+  ShowWindow(window, show);
+  UpdateWindow(window);
+  return window;
+}
+
+bool TranslateAdminMessage(HWND window, MSG* message) {
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return false;
+  return TranslateAcceleratorW(window, self->accelerators(), message) ||
+         IsDialogMessageW(window, message);
+}
+
+}  // namespace kelvane_admin

@@ -1,0 +1,91 @@
+// The main window's state and its handlers: controls and layout in
+// main_window.cpp, the changes (add, remove, change code) and their batch
+// in main_window_changes.cpp, the driver's banner in main_window_banner.cpp.
+#ifndef KELVANE_ADMIN_MAIN_WINDOW_H
+#define KELVANE_ADMIN_MAIN_WINDOW_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/admin/admin_window.h"
+#include "tools/admin/batch_worker.h"
+#include "tools/admin/entry_view.h"
+#include "tools/admin/pages.h"
+
+namespace kelvane_admin {
+
+class MainWindow {
+ public:
+  MainWindow(HINSTANCE instance, const WindowSetup& setup);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  HACCEL accelerators() const { return accelerators_; }
+
+ private:
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  bool Created(HWND window);
+  void OnCommand(int id);
+  LRESULT Notify(const NMHDR& header);
+
+  // main_window.cpp
+  HWND Child(const wchar_t* kind, const wchar_t* text, DWORD style, int id);
+  bool CreateControls();
+  void ApplyDpi(UINT dpi);
+  void Layout();
+  int Scale(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
+  const Page& page() const { return PageAt(page_); }
+  PageEntries& entries() { return entries_[page_]; }
+  void ShowPage(size_t index);
+  void ReadPage();
+  void ShowEntries();
+  void UpdateCommands();
+  void ShowContextMenu(LPARAM position);
+
+  // main_window_banner.cpp
+  void ShowBanner(bool driverDown);
+  void StartService();
+  void ServiceTick();
+
+  // main_window_changes.cpp
+  void Add(Picker kind);
+  void AddPaths(const Paths& paths);
+  void RemoveSelected();
+  void ChangeCodeOfSelected();
+  bool Prepare(const Paths& paths, std::vector<kelvanectl::PathItem>* items);
+  void StartBatch(const kelvanectl::Command& command, std::vector<kelvanectl::PathItem> items,
+                  const std::wstring& prompt);
+  void BatchProgress(size_t index);
+  void BatchDone();
+  void AddResult(const std::wstring& path, const std::wstring& result);
+  void ShowProgress(bool busy);
+
+  HINSTANCE instance_;
+  WindowSetup setup_;
+  HWND window_ = nullptr;
+  HWND pages_ = nullptr, banner_ = nullptr, startService_ = nullptr;
+  HWND filterLabel_ = nullptr, filter_ = nullptr, entryView_ = nullptr;
+  HWND add_ = nullptr, addFolders_ = nullptr, remove_ = nullptr, changeCode_ = nullptr;
+  HWND refresh_ = nullptr, resultsLabel_ = nullptr, results_ = nullptr;
+  HWND progress_ = nullptr, progressText_ = nullptr, cancel_ = nullptr, status_ = nullptr;
+  HACCEL accelerators_ = nullptr;
+  HFONT font_ = nullptr;
+  HBRUSH bannerBrush_ = nullptr;
+  UINT dpi_ = 96;
+
+  size_t page_ = 0;
+  PageEntries entries_[kPageCount];
+  bool driverDown_ = false;
+  int serviceTicks_ = 0;  // left while the service is being started
+
+  BatchWorker worker_;
+  bool closeWhenDone_ = false;
+};
+
+}  // namespace kelvane_admin
+
+#endif  // KELVANE_ADMIN_MAIN_WINDOW_H

@@ -1,0 +1,59 @@
+// The banner shown when the driver does not answer: the state of the
+// Kelvane service, and a button that starts it.
+#include "tools/admin/driver_service.h"
+#include "tools/admin/main_window.h"
+
+namespace kelvane_admin {
+namespace {
+
+constexpr UINT_PTR kServiceTimer = 1;
+constexpr UINT kServicePollMs = 200;
+constexpr int kServiceTicks = 50;  // how long a start is watched: 10 s
+
+}  // namespace
+
+void MainWindow::ShowBanner(bool driverDown) {
+  const bool changed = driverDown != driverDown_;
+  driverDown_ = driverDown;
+  if (driverDown) {
+    const ServiceStatus status = QueryDriverService();
+    const std::wstring text = L"  The driver does not answer. " + DescribeService(status);
+    SetWindowTextW(banner_, text.c_str());
+    const bool startable = status.state == ServiceState::kStopped && serviceTicks_ == 0;
+    ShowWindow(startService_, startable ? SW_SHOW : SW_HIDE);
+  } else {
+    ShowWindow(startService_, SW_HIDE);
+  }
+  ShowWindow(banner_, driverDown ? SW_SHOW : SW_HIDE);
+  if (changed) Layout();
+}
+
+void MainWindow::StartService() {
+  const DWORD error = StartDriverService();
+  if (error == ERROR_ACCESS_DENIED) {
+    MessageBoxW(window_, L"Starting the Kelvane service needs an administrator.",
+                L"kelvane administration", MB_OK | MB_ICONWARNING);
+    return;
+  }
+  if (error != ERROR_SUCCESS && error != ERROR_SERVICE_ALREADY_RUNNING) {
+    const std::wstring text =
+        L"The Kelvane service cannot be started (Windows error " + std::to_wstring(error) + L").";
+    MessageBoxW(window_, text.c_str(), L"kelvane administration", MB_OK | MB_ICONERROR);
+    return;
+  }
+  serviceTicks_ = kServiceTicks;
+  SetTimer(window_, kServiceTimer, kServicePollMs, nullptr);
+  ShowBanner(true);
+}
+
+// Watches a start until the service runs, then reads the page again.
+void MainWindow::ServiceTick() {
+  const ServiceState state = QueryDriverService().state;
+  if (state != ServiceState::kRunning && --serviceTicks_ > 0) return;
+  serviceTicks_ = 0;
+  KillTimer(window_, kServiceTimer);
+  if (worker_.Busy()) return;
+  ReadPage();
+}
+
+}  // namespace kelvane_admin
