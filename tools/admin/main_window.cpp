@@ -234,53 +234,60 @@ void MainWindow::ApplyDpi(UINT dpi) {
   Layout();
 }
 
+// The tab control frames the page: banner, filter and buttons, entries.
+// The results pane and the progress row stand below it.
 void MainWindow::Layout() {
   RECT client;
   GetClientRect(window_, &client);
   SendMessageW(status_, WM_SIZE, 0, 0);
   RECT statusRect;
   GetWindowRect(status_, &statusRect);
-  const int width = client.right - 2 * Scale(kMargin);
-  const int left = Scale(kMargin);
+  const int margin = Scale(kMargin);
   const int row = Scale(kRow);
-  int top = Scale(kMargin);
-  int bottom = client.bottom - (statusRect.bottom - statusRect.top) - Scale(kMargin);
-
-  MoveWindow(pages_, left, top, width, row + Scale(4), TRUE);
-  top += row + Scale(4) + Scale(kMargin);
-  if (IsWindowVisible(banner_)) {
-    const int button = Scale(kButtonWidth + 40);
-    MoveWindow(banner_, left, top, width - button - Scale(kMargin), row, TRUE);
-    MoveWindow(startService_, left + width - button, top, button, row, TRUE);
-    top += row + Scale(kMargin);
-  }
-  const int labelWidth = Scale(40);
-  MoveWindow(filterLabel_, left, top, labelWidth, row, TRUE);
-  MoveWindow(filter_, left + labelWidth, top, Scale(kFilterWidth), row, TRUE);
-  int x = left + width;
-  for (auto it = std::rbegin(kButtons); it != std::rend(kButtons); ++it) {
-    HWND button = GetDlgItem(window_, it->id);
-    if (!IsWindowVisible(button)) continue;
-    x -= Scale(kButtonWidth);
-    MoveWindow(button, x, top, Scale(kButtonWidth) - Scale(4), row, TRUE);
-  }
-  top += row + Scale(kMargin);
+  const int left = margin;
+  const int width = client.right - 2 * margin;
+  int bottom = client.bottom - (statusRect.bottom - statusRect.top) - margin;
 
   if (IsWindowVisible(cancel_)) {
     const int button = Scale(kButtonWidth);
     const int bar = Scale(260);
     MoveWindow(progress_, left, bottom - row, bar, row, TRUE);
-    MoveWindow(progressText_, left + bar + Scale(kMargin), bottom - row,
-               width - bar - button - 2 * Scale(kMargin), row, TRUE);
+    MoveWindow(progressText_, left + bar + margin, bottom - row, width - bar - button - 2 * margin,
+               row, TRUE);
     MoveWindow(cancel_, left + width - button, bottom - row, button, row, TRUE);
-    bottom -= row + Scale(kMargin);
+    bottom -= row + margin;
   }
   const int resultsHeight = Scale(kResultsHeight);
+  const int labelHeight = Scale(16);
   MoveWindow(results_, left, bottom - resultsHeight, width, resultsHeight, TRUE);
   bottom -= resultsHeight + Scale(4);
-  MoveWindow(resultsLabel_, left, bottom - Scale(16), width, Scale(16), TRUE);
-  bottom -= Scale(16) + Scale(kMargin);
-  MoveWindow(entryView_, left, top, width, bottom - top, TRUE);
+  MoveWindow(resultsLabel_, left, bottom - labelHeight, width, labelHeight, TRUE);
+  bottom -= labelHeight + margin;
+
+  MoveWindow(pages_, left, margin, width, bottom - margin, TRUE);
+  RECT page{left, margin, left + width, bottom};
+  TabCtrl_AdjustRect(pages_, FALSE, &page);
+  InflateRect(&page, -Scale(4), -Scale(4));
+  const int inner = page.right - page.left;
+  int top = page.top;
+  if (IsWindowVisible(banner_)) {
+    const int button = Scale(kButtonWidth + 40);
+    MoveWindow(banner_, page.left, top, inner - button - margin, row, TRUE);
+    MoveWindow(startService_, page.right - button, top, button, row, TRUE);
+    top += row + margin;
+  }
+  const int labelWidth = Scale(40);
+  MoveWindow(filterLabel_, page.left, top, labelWidth, row, TRUE);
+  MoveWindow(filter_, page.left + labelWidth, top, Scale(kFilterWidth), row, TRUE);
+  int x = page.right;
+  for (auto it = std::rbegin(kButtons); it != std::rend(kButtons); ++it) {
+    HWND button = GetDlgItem(window_, it->id);
+    if (!IsWindowVisible(button)) continue;
+    x -= Scale(kButtonWidth);
+    MoveWindow(button, x + Scale(4), top, Scale(kButtonWidth) - Scale(4), row, TRUE);
+  }
+  top += row + margin;
+  MoveWindow(entryView_, page.left, top, inner, page.bottom - top, TRUE);
 }
 
 void MainWindow::OnCommand(int id) {
@@ -374,15 +381,14 @@ void MainWindow::ShowEntries() {
   filter.resize(static_cast<size_t>(GetWindowTextW(filter_, filter.data(), length + 1)));
   FillEntryView(entryView_, shown, filter);
 
-  std::wstring status;
-  const int visible = ListView_GetItemCount(entryView_);
+  std::wstring status = std::wstring(page().title) + L": ";
+  const size_t visible = static_cast<size_t>(ListView_GetItemCount(entryView_));
   if (!shown.answered) {
     status = L"The list could not be read.";
-  } else if (static_cast<size_t>(visible) == shown.paths.size()) {
-    status = std::to_wstring(visible) + L" " + page().entries;
+  } else if (visible == shown.paths.size()) {
+    status += std::to_wstring(visible);
   } else {
-    status = std::to_wstring(visible) + L" of " + std::to_wstring(shown.paths.size()) + L" " +
-             page().entries + L" shown";
+    status += std::to_wstring(visible) + L" of " + std::to_wstring(shown.paths.size()) + L" shown";
   }
   SendMessageW(status_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(status.c_str()));
   UpdateCommands();

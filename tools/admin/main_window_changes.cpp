@@ -35,10 +35,6 @@ std::wstring PathLines(const Paths& paths) {
   return lines;
 }
 
-std::wstring Count(size_t count, const wchar_t* entries) {
-  return std::to_wstring(count) + L" " + entries;
-}
-
 }  // namespace
 
 void MainWindow::Add(Picker kind) {
@@ -52,7 +48,7 @@ void MainWindow::AddPaths(const Paths& paths) {
   if (!Prepare(paths, &items)) return;
   const Command& command = *page().add;
   StartBatch(command, std::move(items),
-             L"The new authorization code for " + Count(paths.size(), page().entries) + L":" +
+             std::wstring(L"The new authorization code for these ") + page().entries + L":" +
                  PathLines(paths));
 }
 
@@ -61,16 +57,16 @@ void MainWindow::RemoveSelected() {
   const Paths paths = SelectedPaths(entryView_, entries());
   if (paths.empty()) return;
   const std::wstring question =
-      L"Remove " + Count(paths.size(), page().entries) + L"?" + PathLines(paths);
+      std::wstring(L"Remove these paths from the ") + page().entries + L"?\n" + PathLines(paths);
   if (MessageBoxW(window_, question.c_str(), kTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) !=
       IDYES) {
     return;
   }
   std::vector<PathItem> items;
   if (!Prepare(paths, &items)) return;
-  StartBatch(*page().remove, std::move(items),
-             L"The authorization code of " + Count(paths.size(), page().entries) + L":" +
-                 PathLines(paths));
+  StartBatch(
+      *page().remove, std::move(items),
+      std::wstring(L"The authorization code of these ") + page().entries + L":" + PathLines(paths));
 }
 
 void MainWindow::ChangeCodeOfSelected() {
@@ -80,8 +76,8 @@ void MainWindow::ChangeCodeOfSelected() {
   std::vector<PathItem> items;
   if (!Prepare(paths, &items)) return;
   StartBatch(*page().rekey, std::move(items),
-             L"The current and the new authorization code of " +
-                 Count(paths.size(), page().entries) + L":" + PathLines(paths));
+             std::wstring(L"The current and a new authorization code for these ") + page().entries +
+                 L":" + PathLines(paths));
 }
 
 // Converts every path into the code page. When one cannot be sent, says

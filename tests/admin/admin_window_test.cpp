@@ -1,0 +1,181 @@
+// kelvane-admin's window against kelvane.sys: changes made through its
+// dialogs and drops, seen in its lists, with the driver started afresh for
+// each test. Each request takes the driver's settle delay of a second, so
+// the tests make few.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/admin/window_driver.h"
+#include "tests/wine/kernel_service.h"
+#include "tools/admin/resource.h"
+
+namespace kelvane_admin::testing {
+namespace {
+
+using Strings = std::vector<std::wstring>;
+using ::testing::HasSubstr;
+
+enum PageIndex { kObjectsPage, kProcessesPage, kExemptPage };
+
+class AdminWindowTest : public kelvane::testing::RunningDriverTest {
+ protected:
+  void SetUp() override {
+    RunningDriverTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(library_.Load("", &error)) << error;
+    window_ = std::make_unique<WindowDriver>(library_.api());
+    ASSERT_NE(window_->window(), nullptr);
+  }
+  void TearDown() override {
+    window_.reset();
+    EXPECT_EQ(script_.Left(), 0u) << "dialogs that never came";
+    EXPECT_EQ(script_.Unexpected(), 0) << "dialogs that were not expected";
+  }
+
+  Strings Entries() const { return window_->Column(IDC_ENTRIES, 0); }
+  Strings Results() const { return window_->Column(IDC_RESULTS, 1); }
+
+  kelvanectl::Library library_;
+  DialogScript script_;
+  std::unique_ptr<WindowDriver> window_;
+};
+
+// The whole life of a controlled object through the window: added with a
+// code typed twice (after the dialog refused an empty one and two that
+// differ), its code changed, a removal with the old code refused, and the
+// removal with the new one.
+TEST_F(AdminWindowTest, ControlledObjectAddedRekeyedAndRemoved) {
+  WindowDriver& window = *window_;
+  std::wstring emptyError, differError;
+  script_.Then([&](HWND dialog) {
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    wchar_t text[256] = {};
+    GetDlgItemTextW(dialog, IDC_CODE_ERROR, text, 256);
+    emptyError = text;
+    SetDlgItemTextW(dialog, IDC_CODE_NEW, L"first");
+    SetDlgItemTextW(dialog, IDC_CODE_AGAIN, L"frist");
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    GetDlgItemTextW(dialog, IDC_CODE_ERROR, text, 256);
+    differError = text;
+    TypeCodes(L"", L"first", L"first")(dialog);
+  });
+  window.WillPick({L"C:\\Plans"});
+  window.Command(IDC_ADD);
+  ASSERT_TRUE(window.BatchOver());
+  EXPECT_THAT(emptyError, HasSubstr(L"Type a new authorization code"));
+  EXPECT_THAT(differError, HasSubstr(L"differ"));
+  EXPECT_EQ(Entries(), Strings{L"C:\\Plans"});
+  EXPECT_EQ(Results(), Strings{L"put under control"});
+  EXPECT_EQ(window.Status(), L"Controlled objects: 1");
+
+  script_.Then(TypeCodes(L"first", L"second", L"second"));
+  window.Select({L"C:\\Plans"});
+  window.Command(IDC_CHANGE_CODE);
+  ASSERT_TRUE(window.BatchOver());
+  EXPECT_EQ(Results(), Strings{L"authorization code changed"});
+
+  std::wstring confirmation;
+  script_.Then(Press(IDYES, &confirmation));
+  script_.Then(TypeCodes(L"first", L"", L""));
+  window.Select({L"C:\\Plans"});
+  window.Key(IDC_ENTRIES, VK_DELETE);
+  ASSERT_TRUE(window.BatchOver());
+  EXPECT_THAT(confirmation,
+              HasSubstr(L"Remove these paths from the controlled objects?\n\nC:\\Plans"));
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_THAT(Results()[0], HasSubstr(L"refused"));
+  EXPECT_EQ(Entries(), Strings{L"C:\\Plans"});
+
+  script_.Then(Press(IDYES));
+  script_.Then(TypeCodes(L"second", L"", L""));
+  window.Select({L"C:\\Plans"});
+  window.Command(IDC_REMOVE);
+  ASSERT_TRUE(window.BatchOver());
+  EXPECT_EQ(Results(), Strings{L"released from control"});
+  EXPECT_EQ(Entries(), Strings{});
+}
+
+// A program dropped from Explorer onto the trusted processes, its name in
+// Chinese: sent in code page 936 and read back as it was dropped.
+TEST_F(AdminWindowTest, DroppedProgramIsTrusted) {
+  WindowDriver& window = *window_;
+  window.ShowPage(kProcessesPage);
+  script_.Then(TypeCodes(L"", L"tool code", L"tool code"));
+  window.Drop({L"C:\\工具\\tool.exe"});
+  ASSERT_TRUE(window.BatchOver());
+  EXPECT_EQ(Results(), Strings{L"admitted as a trusted process"});
+  EXPECT_EQ(Entries(), Strings{L"C:\\工具\\tool.exe"});
+}
+
+// Paths that the code page cannot hold, or that are too long once
+// converted, are refused with a message; the others with them are not
+// sent either, and no code is asked.
+TEST_F(AdminWindowTest, UnsendablePathsAreRefusedBeforeAnythingIsSent) {
+  WindowDriver& window = *window_;
+  const std::wstring hebrew = L"C:\\\u05D0\u05D1";
+  const std::wstring tooLong = L"C:\\" + std::wstring(127, L'长');  // 257 bytes in GBK
+  std::wstring message;
+  script_.Then(Press(IDOK, &message));
+  window.Drop({L"C:\\Fits", hebrew, tooLong});
+  EXPECT_THAT(message, HasSubstr(L"Nothing was sent"));
+  EXPECT_THAT(message, HasSubstr(hebrew + L" holds characters"));
+  EXPECT_THAT(message, HasSubstr(L"is 257 bytes"));
+  EXPECT_EQ(window.Column(IDC_RESULTS, 0), (Strings{hebrew, tooLong}));
+  window.Command(IDC_REFRESH);
+  EXPECT_EQ(Entries(), Strings{});
+}
+
+// With the driver stopped the page says so, with the service's state, and
+// its button starts the service again.
+TEST_F(AdminWindowTest, StoppedDriverShowsItsBannerAndIsStarted) {
+  WindowDriver& window = *window_;
+  ASSERT_FALSE(window.Visible(IDC_BANNER));
+  ASSERT_TRUE(kelvane::testing::StopDriver());
+  window.Command(IDC_REFRESH);
+  ASSERT_TRUE(window.Visible(IDC_BANNER));
+  EXPECT_THAT(window.Text(IDC_BANNER), HasSubstr(L"The Kelvane service is stopped."));
+  EXPECT_EQ(window.Status(), L"The list could not be read.");
+  ASSERT_TRUE(window.Visible(IDC_START_SERVICE));
+
+  window.Command(IDC_START_SERVICE);
+  ASSERT_TRUE(window.Until([&] { return !window.Visible(IDC_BANNER); }));
+  EXPECT_EQ(window.Status(), L"Controlled objects: 0");
+}
+
+// Cancel during a batch stops it after the request under way: the paths
+// after it are reported not sent, and the list holds exactly those that
+// were.
+TEST_F(AdminWindowTest, CancelStopsTheBatchAfterTheRequestUnderWay) {
+  WindowDriver& window = *window_;
+  window.ShowPage(kExemptPage);
+  const Strings paths = {L"C:\\One", L"C:\\Two", L"C:\\Three", L"C:\\Four"};
+  window.Drop(paths);
+  ASSERT_TRUE(window.Visible(IDC_CANCEL));
+  ASSERT_TRUE(window.Until([&] { return !Results().empty(); }));
+  window.Command(IDC_CANCEL);
+  ASSERT_TRUE(window.BatchOver());
+
+  const Strings results = Results();
+  ASSERT_EQ(results.size(), paths.size());
+  Strings sent;
+  for (size_t index = 0; index < results.size(); ++index) {
+    if (results[index] == L"added to the non-controlled directories") sent.push_back(paths[index]);
+  }
+  ASSERT_GE(sent.size(), 1u);
+  ASSERT_LE(sent.size(), 2u);
+  for (size_t index = sent.size(); index < results.size(); ++index) {
+    EXPECT_EQ(results[index], L"not sent: cancelled");
+  }
+  Strings entries = Entries();
+  std::sort(entries.begin(), entries.end());
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ(entries, sent);
+}
+
+}  // namespace
+}  // namespace kelvane_admin::testing
