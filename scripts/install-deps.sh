@@ -19,6 +19,7 @@ if [ "${1:-}" != build ]; then
     clang libclang-rt-14-dev gcovr
     mono-mcs mono-runtime
     pandoc man-db
+    xvfb xauth imagemagick
   )
   # Wine with the libraries it recommends, as proven to run the kernel driver.
   wine_packages=(wine wine32:i386)

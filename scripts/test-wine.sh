@@ -6,6 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# kelvane-admin's tests open windows: without a display, the run gets one
+# of its own, a virtual screen that ends with it.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+
 build=$PWD/build/win32
 logs=$build/wine-logs
 # As the win32 test preset sets them.
@@ -31,6 +37,10 @@ wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX" "$logs"
 mkdir -p "$logs"
 wineboot --init >"$logs/wineboot-init.log" 2>&1 </dev/null
+# Windows get their frames, as on a desktop, inside one virtual desktop
+# window that fills the screen.
+wine_quiet reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+wine_quiet reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
 wineserver -w
 wineserver -p >"$logs/wineserver.log" 2>&1 </dev/null &
 trap 'wineserver -k' EXIT
