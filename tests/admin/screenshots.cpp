@@ -1,0 +1,130 @@
+// Shows kelvane-admin's window for screenshots: restarts the driver, fills
+// the three lists through the window itself, then shows each page and the
+// code dialog in turn. Before each picture it writes "shot NAME" on
+// standard output and waits for a line on standard input, which says the
+// picture is taken.
+#include <stdio.h>
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+#include "tests/admin/window_driver.h"
+#include "tests/wine/kernel_service.h"
+#include "tools/admin/resource.h"
+
+namespace kelvane_admin::testing {
+namespace {
+
+DWORD main_thread = 0;
+std::atomic<int> lines_read{0};
+std::atomic<HWND> open_dialog{nullptr};
+
+// Counts the lines of standard input; each closes the dialog shown, if any.
+DWORD WINAPI ReadLines(void*) {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  char byte = 0;
+  DWORD read = 0;
+  while (ReadFile(input, &byte, 1, &read, nullptr) && read == 1) {
+    if (byte != '\n') continue;
+    if (HWND dialog = open_dialog.exchange(nullptr)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    ++lines_read;
+    PostThreadMessageW(main_thread, WM_NULL, 0, 0);  // wakes the loop that waits
+  }
+  return 0;
+}
+
+HWND main_window = nullptr;
+
+// Paints the window, and the dialog over it, now; then says they are
+// ready for their picture. Wine puts what was painted on the screen as
+// soon as the thread waits for messages, which it does next.
+void Announce(HWND dialog, const char* name) {
+  for (HWND window : {main_window, dialog}) {
+    if (window == nullptr) continue;
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  }
+  GdiFlush();
+  printf("shot %s\n", name);
+  fflush(stdout);
+}
+
+bool Shoot(WindowDriver& window, const char* name) {
+  const int taken = lines_read + 1;
+  Announce(nullptr, name);
+  return window.Until([&] { return lines_read >= taken; });
+}
+
+// A dialog's loop tells its owner when it has nothing to do, the dialog
+// shown: the moment for its picture.
+HHOOK idle_hook = nullptr;
+LRESULT CALLBACK WatchIdle(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && message->message == WM_ENTERIDLE && message->wParam == MSGF_DIALOGBOX &&
+      reinterpret_cast<HWND>(message->lParam) == open_dialog) {
+    UnhookWindowsHookEx(idle_hook);
+    idle_hook = nullptr;
+    Announce(open_dialog, "code-dialog");
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+int Run() {
+  main_thread = GetCurrentThreadId();
+  // A driver started afresh: its lists hold what the pictures show.
+  if (!kelvane::testing::StopDriver() || !kelvane::testing::StartDriver()) {
+    fprintf(stderr, "kelvane.sys cannot be restarted\n");
+    return 1;
+  }
+  kelvanectl::Library library;
+  std::string error;
+  if (!library.Load("", &error)) {
+    fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  DialogScript script;
+  WindowDriver window(library.api());
+  main_window = window.window();
+  HANDLE reader = CreateThread(nullptr, 0, ReadLines, nullptr, 0, nullptr);
+  if (window.window() == nullptr || reader == nullptr) {
+    fprintf(stderr, "the window cannot be shown\n");
+    return 1;
+  }
+
+  const struct {
+    std::vector<std::wstring> paths;
+    const char* name;
+  } pages[] = {
+      {{L"C:\\windows\\win.ini", L"C:\\users\\Public", L"D:\\Finance\\Reports"}, "objects"},
+      {{L"C:\\windows\\notepad.exe", L"C:\\windows\\regedit.exe"}, "processes"},
+      {{L"C:\\windows\\temp", L"C:\\users\\Public\\Downloads"}, "exempt"},
+  };
+  for (int index = 0; index < 3; ++index) {
+    window.ShowPage(index);
+    if (index < 2) script.Then(TypeCodes(L"", L"shown code", L"shown code"));
+    window.Drop(pages[index].paths);
+    if (!window.BatchOver() || !Shoot(window, pages[index].name)) return 1;
+  }
+
+  window.ShowPage(0);
+  window.Select({L"C:\\users\\Public"});
+  script.Then([&](HWND dialog) {
+    for (int field : {IDC_CODE_CURRENT, IDC_CODE_NEW, IDC_CODE_AGAIN}) {
+      SetDlgItemTextW(dialog, field, L"masked");
+    }
+    open_dialog = dialog;
+    idle_hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchIdle, nullptr, GetCurrentThreadId());
+  });
+  const int taken = lines_read + 1;
+  window.Command(IDC_CHANGE_CODE);  // returns when the line has closed the dialog
+  if (lines_read < taken || script.Unexpected() != 0) return 1;
+  printf("done\n");
+  fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+}  // namespace kelvane_admin::testing
+
+int main() { return kelvane_admin::testing::Run(); }
