@@ -77,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<Frame> expected = WholeFrames(stream, length);
 
   SocketPair sockets;
-  daemon::Connection connection(sockets.daemon(), 1);
+  // The clock is the server's business; the reader only keeps the times.
+  constexpr std::int64_t kNow = 0;
+  daemon::Connection connection(sockets.daemon(), 1, kNow);
   std::size_t sent = 0, served = 0;
   for (bool dropped = false; !dropped;) {
     if (sent < length) {
@@ -89,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       shutdown(sockets.client(), SHUT_WR);
     }
     for (;;) {
-      const auto progress = connection.Read();
+      const auto progress = connection.Read(kNow);
       if (progress == daemon::Connection::Progress::kPartial) break;
       if (progress == daemon::Connection::Progress::kDrop) {
         dropped = true;
@@ -103,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the request is the frame's");
       Check(std::equal(frame.input.begin(), frame.input.end(), connection.input()),
             "the input is the frame's");
-      connection.Answer(false, nullptr, 0);
-      Check(connection.Write(), "the answer is written");
+      connection.Answer(false, nullptr, 0, kNow);
+      Check(connection.Write(kNow), "the answer is written");
       std::uint8_t answer[frame::kResponseHeaderLength];
       Check(recv(sockets.client(), answer, sizeof answer, MSG_WAITALL) == sizeof answer,
             "the answer arrives");

@@ -30,9 +30,12 @@ Outcome ReceiveInto(int socket, uint8_t* bytes, uint32_t length, uint32_t* done)
 
 Connection::~Connection() { close(socket_); }
 
-Connection::Progress Connection::Read() {
+Connection::Progress Connection::Read(int64_t now) {
+  lastActivity_ = now;
   if (headerRead_ < sizeof header_) {
+    const bool frameBegins = headerRead_ == 0;
     const Outcome outcome = ReceiveInto(socket_, header_, sizeof header_, &headerRead_);
+    if (frameBegins && headerRead_ > 0) phaseStarted_ = now;
     if (outcome == Outcome::kGone) return Progress::kDrop;
     if (outcome == Outcome::kWaiting) return Progress::kPartial;
     if (!frame::DecodeRequest(header_, &request_)) return Progress::kDrop;
@@ -44,15 +47,18 @@ Connection::Progress Connection::Read() {
   return outcome == Outcome::kDone ? Progress::kRequest : Progress::kPartial;
 }
 
-void Connection::Answer(bool success, const uint8_t* out, uint32_t returned) {
+void Connection::Answer(bool success, const uint8_t* out, uint32_t returned, int64_t now) {
   output_.assign(frame::kResponseHeaderLength, 0);
   frame::EncodeResponse({success, returned}, output_.data());
   output_.insert(output_.end(), out, out + returned);
   sent_ = 0;
   headerRead_ = 0;
+  answered_ = true;
+  phaseStarted_ = now;
 }
 
-bool Connection::Write() {
+bool Connection::Write(int64_t now) {
+  lastActivity_ = now;
   while (sent_ < output_.size()) {
     const ssize_t n =
         send(socket_, output_.data() + sent_, output_.size() - sent_, MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -64,6 +70,7 @@ bool Connection::Write() {
       return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
   }
+  phaseStarted_ = now;  // idle from here on
   return true;
 }
 

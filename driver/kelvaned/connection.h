@@ -1,7 +1,9 @@
 // One client of the daemon: a connected socket, the model handle it holds,
 // the request frame being read and the answer being written. A client has
 // one request in flight at a time: nothing more is read until its answer
-// is out.
+// is out. Times are milliseconds of the monotonic clock; the connection
+// keeps when its current phase began and when it last moved bytes, for
+// the server's timeouts.
 #ifndef KELVANE_DRIVER_KELVANED_CONNECTION_H
 #define KELVANE_DRIVER_KELVANED_CONNECTION_H
 
@@ -16,7 +18,8 @@ namespace kelvane::daemon {
 
 class Connection {
  public:
-  Connection(int socket, uint32_t handle) : socket_(socket), handle_(handle) {}
+  Connection(int socket, uint32_t handle, int64_t now)
+      : socket_(socket), handle_(handle), phaseStarted_(now), lastActivity_(now) {}
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -24,18 +27,25 @@ class Connection {
   int socket() const { return socket_; }
   uint32_t handle() const { return handle_; }
   bool Writing() const { return sent_ < output_.size(); }
+  // Waiting for a next frame after an answer, with none of it received.
+  bool Idle() const { return answered_ && !Writing() && headerRead_ == 0; }
+  // When the current phase began: the connection was accepted, the frame
+  // being received began, the answer was queued, or it was written.
+  int64_t phaseStarted() const { return phaseStarted_; }
+  // When the client last sent or took bytes, or connected.
+  int64_t lastActivity() const { return lastActivity_; }
 
   enum class Progress { kPartial, kRequest, kDrop };
   // Reads what the socket holds of the current request. kRequest when it
   // is whole; kDrop when the client hung up or broke the frame rules.
-  Progress Read();
+  Progress Read(int64_t now);
   const frame::Request& request() const { return request_; }
   const uint8_t* input() const { return input_.data(); }
 
   // Queues the answer to the current request and readies the next one.
-  void Answer(bool success, const uint8_t* out, uint32_t returned);
+  void Answer(bool success, const uint8_t* out, uint32_t returned, int64_t now);
   // Writes what the socket takes of the answer; false when the client is gone.
-  bool Write();
+  bool Write(int64_t now);
 
  private:
   int socket_;
@@ -47,6 +57,9 @@ class Connection {
   uint32_t inputRead_ = 0;
   std::vector<uint8_t> output_;
   size_t sent_ = 0;
+  bool answered_ = false;
+  int64_t phaseStarted_;
+  int64_t lastActivity_;
 };
 
 }  // namespace kelvane::daemon

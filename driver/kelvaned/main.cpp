@@ -3,13 +3,13 @@
 // SIGTERM or SIGINT, keeping the lists in DIR/driver.state.
 #include <signal.h>
 #include <stdio.h>
-#include <string.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 
 #include <memory>
 #include <string>
 
+#include "driver/kelvaned/options.h"
 #include "driver/kelvaned/root_folder.h"
 #include "driver/kelvaned/server.h"
 #include "driver/kelvaned/state_file.h"
@@ -23,10 +23,12 @@ constexpr int kExitState = 65;    // EX_DATAERR: the state file does not parse
 constexpr int kExitFailure = 71;  // EX_OSERR
 
 constexpr char kUsage[] =
-    "usage: kelvaned --root DIR\n"
+    "usage: kelvaned --root DIR [--frame-timeout MS] [--idle-timeout MS]\n"
     "Serves the control device \\\\.\\Kelvane as the socket DIR/dev/Kelvane until\n"
     "SIGTERM or SIGINT. The lists persist in DIR/driver.state; the library finds\n"
-    "the device when KELVANE_ROOT is DIR.\n";
+    "the device when KELVANE_ROOT is DIR. A client must send each request frame\n"
+    "whole, and take its answer, within the frame timeout (5000 ms), and is closed\n"
+    "when idle after an answer for the idle timeout (10000 ms).\n";
 
 volatile sig_atomic_t stopRequested = 0;
 
@@ -53,35 +55,49 @@ struct WipeAndDelete {
   }
 };
 
-// SIGTERM and SIGINT are blocked but during the wait, so that none is lost
-// between a check of the flag and the wait.
-bool InstallStopSignals(sigset_t* waitMask) {
+sigset_t StopSignals() {
+  sigset_t stopping;
+  sigemptyset(&stopping);
+  sigaddset(&stopping, SIGTERM);
+  sigaddset(&stopping, SIGINT);
+  return stopping;
+}
+
+// SIGTERM and SIGINT set the flag, and reach the daemon however its parent
+// left the signal mask: during the start, which checks the flag between
+// its steps, nothing holds them back. The handler does not restart a call
+// it interrupts, so no step waits on past one.
+bool InstallStopSignals() {
   struct sigaction action {};
   action.sa_handler = RequestStop;
   sigemptyset(&action.sa_mask);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
-  sigset_t stopping;
-  sigemptyset(&stopping);
-  sigaddset(&stopping, SIGTERM);
-  sigaddset(&stopping, SIGINT);
+  const sigset_t stopping = StopSignals();
   return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0 &&
          sigaction(SIGPIPE, &ignore, nullptr) == 0 &&
-         sigprocmask(SIG_BLOCK, &stopping, waitMask) == 0;
+         sigprocmask(SIG_UNBLOCK, &stopping, nullptr) == 0;
 }
 
-int Serve(const std::string& root) {
-  sigset_t waitMask;
-  if (!InstallStopSignals(&waitMask)) {
+// While serving they are blocked but during the wait, so that none is lost
+// between a check of the flag and the wait.
+bool BlockStopSignals(sigset_t* waitMask) {
+  const sigset_t stopping = StopSignals();
+  return sigprocmask(SIG_BLOCK, &stopping, waitMask) == 0;
+}
+
+int Serve(const kelvane::daemon::Options& options) {
+  if (!InstallStopSignals()) {
     perror("kelvaned: signals");
     return kExitFailure;
   }
-  kelvane::daemon::RootFolder folder(root);
+  kelvane::daemon::RootFolder folder(options.root);
   std::string error;
   if (!folder.Prepare(&error)) {
     fprintf(stderr, "kelvaned: %s\n", error.c_str());
     return kExitFailure;
   }
+  if (stopRequested != 0) return 0;
   std::unique_ptr<kelvane::DriverModel, WipeAndDelete> model(new kelvane::DriverModel());
   kelvane::ModelInit(model.get(), kelvane::kTransportKey, Random, nullptr);
 
@@ -93,12 +109,18 @@ int Serve(const std::string& root) {
             state.path().c_str(), error.c_str());
     return kExitState;
   }
+  if (stopRequested != 0) return 0;
   const int listener = folder.Listen(&error);
   if (listener < 0) {
     fprintf(stderr, "kelvaned: %s\n", error.c_str());
     return kExitFailure;
   }
-  kelvane::daemon::Server server(model.get(), &state, listener);
+  kelvane::daemon::Server server(model.get(), &state, listener, options.timeouts);
+  sigset_t waitMask;
+  if (!BlockStopSignals(&waitMask)) {
+    perror("kelvaned: signals");
+    return kExitFailure;
+  }
   fprintf(stderr, "kelvaned: serving %s\n", folder.SocketPath().c_str());
   return server.Run(waitMask, stopRequested) ? 0 : kExitFailure;
 }
@@ -106,14 +128,16 @@ int Serve(const std::string& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+  kelvane::daemon::Options options;
+  std::string error;
+  if (!kelvane::daemon::ParseOptions(argc, argv, &options, &error)) {
+    fprintf(stderr, "kelvaned: %s\n%s", error.c_str(), kUsage);
+    return kExitUsage;
+  }
+  if (options.help) {
     fputs(kUsage, stdout);
     return 0;
   }
-  if (argc != 3 || strcmp(argv[1], "--root") != 0 || argv[2][0] == '\0') {
-    fputs(kUsage, stderr);
-    return kExitUsage;
-  }
   umask(077);
-  return Serve(argv[2]);
+  return Serve(options);
 }

@@ -1,5 +1,7 @@
 #include "driver/kelvaned/root_folder.h"
 
+#include "driver/kelvaned/strict_modes.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -16,19 +18,38 @@ constexpr int kBacklog = 16;
 
 std::string Reason(const std::string& what) { return what + ": " + strerror(errno); }
 
-// A folder of the owner's alone: made 0700 when missing; an existing one
-// must belong to the owner.
+bool Secure(const std::string& path, const struct stat& status, std::string* error) {
+  *error = InsecureBecause(path, status);
+  return error->empty();
+}
+
+// A folder of the owner's alone: made 0700 when missing (the daemon's
+// umask is 077); an existing one must be the owner's and writable by
+// nobody else.
 bool MakeFolder(const std::string& path, std::string* error) {
   if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
     *error = Reason("cannot create " + path);
     return false;
   }
   struct stat status {};
-  if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid()) {
-    *error = path + " is not a folder of this user";
+  if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+    *error = path + " is not a folder";
     return false;
   }
-  return true;
+  return Secure(path, status, error);
+}
+
+// The state, when there is one: a regular file there must be the owner's
+// and writable by nobody else. Whatever else stands there, its opener
+// refuses.
+bool CheckState(const std::string& path, std::string* error) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return true;
+    *error = Reason("cannot examine " + path);
+    return false;
+  }
+  return !S_ISREG(status.st_mode) || Secure(path, status, error);
 }
 
 }  // namespace
@@ -41,7 +62,7 @@ RootFolder::~RootFolder() {
 bool RootFolder::Prepare(std::string* error) {
   const std::string devices = root_ + "/dev";
   if (!MakeFolder(root_, error) || !MakeFolder(devices, error) ||
-      !MakeFolder(root_ + "/system32", error)) {
+      !MakeFolder(root_ + "/system32", error) || !CheckState(StatePath(), error)) {
     return false;
   }
   // The device folder guards the socket: nobody else may even reach it.
@@ -50,11 +71,19 @@ bool RootFolder::Prepare(std::string* error) {
     return false;
   }
   const std::string lockPath = root_ + "/kelvaned.lock";
-  lock_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // Opened by its name, not made anew: a daemon that still serves holds
+  // the lock on the file that is there.
+  lock_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (lock_ < 0) {
     *error = Reason("cannot open " + lockPath);
     return false;
   }
+  struct stat status {};
+  if (fstat(lock_, &status) != 0 || !S_ISREG(status.st_mode)) {
+    *error = lockPath + " is not a regular file";
+    return false;
+  }
+  if (!Secure(lockPath, status, error)) return false;
   if (flock(lock_, LOCK_EX | LOCK_NB) != 0) {
     *error = errno == EWOULDBLOCK ? "another kelvaned serves " + root_
                                   : Reason("cannot lock " + lockPath);

@@ -1,7 +1,8 @@
 // The daemon's root folder, the same one the posix platform reads as
 // KELVANE_ROOT: dev/ for the device socket, system32/ for the list export
 // files, driver.state for the lists. Folders are the owner's alone (0700),
-// and one daemon at a time serves a root.
+// a root whose folders or state another user could write is refused, and
+// one daemon at a time serves a root.
 #ifndef KELVANE_DRIVER_KELVANED_ROOT_FOLDER_H
 #define KELVANE_DRIVER_KELVANED_ROOT_FOLDER_H
 
@@ -20,9 +21,10 @@ class RootFolder {
   std::string StatePath() const { return root_ + "/driver.state"; }
   std::string SocketPath() const { return root_ + "/dev/Kelvane"; }
 
-  // Creates the folders that are missing and takes the root's lock. False,
-  // with the reason, when the folders cannot be made or another daemon
-  // serves this root.
+  // Creates the folders that are missing, checks the owner and modes of
+  // the folders and the state, and takes the root's lock. False, with the
+  // reason and what fixes it, when the folders cannot be made, another user
+  // could change them or the state, or another daemon serves this root.
   bool Prepare(std::string* error);
 
   // The listening socket at SocketPath(), readable and writable by the

@@ -3,7 +3,9 @@
 #include <errno.h>
 #include <poll.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -11,12 +13,35 @@
 namespace kelvane::daemon {
 namespace {
 
+// Connections accepted in one turn of the loop, at most: the clients
+// already connected are served before more are taken.
+constexpr int kAcceptsPerTurn = 8;
+// How long accepting pauses when the system has no descriptor left and no
+// client can be closed to free one; the listener stays open.
+constexpr int64_t kAcceptPauseMs = 100;
+// Descriptors kept free beside the clients: saving the state takes two.
+constexpr rlim_t kSpareDescriptors = 4;
+
+int64_t NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 // Only the daemon's own user may use the device, as only administrators
 // may open the real one.
 bool PeerIsOwner(int socket) {
   ucred peer{};
   socklen_t length = sizeof peer;
   return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == geteuid();
+}
+
+// A new descriptor is the lowest free one: every one below it is taken.
+// True when fewer than the spare ones are left above it.
+bool NearDescriptorLimit(int socket) {
+  rlimit limit{};
+  return getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+         static_cast<rlim_t>(socket) + kSpareDescriptors >= limit.rlim_cur;
 }
 
 }  // namespace
@@ -29,56 +54,110 @@ Server::~Server() {
 bool Server::Run(const sigset_t& waitMask, const volatile sig_atomic_t& stop) {
   std::vector<pollfd> ready;
   while (stop == 0) {
-    ready.assign(1, {listener_, POLLIN, 0});
+    const int64_t now = NowMs();
+    ready.clear();
     for (const auto& connection : connections_) {
       ready.push_back(
           {connection->socket(), static_cast<short>(connection->Writing() ? POLLOUT : POLLIN), 0});
     }
-    if (ppoll(ready.data(), ready.size(), nullptr, &waitMask) < 0) {
+    const bool accepting = now >= acceptingResumes_;
+    if (accepting) ready.push_back({listener_, POLLIN, 0});
+    const int64_t wait = UntilNextEvent(now);
+    const timespec timeout{static_cast<time_t>(wait / 1000), static_cast<long>(wait % 1000) * 1000000L};
+    if (ppoll(ready.data(), ready.size(), wait < 0 ? nullptr : &timeout, &waitMask) < 0) {
       if (errno == EINTR) continue;
       perror("kelvaned: poll");
       return false;
     }
+    const int64_t woken = NowMs();
     // Connections first, by position: accepting appends behind them.
-    for (size_t i = connections_.size(); i-- > 0;) {
-      if (ready[i + 1].revents != 0 && !Serve(connections_[i].get())) {
-        ModelClose(model_, connections_[i]->handle());
-        connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
-      }
+    const size_t polled = connections_.size();
+    for (size_t i = polled; i-- > 0;) {
+      if (ready[i].revents != 0 && !Serve(connections_[i].get(), woken)) Drop(i);
     }
-    if (ready[0].revents != 0) Accept();
+    DropExpired(woken);
+    if (accepting && ready[polled].revents != 0) Accept(woken);
   }
   return true;
 }
 
-void Server::Accept() {
-  for (;;) {
+void Server::Accept(int64_t now) {
+  for (int turn = 0; turn < kAcceptsPerTurn; ++turn) {
     const int socket = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (socket < 0) return;  // none waiting, or the client left already
-    const uint32_t handle = PeerIsOwner(socket) ? ModelOpen(model_) : kNoModelHandle;
-    if (handle == kNoModelHandle) {
-      close(socket);
+    if (socket >= 0) {
+      if (!Admit(socket, now)) close(socket);
       continue;
     }
-    connections_.push_back(std::make_unique<Connection>(socket, handle));
+    if (errno == ECONNABORTED || errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+    // Out of descriptors or memory: a client closed frees one, else the
+    // listener, still readable, would turn the loop into a spin.
+    if ((errno == EMFILE || errno == ENFILE) && MakeRoom()) continue;
+    acceptingResumes_ = now + kAcceptPauseMs;
+    return;
   }
 }
 
-bool Server::Serve(Connection* connection) {
-  if (connection->Writing()) return connection->Write();
-  switch (connection->Read()) {
+bool Server::Admit(int socket, int64_t now) {
+  if (!PeerIsOwner(socket)) return false;
+  if (NearDescriptorLimit(socket) && !MakeRoom()) return false;
+  uint32_t handle = ModelOpen(model_);
+  if (handle == kNoModelHandle && MakeRoom()) handle = ModelOpen(model_);
+  if (handle == kNoModelHandle) return false;
+  connections_.push_back(std::make_unique<Connection>(socket, handle, now));
+  return true;
+}
+
+bool Server::MakeRoom() {
+  if (connections_.empty()) return false;
+  size_t idlest = 0;
+  for (size_t i = 1; i < connections_.size(); ++i) {
+    if (connections_[i]->lastActivity() < connections_[idlest]->lastActivity()) idlest = i;
+  }
+  Drop(idlest);
+  return true;
+}
+
+void Server::Drop(size_t index) {
+  ModelClose(model_, connections_[index]->handle());
+  connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void Server::DropExpired(int64_t now) {
+  for (size_t i = connections_.size(); i-- > 0;) {
+    if (now >= Deadline(*connections_[i])) Drop(i);
+  }
+}
+
+int64_t Server::Deadline(const Connection& connection) const {
+  return connection.phaseStarted() + (connection.Idle() ? timeouts_.idleMs : timeouts_.frameMs);
+}
+
+int64_t Server::UntilNextEvent(int64_t now) const {
+  int64_t next = now < acceptingResumes_ ? acceptingResumes_ : -1;
+  for (const auto& connection : connections_) {
+    const int64_t deadline = Deadline(*connection);
+    if (next < 0 || deadline < next) next = deadline;
+  }
+  if (next < 0) return -1;
+  return next > now ? next - now : 0;
+}
+
+bool Server::Serve(Connection* connection, int64_t now) {
+  if (connection->Writing()) return connection->Write(now);
+  switch (connection->Read(now)) {
     case Connection::Progress::kPartial:
       return true;
     case Connection::Progress::kDrop:
       return false;
     case Connection::Progress::kRequest:
-      Answer(connection);
-      return connection->Write();
+      Answer(connection, now);
+      return connection->Write(now);
   }
   return false;
 }
 
-void Server::Answer(Connection* connection) {
+void Server::Answer(Connection* connection, int64_t now) {
   const frame::Request& request = connection->request();
   output_.assign(request.outLength, 0);
   uint32_t returned = 0;
@@ -92,7 +171,7 @@ void Server::Answer(Connection* connection) {
     success = false;
     returned = 0;
   }
-  connection->Answer(success, output_.data(), returned);
+  connection->Answer(success, output_.data(), returned, now);
 }
 
 }  // namespace kelvane::daemon

@@ -1,10 +1,20 @@
 // The daemon's loop: accepts the owner's connections on the device socket,
 // gives each a model handle, and answers their request frames one at a
 // time through the model, persisting the lists whenever they change.
+//
+// No client can hold the others out. A frame must arrive whole, and an
+// answer be taken, within the frame timeout; a client idle after its
+// answer is closed after the idle timeout. When every model handle or the
+// descriptors the daemon may hold are taken, the client idle the longest
+// makes room for a new one. Each turn of the loop accepts a bounded number
+// of connections, after serving the established ones; when the system has
+// no descriptor left and there is no client to close, accepting pauses.
 #ifndef KELVANE_DRIVER_KELVANED_SERVER_H
 #define KELVANE_DRIVER_KELVANED_SERVER_H
 
 #include <signal.h>
+#include <stddef.h>
+#include <stdint.h>
 
 #include <memory>
 #include <vector>
@@ -15,10 +25,15 @@
 
 namespace kelvane::daemon {
 
+struct Timeouts {
+  int frameMs = 5000;   // to send a whole frame from its first byte (or from connecting), or take an answer
+  int idleMs = 10000;  // between an answer and the next frame
+};
+
 class Server {
  public:
-  Server(DriverModel* model, StateFile* state, int listener)
-      : model_(model), state_(state), listener_(listener) {}
+  Server(DriverModel* model, StateFile* state, int listener, Timeouts timeouts)
+      : model_(model), state_(state), listener_(listener), timeouts_(timeouts) {}
   ~Server();  // closes every connection and the listener
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
@@ -29,14 +44,27 @@ class Server {
   bool Run(const sigset_t& waitMask, const volatile sig_atomic_t& stop);
 
  private:
-  void Accept();
+  void Accept(int64_t now);
+  // Gives the new socket a model handle and a place in the table, closing
+  // the longest-idle client when the table is full; false when it cannot.
+  bool Admit(int socket, int64_t now);
+  // Closes the client idle the longest; false when there is none.
+  bool MakeRoom();
+  void Drop(size_t index);
+  void DropExpired(int64_t now);
+  int64_t Deadline(const Connection& connection) const;
+  // Milliseconds until the next deadline or the end of a pause in
+  // accepting; -1 when there is neither.
+  int64_t UntilNextEvent(int64_t now) const;
   // Serves the connection's socket events; false to drop it.
-  bool Serve(Connection* connection);
-  void Answer(Connection* connection);
+  bool Serve(Connection* connection, int64_t now);
+  void Answer(Connection* connection, int64_t now);
 
   DriverModel* model_;
   StateFile* state_;
   int listener_;
+  Timeouts timeouts_;
+  int64_t acceptingResumes_ = 0;  // accepting pauses until then
   std::vector<std::unique_ptr<Connection>> connections_;
   std::vector<uint8_t> output_;
 };

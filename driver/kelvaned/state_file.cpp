@@ -51,7 +51,8 @@ StateFile::~StateFile() {
 }
 
 bool StateFile::Load(DriverModel* model, std::string* error) {
-  const int file = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // Not blocking: a FIFO planted there is refused at once, not waited on.
+  const int file = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (file < 0 && errno == ENOENT) {
     ModelSaveImage(model, saved_.data());
     return true;
@@ -90,15 +91,16 @@ bool StateFile::Save(DriverModel* model, std::string* error) {
 
 bool StateFile::Write(const std::vector<uint8_t>& image, std::string* error) const {
   const std::string temporary = path_ + ".tmp";
+  // A new file, never one already there (through a symbolic link, or one
+  // that someone holds open): a stale one is removed first.
+  unlink(temporary.c_str());
   const int file =
-      open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+      open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (file < 0) {
     *error = Reason("cannot create the temporary file");
     return false;
   }
-  // An older temporary file may have had another mode.
-  bool written = fchmod(file, 0600) == 0 && TransferAll(file, image.data(), image.size(), write) &&
-                 fsync(file) == 0;
+  bool written = TransferAll(file, image.data(), image.size(), write) && fsync(file) == 0;
   if (!written) *error = Reason("cannot write the temporary file");
   if (close(file) != 0 && written) {
     written = false;

@@ -1,0 +1,72 @@
+#include "driver/kelvaned/options.h"
+
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace kelvane::daemon {
+namespace {
+
+struct TimeoutOption {
+  const char* name;
+  int Timeouts::*field;
+};
+
+constexpr TimeoutOption kTimeoutOptions[] = {
+    {"--frame-timeout", &Timeouts::frameMs},
+    {"--idle-timeout", &Timeouts::idleMs},
+};
+
+// A timeout is a whole number of milliseconds, at most an hour.
+constexpr unsigned long kLongestTimeoutMs = 3600000;
+
+bool ParseMilliseconds(const char* text, int* milliseconds) {
+  if (text[0] < '0' || text[0] > '9') return false;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long value = strtoul(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value == 0 || value > kLongestTimeoutMs) return false;
+  *milliseconds = static_cast<int>(value);
+  return true;
+}
+
+// Takes one option and its value; false with the reason when it is wrong.
+bool TakeOption(const char* name, const char* value, Options* options, std::string* error) {
+  if (strcmp(name, "--root") == 0) {
+    options->root = value;
+    if (!options->root.empty()) return true;
+    *error = "--root needs a folder";
+    return false;
+  }
+  for (const TimeoutOption& option : kTimeoutOptions) {
+    if (strcmp(name, option.name) != 0) continue;
+    if (ParseMilliseconds(value, &(options->timeouts.*option.field))) return true;
+    *error = std::string(name) + " takes milliseconds, 1 to " + std::to_string(kLongestTimeoutMs);
+    return false;
+  }
+  *error = std::string("unknown option ") + name;
+  return false;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
+  if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+    options->help = true;
+    return true;
+  }
+  for (int i = 1; i < argc; i += 2) {
+    if (i + 1 == argc) {
+      *error = std::string(argv[i]) + " needs a value";
+      return false;
+    }
+    if (!TakeOption(argv[i], argv[i + 1], options, error)) return false;
+  }
+  if (options->root.empty()) {
+    *error = "--root DIR is required";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kelvane::daemon

@@ -1,0 +1,25 @@
+// kelvaned's command line: the root folder to serve, and how long a client
+// may take over a frame or sit idle before the daemon closes its
+// connection.
+#ifndef KELVANE_DRIVER_KELVANED_OPTIONS_H
+#define KELVANE_DRIVER_KELVANED_OPTIONS_H
+
+#include <string>
+
+#include "driver/kelvaned/server.h"
+
+namespace kelvane::daemon {
+
+struct Options {
+  std::string root;
+  Timeouts timeouts;
+  bool help = false;
+};
+
+// Reads the arguments after the program name. False, with what is wrong in
+// `error`, when they are not a valid command line.
+bool ParseOptions(int argc, char** argv, Options* options, std::string* error);
+
+}  // namespace kelvane::daemon
+
+#endif  // KELVANE_DRIVER_KELVANED_OPTIONS_H
