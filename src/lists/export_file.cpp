@@ -60,9 +60,12 @@ bool WriteEntries(HANDLE file, const char* snapshot, bool omitsTilde) {
 }
 
 bool WriteTemporary(const ExportFile& file, const char* path, const char* snapshot) {
-  // Held exclusively while written; CREATE_ALWAYS truncates a temporary
-  // file that an interrupted earlier call left behind.
-  ScopedHandle temporary(platform::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  // Always a new file, held exclusively while written: one that an
+  // interrupted earlier call left behind is removed first, and whatever
+  // still stands at the name then (a link planted to another file, or a
+  // file someone holds open) fails the call instead of being written.
+  platform::DeleteFileA(path);
+  ScopedHandle temporary(platform::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!temporary.valid()) return false;
   const bool written = WriteEntries(temporary.get(), snapshot, file.omitsTilde) &&

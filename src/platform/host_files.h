@@ -11,7 +11,9 @@
 
 namespace kelvane::host {
 
-// CreateFileA for ordinary files: CREATE_ALWAYS or OPEN_EXISTING.
+// CreateFileA for ordinary files: OPEN_EXISTING, or CREATE_NEW, which makes
+// a new file and fails when anything, a symbolic link included, has the
+// name.
 HANDLE OpenFile(const char* path, DWORD desiredAccess, DWORD creationDisposition);
 BOOL WriteToFile(HANDLE file, const void* buffer, DWORD length, DWORD* written);
 BOOL FlushFile(HANDLE file);

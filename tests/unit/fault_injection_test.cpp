@@ -230,6 +230,7 @@ Outcome ListOutcome(Fault fault, const std::string& file, bool omitsTilde) {
     case Fault::kDeviceClose:
     case Fault::kFileMove:
     case Fault::kSleep:
+    case Fault::kFileDelete:  // of a stale temporary file, when there is none
       return {1, false, ScriptedEntries(), {{file, ExportedBytes(omitsTilde)}}};
     default:
       ADD_FAILURE() << "a list call made a call it has no use for: " << NameOf(fault);

@@ -215,7 +215,7 @@ TEST_F(ListCallTest, TheNewFileIsMovedOverTheOldOneWrittenThrough) {
   FreeFileList(AddGetNoCtrlFileList());
   const auto temporary = fake.CallsOf(Call::kCreateFile).back();
   EXPECT_EQ(temporary.path, directory + "\\notctrl.temp");
-  EXPECT_EQ(temporary.disposition, CREATE_ALWAYS);
+  EXPECT_EQ(temporary.disposition, CREATE_NEW);
   EXPECT_EQ(Count(Call::kFlushFileBuffers), 1u);
   const auto moves = fake.CallsOf(Call::kMoveFileEx);
   ASSERT_EQ(moves.size(), 1u);

@@ -38,8 +38,8 @@ HANDLE OpenFile(const char* path, DWORD desiredAccess, DWORD creationDisposition
   const bool reads = (desiredAccess & GENERIC_READ) != 0;
   const bool writes = (desiredAccess & GENERIC_WRITE) != 0;
   int flags = O_CLOEXEC | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
-  if (creationDisposition == CREATE_ALWAYS) {
-    flags |= O_CREAT | O_TRUNC;
+  if (creationDisposition == CREATE_NEW) {
+    flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
   } else if (creationDisposition != OPEN_EXISTING) {
     return INVALID_HANDLE_VALUE;
   }

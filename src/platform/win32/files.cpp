@@ -4,7 +4,7 @@
 namespace kelvane::host {
 
 HANDLE OpenFile(const char* path, DWORD desiredAccess, DWORD creationDisposition) {
-  if (creationDisposition != CREATE_ALWAYS && creationDisposition != OPEN_EXISTING) {
+  if (creationDisposition != CREATE_NEW && creationDisposition != OPEN_EXISTING) {
     return INVALID_HANDLE_VALUE;
   }
   return ::CreateFileA(path, desiredAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
