@@ -15,6 +15,7 @@
 #include "src/platform/posix/device_socket.h"
 #include "src/platform/posix/files.h"
 #include "tests/e2e/daemon_test.h"
+#include "tests/support/device_client.h"
 #include "wire/control_codes.h"
 #include "wire/reply_texts.h"
 #include "wire/socket_frame.h"
@@ -23,6 +24,9 @@ namespace kelvane {
 namespace {
 
 using testing::DaemonTest;
+using testing::ListEntries;
+using testing::NonceServed;
+using testing::PathCommand;
 
 mode_t ModeOf(const std::filesystem::path& path) {
   struct stat status {};
@@ -34,55 +38,19 @@ class DaemonBehaviourTest : public DaemonTest {
  protected:
   // A device handle on the daemon's socket.
   HANDLE Connect() {
-    const HANDLE device = posix::ConnectDevice(SocketPath());
+    const HANDLE device = clients_.Connect(SocketPath());
     EXPECT_NE(device, INVALID_HANDLE_VALUE);
-    handles_.push_back(device);
     return device;
   }
 
-  ~DaemonBehaviourTest() override {
-    for (HANDLE handle : handles_) host::CloseFile(handle);
-  }
-
-  // The reply to a non-controlled directory command; "failed" when the
-  // request failed.
-  std::string PathCommand(HANDLE device, uint32_t code, const char* path) {
-    PathRequest request{};
-    std::memcpy(request.path, path, std::strlen(path));
-    char reply[kReplyLength] = {};
-    DWORD returned = 0;
-    if (!posix::ExchangeFrame(device, code, &request, sizeof request, reply, sizeof reply,
-                              &returned)) {
-      return "failed";
-    }
-    return reply;
-  }
-
-  bool NonceServed(HANDLE device) {
-    uint8_t nonce = 0;
-    DWORD returned = 0;
-    return posix::ExchangeFrame(device, code::kNonceAdd, nullptr, 0, &nonce, 1, &returned) &&
-           nonce != 0 && returned == 1;
-  }
-
-  std::vector<std::string> NoCtrlList() {
-    std::vector<char> snapshot(kSnapshotLength);
-    DWORD returned = 0;
-    EXPECT_TRUE(posix::ExchangeFrame(Connect(), code::kListNoCtrl, nullptr, 0, snapshot.data(),
-                                     kSnapshotLength, &returned));
-    std::vector<std::string> entries;
-    for (uint32_t slot = 0; slot < kSlotCount; ++slot) {
-      if (snapshot[slot * kSlotLength] != 0) entries.emplace_back(&snapshot[slot * kSlotLength]);
-    }
-    return entries;
-  }
+  std::vector<std::string> NoCtrlList() { return ListEntries(Connect(), code::kListNoCtrl); }
 
   void WriteState(const std::string& bytes) {
     std::ofstream(StatePath(), std::ios::binary) << bytes;
   }
 
  private:
-  std::vector<HANDLE> handles_;
+  testing::DeviceClients clients_;
 };
 
 TEST_F(DaemonBehaviourTest, OnlyTheOwnerReachesTheSocketAndTheState) {

@@ -26,9 +26,9 @@ DaemonTest::~DaemonTest() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
-void DaemonTest::StartDaemon() {
+void DaemonTest::StartDaemon(const std::vector<std::string>& options) {
   ASSERT_LT(daemon_, 0) << "a daemon runs already";
-  daemon_ = SpawnDaemon(KELVANED_PATH, root_, log_);
+  daemon_ = SpawnDaemon(KELVANED_PATH, root_, log_, options);
   ASSERT_GT(daemon_, 0);
   int ended = -1;
   if (AwaitDaemon(daemon_, SocketPath(), &ended)) return;
@@ -48,8 +48,10 @@ int DaemonTest::RunDaemon() {
   const int ended = AwaitDaemonEnd(daemon);
   if (ended >= 0) return ended;
   kill(daemon, SIGTERM);
+  if (AwaitDaemonEnd(daemon) >= 0) return -1;
+  kill(daemon, SIGKILL);
   ReapDaemon(daemon);
-  return -1;
+  return -2;
 }
 
 void DaemonTest::Signal(int signal) { kill(daemon_, signal); }

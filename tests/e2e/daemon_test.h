@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kelvane::testing {
 
@@ -17,12 +18,14 @@ class DaemonTest : public ::testing::Test {
   DaemonTest();
   ~DaemonTest() override;
 
-  // Starts kelvaned on the root and waits until it serves the device.
-  void StartDaemon();
+  // Starts kelvaned on the root, with the options given, and waits until it
+  // serves the device.
+  void StartDaemon(const std::vector<std::string>& options = {});
   // SIGTERM, then the exit status (0 for a clean exit).
   int StopDaemon();
   // Runs another kelvaned on the root, expected to end of itself: its exit
-  // status, or -1 when it went on running (it is stopped then).
+  // status; -1 when it went on running and SIGTERM stopped it, -2 when it
+  // went on after SIGTERM too (SIGKILL ends it then).
   int RunDaemon();
   void Signal(int signal);
   // Waits for the daemon to end; its exit status.
@@ -34,6 +37,7 @@ class DaemonTest : public ::testing::Test {
   std::string ExportFile(const char* name) const { return ReadFile(root_ / "system32" / name); }
 
   const std::filesystem::path& root() const { return root_; }
+  pid_t daemon() const { return daemon_; }
   std::filesystem::path SocketPath() const { return root_ / "dev" / "Kelvane"; }
   std::filesystem::path StatePath() const { return root_ / "driver.state"; }
 

@@ -31,7 +31,14 @@ int ExitStatus(int status) {
 
 }  // namespace
 
-pid_t SpawnDaemon(const std::string& executable, const std::string& root, const std::string& log) {
+pid_t SpawnDaemon(const std::string& executable, const std::string& root, const std::string& log,
+                  const std::vector<std::string>& options) {
+  // Made before the fork: the child only execs.
+  std::vector<std::string> words = {"kelvaned", "--root", root};
+  words.insert(words.end(), options.begin(), options.end());
+  std::vector<char*> arguments;
+  for (std::string& word : words) arguments.push_back(word.data());
+  arguments.push_back(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     // A process group of its own. Tests stop the daemon, and the kernel
@@ -41,7 +48,7 @@ pid_t SpawnDaemon(const std::string& executable, const std::string& root, const 
     setpgid(0, 0);
     const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     dup2(file, STDERR_FILENO);
-    execl(executable.c_str(), "kelvaned", "--root", root.c_str(), static_cast<char*>(nullptr));
+    execv(executable.c_str(), arguments.data());
     _exit(127);
   }
   return child;

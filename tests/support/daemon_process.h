@@ -6,11 +6,14 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace kelvane::testing {
 
-// Runs `kelvaned --root root` with its standard error appended to `log`.
-pid_t SpawnDaemon(const std::string& executable, const std::string& root, const std::string& log);
+// Runs `kelvaned --root root` and the options given, with its standard
+// error appended to `log`.
+pid_t SpawnDaemon(const std::string& executable, const std::string& root, const std::string& log,
+                  const std::vector<std::string>& options = {});
 
 // Waits, for a few seconds at most, until the daemon accepts connections on
 // `socket`. False when it did not; `*ended` is then its exit status, or -1

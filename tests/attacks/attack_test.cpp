@@ -1,0 +1,83 @@
+#include "tests/attacks/attack_test.h"
+
+#include <dirent.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace kelvane::testing {
+
+int RawConnect(const std::string& path, bool blocking) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (blocking ? 0 : SOCK_NONBLOCK), 0);
+  if (client < 0) return -1;
+  const timeval bound{2, 0};
+  if (setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound) != 0 ||
+      connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    close(client);
+    return -1;
+  }
+  return client;
+}
+
+bool ClosedByPeer(int socket, int boundSeconds) {
+  const timeval bound{boundSeconds, 0};
+  if (setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound) != 0) return false;
+  char bytes[256];
+  for (;;) {
+    const ssize_t n = recv(socket, bytes, sizeof bytes, 0);
+    if (n == 0) return true;
+    if (n < 0) return errno == ECONNRESET;  // EAGAIN: the bound passed
+  }
+}
+
+double CpuSeconds(pid_t process) {
+  std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // The name in parentheses may hold spaces; the fields behind it start at
+  // the state (field 3). utime and stime are fields 14 and 15.
+  const size_t nameEnd = stat.rfind(')');
+  if (nameEnd == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(nameEnd + 2));
+  std::string field;
+  for (int number = 3; number < 14; ++number) fields >> field;
+  long long user = 0, system = 0;
+  if (!(fields >> user >> system)) return -1;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+int OpenDescriptors(pid_t process) {
+  DIR* folder = opendir(("/proc/" + std::to_string(process) + "/fd").c_str());
+  if (folder == nullptr) return -1;
+  int count = 0;
+  while (const dirent* entry = readdir(folder)) count += entry->d_name[0] != '.' ? 1 : 0;
+  closedir(folder);
+  return count;
+}
+
+DescriptorLimit::DescriptorLimit(pid_t process, rlim_t soft) : process_(process) {
+  EXPECT_EQ(prlimit(process_, RLIMIT_NOFILE, nullptr, &old_), 0);
+  Set(soft);
+}
+
+DescriptorLimit::~DescriptorLimit() { Restore(); }
+
+void DescriptorLimit::Restore() { EXPECT_EQ(prlimit(process_, RLIMIT_NOFILE, &old_, nullptr), 0); }
+
+void DescriptorLimit::Set(rlim_t soft) {
+  const rlimit limit{soft, old_.rlim_max};
+  EXPECT_EQ(prlimit(process_, RLIMIT_NOFILE, &limit, nullptr), 0);
+}
+
+}  // namespace kelvane::testing
