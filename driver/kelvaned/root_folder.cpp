@@ -1,7 +1,5 @@
 #include "driver/kelvaned/root_folder.h"
 
-#include "driver/kelvaned/strict_modes.h"
-
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -10,6 +8,8 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include "driver/kelvaned/strict_modes.h"
 
 namespace kelvane::daemon {
 namespace {

@@ -63,7 +63,8 @@ bool Server::Run(const sigset_t& waitMask, const volatile sig_atomic_t& stop) {
     const bool accepting = now >= acceptingResumes_;
     if (accepting) ready.push_back({listener_, POLLIN, 0});
     const int64_t wait = UntilNextEvent(now);
-    const timespec timeout{static_cast<time_t>(wait / 1000), static_cast<long>(wait % 1000) * 1000000L};
+    const timespec timeout{static_cast<time_t>(wait / 1000),
+                           static_cast<long>(wait % 1000) * 1000000L};
     if (ppoll(ready.data(), ready.size(), wait < 0 ? nullptr : &timeout, &waitMask) < 0) {
       if (errno == EINTR) continue;
       perror("kelvaned: poll");

@@ -26,7 +26,8 @@
 namespace kelvane::daemon {
 
 struct Timeouts {
-  int frameMs = 5000;   // to send a whole frame from its first byte (or from connecting), or take an answer
+  int frameMs =
+      5000;  // to send a whole frame from its first byte (or from connecting), or take an answer
   int idleMs = 10000;  // between an answer and the next frame
 };
 

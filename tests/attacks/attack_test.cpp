@@ -1,6 +1,7 @@
 #include "tests/attacks/attack_test.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
@@ -12,15 +13,14 @@
 #include <iterator>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
 namespace kelvane::testing {
 
 int RawConnect(const std::string& path, bool blocking) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (blocking ? 0 : SOCK_NONBLOCK), 0);
+  const int client =
+      socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (blocking ? 0 : SOCK_NONBLOCK), 0);
   if (client < 0) return -1;
   const timeval bound{2, 0};
   if (setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound) != 0 ||

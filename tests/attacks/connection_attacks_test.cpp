@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/attacks/attack_test.h"
 #include "wire/control_codes.h"
 #include "wire/lists.h"
 #include "wire/requests.h"
 #include "wire/socket_frame.h"
-#include "tests/attacks/attack_test.h"
 
 namespace kelvane {
 namespace {
@@ -92,9 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Stall{"NothingSent", {}},
         Stall{"HalfAHeader", Header(code::kNonceAdd, 0, 1, frame::kRequestHeaderLength / 2)},
-        Stall{"AHeaderWithoutItsInput",
-              Header(code::kAddNoCtrl, sizeof(PathRequest), kReplyLength,
-                     frame::kRequestHeaderLength)},
+        Stall{"AHeaderWithoutItsInput", Header(code::kAddNoCtrl, sizeof(PathRequest), kReplyLength,
+                                               frame::kRequestHeaderLength)},
         Stall{"IdleAfterAnAnswer", Header(code::kNonceAdd, 0, 1, frame::kRequestHeaderLength)}),
     [](const auto& info) { return std::string(info.param.name); });
 

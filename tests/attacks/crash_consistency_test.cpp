@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/attacks/attack_test.h"
 #include "wire/control_codes.h"
 #include "wire/lists.h"
-#include "wire/requests.h"
 #include "wire/reply_texts.h"
-#include "tests/attacks/attack_test.h"
+#include "wire/requests.h"
 
 namespace kelvane {
 namespace {
@@ -56,9 +56,8 @@ class ChangeStream {
  private:
   void Run() {
     for (const Change& change : changes_) {
-      const std::string reply =
-          PathCommand(device_, change.add ? code::kAddNoCtrl : code::kDeleteNoCtrl,
-                      change.path.c_str());
+      const std::string reply = PathCommand(
+          device_, change.add ? code::kAddNoCtrl : code::kDeleteNoCtrl, change.path.c_str());
       const char* success = change.add ? reply::kAddNoCtrlSucceeded : reply::kDeleteNoCtrlSucceeded;
       if (reply != success) break;
       std::lock_guard<std::mutex> lock(mutex_);

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "kelvane.h"
-#include "wire/control_codes.h"
-#include "wire/lists.h"
-#include "wire/requests.h"
-#include "wire/reply_texts.h"
 #include "tests/attacks/attack_test.h"
 #include "tests/support/daemon_process.h"
+#include "wire/control_codes.h"
+#include "wire/lists.h"
+#include "wire/reply_texts.h"
+#include "wire/requests.h"
 
 namespace kelvane {
 namespace {
@@ -26,8 +26,8 @@ namespace {
 using testing::AttackTest;
 using testing::PathCommand;
 
-constexpr int kRefused = 71;     // kelvaned's exit code when it will not serve the root
-constexpr int kBadState = 65;    // ... when the state is not one it can read
+constexpr int kRefused = 71;   // kelvaned's exit code when it will not serve the root
+constexpr int kBadState = 65;  // ... when the state is not one it can read
 constexpr uid_t kNobody = 65534;
 
 ino_t InodeOf(const std::filesystem::path& path) {
@@ -172,7 +172,8 @@ TEST_F(PlantedFileTest, AFifoForAStateIsRefusedAtOnce) {
 TEST_F(PlantedFileTest, StopSignalsEndTheStartCleanly) {
   for (const int signal : {SIGTERM, SIGINT}) {
     for (int run = 0; run < 20; ++run) {
-      const pid_t daemon = testing::SpawnDaemon(KELVANED_PATH, root(), root().parent_path() / "log");
+      const pid_t daemon =
+          testing::SpawnDaemon(KELVANED_PATH, root(), root().parent_path() / "log");
       kill(daemon, signal);
       const int ended = testing::AwaitDaemonEnd(daemon);
       if (ended < 0) {

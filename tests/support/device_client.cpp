@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "src/platform/posix/device_socket.h"
+#include "src/platform/posix/files.h"
 #include "wire/control_codes.h"
 #include "wire/lists.h"
 #include "wire/requests.h"
-#include "src/platform/posix/device_socket.h"
-#include "src/platform/posix/files.h"
 
 namespace kelvane::testing {
 
