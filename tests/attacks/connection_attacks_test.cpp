@@ -149,6 +149,7 @@ TEST_F(AttackTest, AFloodOfConnectionsOutOfDescriptorsNeitherSpinsNorLocksOut) {
   const double cpu = CpuSeconds(daemon()) - cpuBefore;
   EXPECT_EQ(served, kTries) << "of " << kTries << " honest clients, with " << flood.held.size()
                             << " connections held";
+  RecordProperty("daemon_cpu_seconds", std::to_string(cpu));
   EXPECT_LT(cpu, kIdleCpuSeconds) << "CPU seconds the daemon used";
 }
 
@@ -162,6 +163,7 @@ TEST_F(AttackTest, NoDescriptorAndNoClientToCloseNeitherSpinsNorLosesTheListener
   ASSERT_NE(queued, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(NonceServed(queued));
   const double cpu = CpuSeconds(daemon()) - cpuBefore;
+  RecordProperty("daemon_cpu_seconds", std::to_string(cpu));
   EXPECT_LT(cpu, kIdleCpuSeconds) << "CPU seconds the daemon used while the client waited";
   limit.Restore();
   EXPECT_TRUE(HonestClientServed()) << "the daemon still listens";
