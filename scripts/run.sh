@@ -45,8 +45,10 @@ driver_runs() {
 }
 
 start_driver() {
-  # The root is the owner's alone, as kelvaned makes it when it is missing.
-  (umask 077 && mkdir -p "$KELVANE_ROOT")
+  # The root and this script's files in it are the owner's alone whatever
+  # the umask, as kelvaned makes its own: it refuses a root others may write.
+  (umask 077 && mkdir -p "$KELVANE_ROOT" && : >>"$KELVANE_ROOT/run.lock" &&
+    : >>"$KELVANE_ROOT/kelvaned.log")
   exec {root_lock}>>"$KELVANE_ROOT/run.lock"
   flock "$root_lock"
   if driver_runs; then

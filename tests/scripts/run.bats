@@ -50,3 +50,15 @@ kelvaneds_serving_root() {
   run -0 "$KELVANE_BUILD/tools/kelvanectl/kelvanectl" --library "$KELVANE_BUILD/src/libkelvane.so" status
   [ "$(cat "$out/1.out" "$out/2.out" | grep -c '^Usage: kelvanectl ')" -eq 2 ]
 }
+
+@test "run.sh under umask 000 leaves nothing in the root that others may write" {
+  umask 000
+  run -0 bash "$RUN_SH" --help 3>&-
+  local path
+  for path in "$KELVANE_ROOT" "$KELVANE_ROOT/dev" "$KELVANE_ROOT/system32"; do
+    [ "$(stat -c %a "$path")" = 700 ]
+  done
+  for path in run.lock kelvaned.log; do
+    [ "$(stat -c %a "$KELVANE_ROOT/$path")" = 600 ]
+  done
+}
