@@ -2,6 +2,7 @@
 
 #include "base/bytes.h"
 #include "base/wipe.h"
+#include "driver/model/accepted_requests.h"
 #include "driver/model/nonces.h"
 #include "driver/model/path_fields.h"
 #include "driver/model/seal.h"
@@ -63,6 +64,10 @@ const char* Admit(DriverModel* model, ModelHandleState* handle, ListKind list,
   if (!SpendNonce(handle, NonceClass::kAdd, request.nonce)) return TextsOf(list).addFailed;
   uint8_t digest[kDigestLength];
   if (!OpenAdmission(model->transportKey, request, digest)) return TextsOf(list).addFailed;
+  if (AcceptedBefore(&model->accepted, &request, sizeof request)) {
+    SecureWipeObject(digest);
+    return TextsOf(list).addFailed;
+  }
   const char* answer = Insert(model, list, request.path, digest);
   SecureWipeObject(digest);
   return answer;
@@ -74,7 +79,8 @@ const char* Remove(DriverModel* model, ModelHandleState* handle, ListKind list,
   if (!HasNul(request.path)) return nullptr;
   if (!SpendNonce(handle, NonceClass::kObj, request.nonce)) return TextsOf(list).removeFailed;
   ModelEntry* entry = FindEntry(ListOf(model, list), request.path);
-  if (entry == nullptr || !RemovalMatches(entry->digest, request)) {
+  if (entry == nullptr || !RemovalMatches(entry->digest, request) ||
+      AcceptedBefore(&model->accepted, &request, sizeof request)) {
     return TextsOf(list).removeFailed;
   }
   return Erase(model, list, entry);
@@ -89,6 +95,10 @@ const char* Rekey(DriverModel* model, ModelHandleState* handle, ListKind list,
   if (entry == nullptr) return reply::kObjectMissing;
   uint8_t newDigest[kDigestLength];
   if (!OpenRekey(entry->digest, request, newDigest)) return reply::kWrongCode;
+  if (AcceptedBefore(&model->accepted, &request, sizeof request)) {
+    SecureWipeObject(newDigest);
+    return reply::kRekeyFailed;
+  }
   CopyBytes(entry->digest, newDigest, kDigestLength);
   SecureWipeObject(newDigest);
   NoteChange(model, entry);

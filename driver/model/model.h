@@ -42,6 +42,15 @@ struct ModelList {
 struct ModelHandleState {
   uint8_t open;
   uint8_t nonces[kNonceClasses];  // outstanding nonce per class; 0 when none
+  uint8_t unspentDraws;           // nonces drawn since a sealed command last spent one
+};
+
+// The sealed requests accepted last, by the MD5 of their bytes: a captured
+// request is refused when its one-byte nonce comes round again.
+inline constexpr uint32_t kModelAcceptedRecords = 256;
+struct ModelAccepted {
+  uint8_t digests[kModelAcceptedRecords][kDigestLength];
+  uint32_t next;  // the record written next, the oldest once all are used
 };
 
 struct DriverModel {
@@ -52,6 +61,7 @@ struct DriverModel {
   uint32_t changedSlot;         // the slot the last change wrote, counted over the three lists
   ModelList lists[kListKinds];  // controlled objects, trusted processes, non-controlled directories
   ModelHandleState handles[kModelHandles];
+  ModelAccepted accepted;
 };
 
 // Empty lists, no handle open, the transport key expanded.

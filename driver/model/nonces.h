@@ -13,7 +13,8 @@ namespace kelvane::model {
 
 // Draws a non-zero nonce from the host's randomness and makes it the
 // handle's outstanding one of the class. False when the randomness gave
-// only zero bytes.
+// only zero bytes, or when the handle has drawn eight nonces since a sealed
+// command last spent one.
 bool IssueNonce(const DriverModel& model, ModelHandleState* handle, NonceClass nonceClass,
                 uint8_t* nonce);
 

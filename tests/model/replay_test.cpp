@@ -1,0 +1,91 @@
+// A captured sealed request replayed: the challenge is one byte, so its
+// nonce comes round again on some handle; the request is refused all the
+// same. And a handle may not draw nonces without end to bring it round.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/model/model_test.h"
+#include "wire/control_codes.h"
+#include "wire/reply_texts.h"
+
+namespace kelvane {
+namespace {
+
+using testing::AdmissionBytes;
+using testing::ModelTest;
+using testing::RekeyBytes;
+using testing::RemovalBytes;
+
+constexpr char kObject[] = "C:\\Data\\Plans";
+constexpr uint8_t kCaptured = 0x85;
+
+class ReplayTest : public ModelTest {
+ protected:
+  // `request`, made with the nonce kCaptured, on a fresh handle that has
+  // drawn that nonce after `otherDraws` others; its reply.
+  std::string Send(uint32_t nonceCode, uint32_t code, const std::vector<uint8_t>& request,
+                   int otherDraws) {
+    const uint32_t handle = Open();
+    for (int draw = 0; draw < otherDraws; ++draw) {
+      ScriptRandom({static_cast<uint8_t>(draw + 1)});
+      EXPECT_NE(Nonce(handle, nonceCode), 0);
+      EXPECT_EQ(Command(handle, code, std::vector<uint8_t>(request.size(), 0)).empty(), false);
+    }
+    ScriptRandom({kCaptured});
+    EXPECT_EQ(Nonce(handle, nonceCode), kCaptured);
+    return Command(handle, code, request);
+  }
+};
+
+TEST_F(ReplayTest, ACapturedAdmissionDoesNotReAddWhatWasRemoved) {
+  const auto admission = AdmissionBytes("code", kObject, kCaptured);
+  ASSERT_EQ(Send(code::kNonceAdd, code::kAddObject, admission, 0), reply::kAddObjectSucceeded);
+  ASSERT_EQ(Remove(code::kDeleteObject, "code", kObject), reply::kDeleteObjectSucceeded);
+  EXPECT_EQ(Send(code::kNonceAdd, code::kAddObject, admission, 3), reply::kAddObjectFailed);
+  EXPECT_EQ(List(code::kListObjects)[0], "");
+}
+
+TEST_F(ReplayTest, ACapturedRemovalDoesNotRemoveWhatWasAddedAgain) {
+  const auto removal = RemovalBytes("code", kObject, kCaptured);
+  ASSERT_EQ(Admit(code::kAddObject, "code", kObject), reply::kAddObjectSucceeded);
+  ASSERT_EQ(Send(code::kNonceObj, code::kDeleteObject, removal, 0),
+            reply::kDeleteObjectSucceeded);
+  ASSERT_EQ(Admit(code::kAddObject, "code", kObject), reply::kAddObjectSucceeded);
+  EXPECT_EQ(Send(code::kNonceObj, code::kDeleteObject, removal, 5), reply::kDeleteObjectFailed);
+  EXPECT_EQ(List(code::kListObjects)[0], kObject);
+  EXPECT_EQ(Remove(code::kDeleteObject, "code", kObject), reply::kDeleteObjectSucceeded)
+      << "a removal of its own still passes";
+}
+
+TEST_F(ReplayTest, ACapturedRekeyDoesNotBringTheCodeBack) {
+  const auto rekey = RekeyBytes("old", "new", kObject, kCaptured);
+  ASSERT_EQ(Admit(code::kAddObject, "old", kObject), reply::kAddObjectSucceeded);
+  ASSERT_EQ(Send(code::kNoncePw, code::kRekeyObject, rekey, 0), reply::kRekeySucceeded);
+  ASSERT_EQ(Rekey("new", "old", kObject), reply::kRekeySucceeded);
+  EXPECT_EQ(Send(code::kNoncePw, code::kRekeyObject, rekey, 2), reply::kRekeyFailed);
+  EXPECT_EQ(Remove(code::kDeleteObject, "old", kObject), reply::kDeleteObjectSucceeded);
+}
+
+TEST_F(ReplayTest, AHandleDrawsEightNoncesBeforeASealedCommandSpendsOne) {
+  const uint32_t handle = Open();
+  for (int draw = 0; draw < 8; ++draw) {
+    ScriptRandom({static_cast<uint8_t>(draw + 1)});
+    ASSERT_NE(Nonce(handle, draw % 2 == 0 ? code::kNonceAdd : code::kNonceObj), 0);
+  }
+  ScriptRandom({0x42});
+  EXPECT_EQ(Nonce(handle, code::kNonceAdd), 0) << "the ninth is refused, of any class";
+  EXPECT_EQ(Nonce(handle, code::kNoncePw), 0);
+  EXPECT_EQ(Command(handle, code::kAddObject, AdmissionBytes("code", kObject, 0x99)),
+            reply::kAddObjectFailed)
+      << "the wrong nonce, but spent";
+  ScriptRandom({0x42});
+  EXPECT_EQ(Nonce(handle, code::kNonceAdd), 0x42);
+  EXPECT_NE(Nonce(Open(), code::kNonceAdd), 0) << "another handle draws on its own";
+}
+
+}  // namespace
+}  // namespace kelvane
