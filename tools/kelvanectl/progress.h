@@ -8,20 +8,14 @@
 #include <chrono>
 #include <string>
 
+#include "tools/frontend/time_left.h"
 #include "tools/frontend/timing.h"
 
 namespace kelvanectl {
 
 using Clock = frontend::Clock;
-
-// Every request takes about the settle delay; that is the guess until the
-// first one is through.
-inline constexpr std::chrono::seconds kExpectedPerPath{1};
-
-// Time left after `done` of `total` paths took `elapsed`, to the second.
-std::chrono::seconds EstimateLeft(size_t done, size_t total, Clock::duration elapsed);
-// "5 s", "2 min 05 s", "1 h 02 min".
-std::string FormatDuration(std::chrono::seconds duration);
+using frontend::EstimateLeft;
+using frontend::FormatDuration;
 // "[#####---------------] 3/12, about 9 s left"
 std::string FormatBar(size_t done, size_t total, std::chrono::seconds left);
 
