@@ -40,7 +40,7 @@ class AdminWindowTest : public kelvane::testing::RunningDriverTest {
   Strings Entries() const { return window_->Column(IDC_ENTRIES, 0); }
   Strings Results() const { return window_->Column(IDC_RESULTS, 1); }
 
-  kelvanectl::Library library_;
+  frontend::Library library_;
   DialogScript script_;
   std::unique_ptr<WindowDriver> window_;
 };
@@ -138,7 +138,8 @@ TEST_F(AdminWindowTest, StoppedDriverShowsItsBannerAndIsStarted) {
   ASSERT_TRUE(kelvane::testing::StopDriver());
   window.Command(IDC_REFRESH);
   ASSERT_TRUE(window.Visible(IDC_BANNER));
-  EXPECT_THAT(window.Text(IDC_BANNER), HasSubstr(L"The Kelvane service is stopped."));
+  EXPECT_THAT(window.Text(IDC_BANNER),
+              HasSubstr(L"the Kelvane service: the service manager says it is stopped"));
   EXPECT_EQ(window.Status(), L"The list could not be read.");
   ASSERT_TRUE(window.Visible(IDC_START_SERVICE));
 

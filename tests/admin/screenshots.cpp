@@ -77,7 +77,7 @@ int Run() {
     fprintf(stderr, "kelvane.sys cannot be restarted\n");
     return 1;
   }
-  kelvanectl::Library library;
+  frontend::Library library;
   std::string error;
   if (!library.Load("", &error)) {
     fprintf(stderr, "%s\n", error.c_str());

@@ -78,7 +78,7 @@ DialogAnswer Press(int button, std::wstring* text) {
   };
 }
 
-WindowDriver::WindowDriver(const kelvanectl::Api& api) {
+WindowDriver::WindowDriver(const frontend::Api& api) {
   WindowSetup setup{&api};
   setup.pick = [this](HWND, Picker) { return picked_; };
   setup.quitWhenClosed = false;

@@ -50,7 +50,7 @@ DialogAnswer Press(int button, std::wstring* text = nullptr);
 class WindowDriver {
  public:
   // Creates the window on `api`; Add's picker gives `picked`.
-  explicit WindowDriver(const kelvanectl::Api& api);
+  explicit WindowDriver(const frontend::Api& api);
   ~WindowDriver();
   WindowDriver(const WindowDriver&) = delete;
   WindowDriver& operator=(const WindowDriver&) = delete;

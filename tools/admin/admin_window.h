@@ -6,12 +6,12 @@
 #include <windows.h>
 
 #include "tools/admin/picker.h"
-#include "tools/kelvanectl/library.h"
+#include "tools/frontend/library.h"
 
 namespace kelvane_admin {
 
 struct WindowSetup {
-  const kelvanectl::Api* api;  // the loaded library; outlives the window
+  const frontend::Api* api;  // the loaded library; outlives the window
   PickPaths pick = PickWithFileDialog;
   bool quitWhenClosed = true;  // the program ends with its window
 };

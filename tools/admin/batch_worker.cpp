@@ -1,13 +1,12 @@
 #include "tools/admin/batch_worker.h"
 
-#include "tools/kelvanectl/invoke.h"
+#include "tools/frontend/carry.h"
 
 namespace kelvane_admin {
 
-using kelvanectl::BatchResult;
-using kelvanectl::ItemResult;
-using kelvanectl::PathItem;
-using kelvanectl::Sent;
+using frontend::BatchResult;
+using frontend::ItemResult;
+using frontend::Sent;
 
 BatchWorker::~BatchWorker() {
   if (thread_ == nullptr) return;
@@ -16,7 +15,7 @@ BatchWorker::~BatchWorker() {
   CloseHandle(thread_);
 }
 
-bool BatchWorker::Start(HWND window, const kelvanectl::Api& api, std::unique_ptr<Batch> batch) {
+bool BatchWorker::Start(HWND window, const frontend::Api& api, std::unique_ptr<Batch> batch) {
   window_ = window;
   api_ = &api;
   batch_ = std::move(batch);
@@ -24,7 +23,7 @@ bool BatchWorker::Start(HWND window, const kelvanectl::Api& api, std::unique_ptr
   results_.clear();
   results_.reserve(batch_->items.size());
   result_ = BatchResult();
-  started_ = kelvanectl::Clock::now();
+  started_ = frontend::Clock::now();
   thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
   if (thread_ == nullptr) batch_.reset();
   return thread_ != nullptr;
@@ -43,19 +42,21 @@ DWORD WINAPI BatchWorker::ThreadMain(void* self) {
 void BatchWorker::Run() {
   const Batch& batch = *batch_;
   // Every path gets its result: the window shows each one in words.
-  const kelvanectl::BatchSteps steps{[&](const PathItem& item) {
-                                       return kelvanectl::Invoke(*api_, *batch.command,
-                                                                 item.encoded.c_str(), batch.codes);
-                                     },
-                                     [&](size_t index, const ItemResult& result) {
-                                       {
-                                         std::lock_guard<std::mutex> lock(mutex_);
-                                         results_.push_back(result);
-                                       }
-                                       PostMessageW(window_, kBatchProgressMessage, index, 0);
-                                     },
-                                     [&] { return cancelled_.load(); }};
-  BatchResult result = kelvanectl::RunBatch(batch.items, /*keepGoing=*/true, steps);
+  const frontend::BatchSteps steps{[&](size_t index) {
+                                     return frontend::Carry(*api_, batch.request,
+                                                            batch.items[index].encoded, batch.codes,
+                                                            /*idempotent=*/false);
+                                   },
+                                   [](size_t) {},
+                                   [&](size_t index, const ItemResult& result) {
+                                     {
+                                       std::lock_guard<std::mutex> lock(mutex_);
+                                       results_.push_back(result);
+                                     }
+                                     PostMessageW(window_, kBatchProgressMessage, index, 0);
+                                   },
+                                   [&] { return cancelled_.load(); }};
+  BatchResult result = frontend::RunBatch(batch.items, /*keepGoing=*/true, steps);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     result_ = std::move(result);

@@ -12,8 +12,9 @@
 #include <mutex>
 #include <vector>
 
-#include "tools/kelvanectl/batch.h"
-#include "tools/kelvanectl/progress.h"
+#include "tools/frontend/batch.h"
+#include "tools/frontend/library.h"
+#include "tools/frontend/timing.h"
 
 namespace kelvane_admin {
 
@@ -23,9 +24,9 @@ inline constexpr UINT kBatchProgressMessage = WM_APP + 1;
 inline constexpr UINT kBatchDoneMessage = WM_APP + 2;
 
 struct Batch {
-  const kelvanectl::Command* command;
-  std::vector<kelvanectl::PathItem> items;
-  kelvanectl::Codes codes;
+  frontend::Request request;
+  std::vector<frontend::PathItem> items;
+  frontend::Codes codes;
 };
 
 class BatchWorker {
@@ -37,34 +38,34 @@ class BatchWorker {
 
   // Starts `batch` against `api`, reporting to `window`; false when the
   // thread cannot be started (the batch is then released).
-  bool Start(HWND window, const kelvanectl::Api& api, std::unique_ptr<Batch> batch);
+  bool Start(HWND window, const frontend::Api& api, std::unique_ptr<Batch> batch);
   bool Busy() const { return thread_ != nullptr; }
   void Cancel() { cancelled_ = true; }
 
   const Batch& batch() const { return *batch_; }
   // The result of the path at `index`, once its progress message came.
-  kelvanectl::ItemResult ResultAt(size_t index) const;
+  frontend::ItemResult ResultAt(size_t index) const;
   // Paths done so far, and the time since the start.
   size_t Done() const;
-  kelvanectl::Clock::duration Elapsed() const { return kelvanectl::Clock::now() - started_; }
+  frontend::Clock::duration Elapsed() const { return frontend::Clock::now() - started_; }
 
   // After the done message: waits for the thread and gives the result.
-  kelvanectl::BatchResult Finish();
+  frontend::BatchResult Finish();
 
  private:
   static DWORD WINAPI ThreadMain(void* self);
   void Run();
 
   HWND window_ = nullptr;
-  const kelvanectl::Api* api_ = nullptr;
+  const frontend::Api* api_ = nullptr;
   std::unique_ptr<Batch> batch_;
   HANDLE thread_ = nullptr;
   std::atomic<bool> cancelled_{false};
-  kelvanectl::Clock::time_point started_;
+  frontend::Clock::time_point started_;
 
   mutable std::mutex mutex_;  // guards what the thread reports
-  std::vector<kelvanectl::ItemResult> results_;
-  kelvanectl::BatchResult result_;
+  std::vector<frontend::ItemResult> results_;
+  frontend::BatchResult result_;
 };
 
 }  // namespace kelvane_admin

@@ -8,8 +8,7 @@
 namespace kelvane_admin {
 namespace {
 
-using kelvanectl::Codes;
-using kelvanectl::Secret;
+using frontend::Codes;
 
 // A field's text, wiped when released.
 class TypedCode {
@@ -62,9 +61,7 @@ const wchar_t* Accept(HWND dialog, int* field, Codes* codes) {
     *field = IDC_CODE_CURRENT;
     const TypedCode code(current);
     if (code.text().empty()) return L"Type the current authorization code.";
-    if (!EncodeCode(code.text(), &codes->current)) {
-      return L"The code holds characters the system code page cannot hold.";
-    }
+    if (const wchar_t* error = EncodeCode(code.text(), &codes->current)) return error;
   }
   if (fresh != nullptr) {
     *field = IDC_CODE_NEW;
@@ -75,9 +72,7 @@ const wchar_t* Accept(HWND dialog, int* field, Codes* codes) {
       *field = IDC_CODE_AGAIN;
       return L"The two new codes differ: type the new code twice alike.";
     }
-    if (!EncodeCode(code.text(), &codes->fresh)) {
-      return L"The code holds characters the system code page cannot hold.";
-    }
+    if (const wchar_t* error = EncodeCode(code.text(), &codes->fresh)) return error;
   }
   return nullptr;
 }

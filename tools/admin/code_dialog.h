@@ -7,18 +7,17 @@
 
 #include <string>
 
-#include "tools/kelvanectl/code_input.h"
+#include "tools/frontend/requests.h"
 
 namespace kelvane_admin {
 
-// What the dialog asks for, as kelvanectl::CodesNeeded names it: the
-// current code, a new one, or both.
-using kelvanectl::CodesNeeded;
+// What the dialog asks for: the current code, a new one, or both.
+using frontend::CodesNeeded;
 
 // Shows the dialog for `needed` (not kNone) with `prompt` above its
 // fields; fills `codes`, in the code page, and returns true on OK. False
 // when cancelled, `codes` then empty.
-bool AskCodes(HWND owner, CodesNeeded needed, const std::wstring& prompt, kelvanectl::Codes* codes);
+bool AskCodes(HWND owner, CodesNeeded needed, const std::wstring& prompt, frontend::Codes* codes);
 
 }  // namespace kelvane_admin
 

@@ -95,18 +95,18 @@ void FillEntryView(HWND view, const PageEntries& entries, const std::wstring& fi
   InvalidateRect(view, nullptr, TRUE);
 }
 
-std::vector<std::wstring> SelectedPaths(HWND view, const PageEntries& entries) {
-  std::vector<std::wstring> paths;
+std::vector<size_t> SelectedEntries(HWND view, const PageEntries& entries) {
+  std::vector<size_t> positions;
   for (int row = ListView_GetNextItem(view, -1, LVNI_SELECTED); row >= 0;
        row = ListView_GetNextItem(view, row, LVNI_SELECTED)) {
     LVITEMW item{};
     item.mask = LVIF_PARAM;
     item.iItem = row;
     if (ListView_GetItem(view, &item) && static_cast<size_t>(item.lParam) < entries.paths.size()) {
-      paths.push_back(entries.paths[static_cast<size_t>(item.lParam)]);
+      positions.push_back(static_cast<size_t>(item.lParam));
     }
   }
-  return paths;
+  return positions;
 }
 
 }  // namespace kelvane_admin

@@ -14,6 +14,7 @@ namespace kelvane_admin {
 struct PageEntries {
   bool answered = false;  // the list call gave a snapshot
   std::vector<std::wstring> paths;
+  std::vector<std::string> encoded;  // the same, as the driver holds them
   int sortColumn = 0;
   bool descending = false;
 };
@@ -33,8 +34,8 @@ std::vector<size_t> VisibleEntries(const PageEntries& entries, const std::wstrin
 // `entries.paths`; marks the sorted column.
 void FillEntryView(HWND view, const PageEntries& entries, const std::wstring& filter);
 
-// The paths of the selected rows.
-std::vector<std::wstring> SelectedPaths(HWND view, const PageEntries& entries);
+// The positions in `entries` of the selected rows.
+std::vector<size_t> SelectedEntries(HWND view, const PageEntries& entries);
 
 }  // namespace kelvane_admin
 

@@ -22,10 +22,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
                 MB_OK | MB_ICONERROR);
     return 1;
   }
-  kelvanectl::Library library;
+  frontend::Library library;
   std::string error;
   if (!library.Load("", &error)) {
-    MessageBoxW(nullptr, kelvane_admin::Widen(error).c_str(), L"kelvane administration",
+    MessageBoxW(nullptr, kelvane_admin::FromUtf8(error).c_str(), L"kelvane administration",
                 MB_OK | MB_ICONERROR);
     return 1;
   }

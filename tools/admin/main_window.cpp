@@ -9,7 +9,7 @@
 
 #include "tools/admin/resource.h"
 #include "tools/admin/text.h"
-#include "tools/kelvanectl/listing.h"
+#include "tools/frontend/listing.h"
 
 namespace kelvane_admin {
 namespace {
@@ -302,7 +302,7 @@ void MainWindow::OnCommand(int id) {
       RemoveSelected();
       break;
     case IDC_CHANGE_CODE:
-      if (page().rekey != nullptr) ChangeCodeOfSelected();
+      if (page().rekeys) ChangeCodeOfSelected();
       break;
     case IDC_REFRESH:
       if (!worker_.Busy()) ReadPage();
@@ -354,7 +354,7 @@ LRESULT MainWindow::Notify(const NMHDR& header) {
 void MainWindow::ShowPage(size_t index) {
   page_ = index;
   ShowWindow(addFolders_, page().foldersToo ? SW_SHOW : SW_HIDE);
-  ShowWindow(changeCode_, page().rekey != nullptr ? SW_SHOW : SW_HIDE);
+  ShowWindow(changeCode_, page().rekeys ? SW_SHOW : SW_HIDE);
   if (worker_.Busy()) {
     ShowEntries();  // as last read; read again after the batch
   } else {
@@ -364,13 +364,13 @@ void MainWindow::ShowPage(size_t index) {
 }
 
 void MainWindow::ReadPage() {
-  kelvanectl::Listing listing;
-  const kelvanectl::Failure failure = kelvanectl::FetchList(*setup_.api, page().list, &listing);
+  frontend::Listing listing = frontend::FetchList(*setup_.api, page().list);
   PageEntries& read = entries();
-  read.answered = listing.answered && !failure;
+  read.answered = listing.answered;
   read.paths.clear();
-  for (const std::string& entry : listing.entries) read.paths.push_back(Widen(entry));
-  ShowBanner(!listing.answered);
+  for (const std::string& entry : listing.entries) read.paths.push_back(FromCodePage(entry));
+  read.encoded = std::move(listing.entries);
+  ShowBanner(!read.answered);
   ShowEntries();
 }
 
@@ -421,7 +421,7 @@ void MainWindow::ShowContextMenu(LPARAM position) {
   const bool idle = !worker_.Busy();
   const bool selected = ListView_GetSelectedCount(entryView_) > 0;
   EnableMenuItem(popup, IDC_REMOVE, idle && selected ? MF_ENABLED : MF_GRAYED);
-  if (page().rekey == nullptr) DeleteMenu(popup, IDC_CHANGE_CODE, MF_BYCOMMAND);
+  if (!page().rekeys) DeleteMenu(popup, IDC_CHANGE_CODE, MF_BYCOMMAND);
   EnableMenuItem(popup, IDC_CHANGE_CODE, idle && selected ? MF_ENABLED : MF_GRAYED);
   if (!page().foldersToo) DeleteMenu(popup, IDC_ADD_FOLDERS, MF_BYCOMMAND);
   EnableMenuItem(popup, IDC_ADD, idle ? MF_ENABLED : MF_GRAYED);

@@ -54,10 +54,11 @@ class MainWindow {
   // main_window_changes.cpp
   void Add(Picker kind);
   void AddPaths(const Paths& paths);
+  std::vector<frontend::PathItem> SelectedItems(Paths* shown);
   void RemoveSelected();
   void ChangeCodeOfSelected();
-  bool Prepare(const Paths& paths, std::vector<kelvanectl::PathItem>* items);
-  void StartBatch(const kelvanectl::Command& command, std::vector<kelvanectl::PathItem> items,
+  bool Prepare(const Paths& paths, std::vector<frontend::PathItem>* items);
+  void StartBatch(frontend::Request request, std::vector<frontend::PathItem> items,
                   const std::wstring& prompt);
   void BatchProgress(size_t index);
   void BatchDone();

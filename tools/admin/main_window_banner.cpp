@@ -2,6 +2,8 @@
 // Kelvane service, and a button that starts it.
 #include "tools/admin/driver_service.h"
 #include "tools/admin/main_window.h"
+#include "tools/admin/text.h"
+#include "tools/frontend/driver_probe.h"
 
 namespace kelvane_admin {
 namespace {
@@ -16,10 +18,11 @@ void MainWindow::ShowBanner(bool driverDown) {
   const bool changed = driverDown != driverDown_;
   driverDown_ = driverDown;
   if (driverDown) {
-    const ServiceStatus status = QueryDriverService();
-    const std::wstring text = L"  The driver does not answer. " + DescribeService(status);
+    const frontend::DriverProbe probe = frontend::ProbeDriver();
+    const std::wstring text =
+        FromUtf8("  The driver does not answer; " + probe.place + ": " + probe.finding + ".");
     SetWindowTextW(banner_, text.c_str());
-    const bool startable = status.state == ServiceState::kStopped && serviceTicks_ == 0;
+    const bool startable = probe.absent && serviceTicks_ == 0;
     ShowWindow(startService_, startable ? SW_SHOW : SW_HIDE);
   } else {
     ShowWindow(startService_, SW_HIDE);
@@ -46,14 +49,19 @@ void MainWindow::StartService() {
   ShowBanner(true);
 }
 
-// Watches a start until the service runs, then reads the page again.
+// Watches a start: reads the page until the driver answers, for a while.
 void MainWindow::ServiceTick() {
-  const ServiceState state = QueryDriverService().state;
-  if (state != ServiceState::kRunning && --serviceTicks_ > 0) return;
-  serviceTicks_ = 0;
-  KillTimer(window_, kServiceTimer);
   if (worker_.Busy()) return;
+  --serviceTicks_;
+  if (serviceTicks_ <= 0) {
+    serviceTicks_ = 0;
+    KillTimer(window_, kServiceTimer);
+  }
   ReadPage();
+  if (!driverDown_) {
+    serviceTicks_ = 0;
+    KillTimer(window_, kServiceTimer);
+  }
 }
 
 }  // namespace kelvane_admin

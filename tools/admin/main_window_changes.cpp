@@ -10,14 +10,15 @@
 #include "tools/admin/code_dialog.h"
 #include "tools/admin/main_window.h"
 #include "tools/admin/text.h"
-#include "tools/kelvanectl/progress.h"
+#include "tools/frontend/code_page.h"
+#include "tools/frontend/time_left.h"
 
 namespace kelvane_admin {
 namespace {
 
-using kelvanectl::Command;
-using kelvanectl::PathCheck;
-using kelvanectl::PathItem;
+using frontend::Action;
+using frontend::PathCheck;
+using frontend::PathItem;
 
 constexpr wchar_t kTitle[] = L"kelvane administration";
 // Paths named in a message box before the rest are counted.
@@ -46,36 +47,45 @@ void MainWindow::AddPaths(const Paths& paths) {
   if (paths.empty() || worker_.Busy()) return;
   std::vector<PathItem> items;
   if (!Prepare(paths, &items)) return;
-  const Command& command = *page().add;
-  StartBatch(command, std::move(items),
+  StartBatch(RequestOf(page(), Action::kAdd), std::move(items),
              std::wstring(L"The new authorization code for these ") + page().entries + L":" +
                  PathLines(paths));
 }
 
+// The selected entries as the driver holds them, and as they are shown.
+std::vector<PathItem> MainWindow::SelectedItems(Paths* shown) {
+  std::vector<PathItem> items;
+  const PageEntries& listed = entries();
+  for (size_t position : SelectedEntries(entryView_, listed)) {
+    const std::string& encoded = listed.encoded[position];
+    items.push_back({frontend::FromCodePage(encoded).value_or(std::string()), encoded});
+    shown->push_back(listed.paths[position]);
+  }
+  return items;
+}
+
 void MainWindow::RemoveSelected() {
   if (worker_.Busy()) return;
-  const Paths paths = SelectedPaths(entryView_, entries());
-  if (paths.empty()) return;
+  Paths paths;
+  std::vector<PathItem> items = SelectedItems(&paths);
+  if (items.empty()) return;
   const std::wstring question =
       std::wstring(L"Remove these paths from the ") + page().entries + L"?\n" + PathLines(paths);
   if (MessageBoxW(window_, question.c_str(), kTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) !=
       IDYES) {
     return;
   }
-  std::vector<PathItem> items;
-  if (!Prepare(paths, &items)) return;
   StartBatch(
-      *page().remove, std::move(items),
+      RequestOf(page(), Action::kRemove), std::move(items),
       std::wstring(L"The authorization code of these ") + page().entries + L":" + PathLines(paths));
 }
 
 void MainWindow::ChangeCodeOfSelected() {
   if (worker_.Busy()) return;
-  const Paths paths = SelectedPaths(entryView_, entries());
-  if (paths.empty()) return;
-  std::vector<PathItem> items;
-  if (!Prepare(paths, &items)) return;
-  StartBatch(*page().rekey, std::move(items),
+  Paths paths;
+  std::vector<PathItem> items = SelectedItems(&paths);
+  if (items.empty()) return;
+  StartBatch(RequestOf(page(), Action::kRekey), std::move(items),
              std::wstring(L"The current and a new authorization code for these ") + page().entries +
                  L":" + PathLines(paths));
 }
@@ -109,13 +119,13 @@ bool MainWindow::Prepare(const Paths& paths, std::vector<PathItem>* items) {
   return false;
 }
 
-void MainWindow::StartBatch(const Command& command, std::vector<PathItem> items,
+void MainWindow::StartBatch(frontend::Request request, std::vector<PathItem> items,
                             const std::wstring& prompt) {
   auto batch = std::make_unique<Batch>();
-  batch->command = &command;
+  batch->request = request;
   batch->items = std::move(items);
-  if (command.codes != kelvanectl::CodesNeeded::kNone &&
-      !AskCodes(window_, command.codes, prompt, &batch->codes)) {
+  const frontend::CodesNeeded codes = frontend::CodesOf(request);
+  if (codes != frontend::CodesNeeded::kNone && !AskCodes(window_, codes, prompt, &batch->codes)) {
     return;
   }
   ListView_DeleteAllItems(results_);
@@ -133,26 +143,26 @@ void MainWindow::StartBatch(const Command& command, std::vector<PathItem> items,
 void MainWindow::BatchProgress(size_t index) {
   const size_t total = worker_.batch().items.size();
   if (index != static_cast<size_t>(-1)) {
-    const kelvanectl::ItemResult result = worker_.ResultAt(index);
-    AddResult(Widen(result.item->shown), Widen(result.sent.outcome.message));
+    const frontend::ItemResult result = worker_.ResultAt(index);
+    AddResult(FromCodePage(result.item->encoded), FromUtf8(result.sent.outcome.message));
   }
   const size_t done = worker_.Done();
   SendMessageW(progress_, PBM_SETPOS, done, 0);
   const std::string left =
-      kelvanectl::FormatDuration(kelvanectl::EstimateLeft(done, total, worker_.Elapsed()));
+      frontend::FormatDuration(frontend::EstimateLeft(done, total, worker_.Elapsed()));
   const std::wstring text = std::to_wstring(done) + L" of " + std::to_wstring(total) +
-                            L" done, about " + Widen(left) + L" left";
+                            L" done, about " + FromUtf8(left) + L" left";
   SetWindowTextW(progressText_, text.c_str());
 }
 
 void MainWindow::BatchDone() {
-  const kelvanectl::BatchResult result = worker_.Finish();
+  const frontend::BatchResult result = worker_.Finish();
   const std::vector<PathItem>& items = worker_.batch().items;
-  const wchar_t* why = result.stop == kelvanectl::Stop::kInterrupted
+  const wchar_t* why = result.stop == frontend::Stop::kInterrupted
                            ? L"not sent: cancelled"
                            : L"not sent: the driver stopped answering";
   for (size_t index = result.results.size(); index < items.size(); ++index) {
-    AddResult(Widen(items[index].shown), why);
+    AddResult(FromCodePage(items[index].encoded), why);
   }
   ShowProgress(false);
   if (closeWhenDone_) {

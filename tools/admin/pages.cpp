@@ -2,17 +2,15 @@
 
 namespace kelvane_admin {
 
-using kelvanectl::FindCommand;
-using kelvanectl::ListKind;
+using frontend::ListKind;
 
 const Page& PageAt(size_t index) {
   static const Page kPages[kPageCount] = {
-      {ListKind::kObject, L"Controlled objects", L"controlled objects", Picker::kFiles, true,
-       FindCommand("object add"), FindCommand("object remove"), FindCommand("object rekey")},
+      {ListKind::kObject, L"Controlled objects", L"controlled objects", Picker::kFiles, true, true},
       {ListKind::kProcess, L"Trusted processes", L"trusted processes", Picker::kPrograms, false,
-       FindCommand("process add"), FindCommand("process remove"), nullptr},
+       false},
       {ListKind::kExempt, L"Non-controlled directories", L"non-controlled directories",
-       Picker::kFolders, false, FindCommand("exempt add"), FindCommand("exempt remove"), nullptr},
+       Picker::kFolders, false, false},
   };
   return kPages[index];
 }

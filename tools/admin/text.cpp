@@ -1,44 +1,51 @@
 #include "tools/admin/text.h"
 
-#include <windows.h>
+#include <optional>
+
+#include "tools/frontend/code_page.h"
 
 namespace kelvane_admin {
+namespace {
 
-std::wstring Widen(std::string_view utf8) {
-  if (utf8.empty()) return std::wstring();
-  const int size = static_cast<int>(utf8.size());
-  std::wstring text(utf8.size(), L'\0');
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), size);
-  text.resize(static_cast<size_t>(length));
-  return text;
+// wchar_t is a UTF-16 unit on Windows.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
+std::u16string_view AsUtf16(std::wstring_view text) {
+  return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
 }
 
-std::string Narrow(std::wstring_view text) {
-  if (text.empty()) return std::string();
-  std::string utf8(3 * text.size(), '\0');
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(),
-                          static_cast<int>(utf8.size()), nullptr, nullptr);
-  utf8.resize(static_cast<size_t>(length));
-  return utf8;
+std::wstring AsWide(const std::optional<std::u16string>& text) {
+  if (!text) return L"(cannot be shown)";
+  return {reinterpret_cast<const wchar_t*>(text->data()), text->size()};
 }
 
-kelvanectl::PathCheck EncodePath(std::wstring_view path, kelvanectl::PathItem* item) {
-  item->shown = Narrow(path);
-  return kelvanectl::EncodePath(item->shown, &item->encoded);
+}  // namespace
+
+std::wstring FromUtf8(std::string_view text) { return AsWide(frontend::Utf8ToUtf16(text)); }
+
+std::wstring FromCodePage(std::string_view bytes) {
+  return AsWide(frontend::FromCodePageToUtf16(bytes));
 }
 
-std::wstring DescribePathCheck(kelvanectl::PathCheck check, const kelvanectl::PathItem& item) {
-  return Widen(kelvanectl::DescribePathCheck(check, item.encoded.size()));
+frontend::PathCheck EncodePath(std::wstring_view path, frontend::PathItem* item) {
+  const std::optional<std::string> utf8 = frontend::Utf16ToUtf8(AsUtf16(path));
+  if (!utf8) return frontend::PathCheck::kNotUtf8;
+  item->shown = *utf8;
+  return frontend::EncodePath(item->shown, &item->encoded);
 }
 
-bool EncodeCode(std::wstring_view code, kelvanectl::Secret* encoded) {
-  BOOL usedDefault = FALSE;
-  const int length = WideCharToMultiByte(
-      CP_ACP, WC_NO_BEST_FIT_CHARS, code.data(), static_cast<int>(code.size()), encoded->data(),
-      static_cast<int>(encoded->capacity()), nullptr, &usedDefault);
-  encoded->SetLength(length > 0 ? static_cast<size_t>(length) : 0);
-  return length > 0 && !usedDefault;
+std::wstring DescribePathCheck(frontend::PathCheck check, const frontend::PathItem& item) {
+  return FromUtf8(frontend::DescribePathCheck(check, item.encoded.size()));
+}
+
+const wchar_t* EncodeCode(std::wstring_view code, frontend::Secret* encoded) {
+  const std::u16string_view text = AsUtf16(code);
+  if (frontend::CodePageRoom(text) > encoded->capacity()) return L"The code is too long.";
+  size_t length = 0;
+  const frontend::Encoding encoding = frontend::ToCodePage(text, encoded->data(), &length);
+  encoded->SetLength(length);
+  if (encoding == frontend::Encoding::kDone) return nullptr;
+  return L"The code holds characters the system code page cannot hold.";
 }
 
 }  // namespace kelvane_admin

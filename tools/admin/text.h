@@ -1,26 +1,28 @@
-// Text between the window, which speaks UTF-16, and the front-end core.
+// Text between the window, which speaks UTF-16 in wchar_t, and the
+// front-end core, which converts it into the code page.
 #ifndef KELVANE_ADMIN_TEXT_H
 #define KELVANE_ADMIN_TEXT_H
 
 #include <string>
 #include <string_view>
 
-#include "tools/kelvanectl/paths.h"
-#include "tools/kelvanectl/secret.h"
+#include "tools/frontend/paths.h"
+#include "tools/frontend/secret.h"
 
 namespace kelvane_admin {
 
-std::wstring Widen(std::string_view utf8);
-std::string Narrow(std::wstring_view text);
+// Text from the core (UTF-8, or the code page of a list entry) for a control.
+std::wstring FromUtf8(std::string_view text);
+std::wstring FromCodePage(std::string_view bytes);
 
 // A path checked and converted into the code page, as the library takes it.
-kelvanectl::PathCheck EncodePath(std::wstring_view path, kelvanectl::PathItem* item);
+frontend::PathCheck EncodePath(std::wstring_view path, frontend::PathItem* item);
 // Why a path cannot be sent, in a sentence's end: "is 300 bytes in ...".
-std::wstring DescribePathCheck(kelvanectl::PathCheck check, const kelvanectl::PathItem& item);
+std::wstring DescribePathCheck(frontend::PathCheck check, const frontend::PathItem& item);
 
-// An authorization code typed into the window, in the code page; false
-// when the code page cannot hold it.
-bool EncodeCode(std::wstring_view code, kelvanectl::Secret* encoded);
+// An authorization code typed into the window, in the code page; null, or
+// why it cannot be: the code page cannot hold it, or it is too long.
+const wchar_t* EncodeCode(std::wstring_view code, frontend::Secret* encoded);
 
 }  // namespace kelvane_admin
 
