@@ -153,6 +153,18 @@ TEST_F(AttackTest, AFloodOfConnectionsOutOfDescriptorsNeitherSpinsNorLocksOut) {
   EXPECT_LT(cpu, kIdleCpuSeconds) << "CPU seconds the daemon used";
 }
 
+TEST_F(AttackTest, OutOfDescriptorsTheLongestIdleClientMakesRoom) {
+  StartDaemon();
+  Sockets idle;
+  for (int i = 0; i < 3; ++i) idle.held.push_back(RawConnect(SocketPath()));
+  // Answered after the daemon took every connection queued before it.
+  ASSERT_TRUE(HonestClientServed());
+  // One below what it holds: accepting fails until clients are closed.
+  DescriptorLimit limit(daemon(), OpenDescriptors(daemon()) - 1);
+  EXPECT_TRUE(HonestClientServed());
+  EXPECT_TRUE(ClosedByPeer(idle.held.front())) << "the longest idle made room";
+}
+
 TEST_F(AttackTest, NoDescriptorAndNoClientToCloseNeitherSpinsNorLosesTheListener) {
   StartDaemon();
   // Below every descriptor the daemon holds: no accept can succeed.
