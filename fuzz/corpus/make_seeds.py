@@ -3,25 +3,28 @@
 
 It rewrites only the seeds (seed-*), so crash inputs kept beside them as
 regression cases stay. The reply texts are read from the library's own
-table of GBK bytes.
+table of GBK bytes (the rows X(Name, "bytes") of KELVANE_REPLY_TEXTS).
 """
 import pathlib
 import re
 
 HERE = pathlib.Path(__file__).resolve().parent
-REPLY_TEXTS = HERE.parents[1] / "src" / "commands" / "reply_texts.h"
+REPLY_TEXTS = HERE.parents[1] / "wire" / "reply_texts.h"
 
 SLOT = 256
 SLOTS = 512
 
 
 def reply_texts():
-    """Each kName of reply_texts.h and its bytes."""
-    source = REPLY_TEXTS.read_text(encoding="utf-8")
+    """Each row of reply_texts.h as kName and its bytes."""
+    source = REPLY_TEXTS.read_text(encoding="utf-8").replace("\\\n", "\n")
     texts = {}
-    for name, literals in re.findall(r'(k\w+)\[\] =[^\n]*\n((?:\s*"[^"]*")+);', source):
+    row = r'\bX\((\w+),\s*(?:/\*.*?\*/)?((?:\s*"[^"]*")+)\s*\)'
+    for name, literals in re.findall(row, source):
         # Every byte is written as a \xHH escape.
-        texts[name] = bytes.fromhex("".join(re.findall(r"\\x([0-9A-Fa-f]{2})", literals)))
+        texts["k" + name] = bytes.fromhex("".join(re.findall(r"\\x([0-9A-Fa-f]{2})", literals)))
+    if not texts:
+        raise SystemExit(f"no reply texts found in {REPLY_TEXTS}")
     return texts
 
 
