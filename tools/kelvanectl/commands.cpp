@@ -59,10 +59,18 @@ const CommandText kCommandTexts[] = {
     {ListKind::kExempt, "list the non-controlled directories",
      "Lists the non-controlled directories. The library also writes them into\n"
      "notctrl.data in the system directory.\n"},
+    {Tool::kApply, "make the lists match a file",
+     "Reads FILE, a TOML file with a table array per list ([[object]],\n"
+     "[[process]], [[exempt]]; each entry a path, and for objects and processes\n"
+     "the label of its code), reads the three lists and sends only what is\n"
+     "missing. Entries in the lists but not in the file are reported as drift;\n"
+     "--prune removes them. --dry-run prints the plan and sends nothing.\n"
+     "Codes are given per label: with --code-stdin as lines LABEL=CODE, else\n"
+     "asked once per label on the terminal.\n"},
     {Tool::kStatus, "tell whether the driver answers",
      "Asks the driver for its three lists and tells whether it answered, with\n"
      "the number of entries in each and the library that was loaded.\n"},
-    {Tool::kCompletion,     "print the bash completion script",
+    {Tool::kCompletion, "print the bash completion script",
      "Prints the bash completion of kelvanectl: its commands, options and paths.\n"
      "The script is made from the tool's own tables, so it always matches the\n"
      "tool that printed it. Load it into the running shell with\n"

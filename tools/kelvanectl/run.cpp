@@ -8,6 +8,7 @@
 #include "tools/frontend/driver_probe.h"
 #include "tools/frontend/library.h"
 #include "tools/frontend/listing.h"
+#include "tools/kelvanectl/apply.h"
 #include "tools/kelvanectl/batch_report.h"
 #include "tools/kelvanectl/code_input.h"
 #include "tools/kelvanectl/command_line.h"
@@ -169,6 +170,7 @@ int Run(const std::vector<std::string>& arguments) {
   if (const ListKind* list = std::get_if<ListKind>(&command)) {
     return RunList(invocation, library, *list);
   }
+  if (command == Subject(Tool::kApply)) return RunApply(invocation, library);
   return RunStatus(invocation, library);
 }
 
