@@ -13,6 +13,7 @@
 #include "tests/admin/window_driver.h"
 #include "tests/wine/kernel_service.h"
 #include "tools/admin/resource.h"
+#include "tools/frontend/listing.h"
 
 namespace kelvane_admin::testing {
 namespace {
@@ -100,16 +101,24 @@ TEST_F(AdminWindowTest, ControlledObjectAddedRekeyedAndRemoved) {
   EXPECT_EQ(Entries(), Strings{});
 }
 
-// A program dropped from Explorer onto the trusted processes, its name in
-// Chinese: sent in code page 936 and read back as it was dropped.
-TEST_F(AdminWindowTest, DroppedProgramIsTrusted) {
+// Programs dropped from Explorer onto the trusted processes, one named in
+// Chinese: sent in code page 936 and read back as they were dropped. The
+// filter shows those that hold its text, in any case, and a click on the
+// column reverses the order.
+TEST_F(AdminWindowTest, DroppedProgramsAreTrustedFilteredAndSorted) {
   WindowDriver& window = *window_;
   window.ShowPage(kProcessesPage);
   script_.Then(TypeCodes(L"", L"tool code", L"tool code"));
-  window.Drop({L"C:\\工具\\tool.exe"});
+  window.Drop({L"C:\\工具\\tool.exe", L"C:\\Bin\\backup.exe"});
   ASSERT_TRUE(window.BatchOver());
-  EXPECT_EQ(Results(), Strings{L"admitted as a trusted process"});
-  EXPECT_EQ(Entries(), Strings{L"C:\\工具\\tool.exe"});
+  EXPECT_EQ(Results(), Strings(2, L"admitted as a trusted process"));
+  EXPECT_EQ(Entries(), (Strings{L"C:\\Bin\\backup.exe", L"C:\\工具\\tool.exe"}));
+
+  window.ClickColumn(0);
+  EXPECT_EQ(Entries(), (Strings{L"C:\\工具\\tool.exe", L"C:\\Bin\\backup.exe"}));
+  SetWindowTextW(window.Control(IDC_FILTER), L"BACKUP");
+  EXPECT_EQ(Entries(), Strings{L"C:\\Bin\\backup.exe"});
+  EXPECT_EQ(window.Status(), L"Trusted processes: 1 of 2 shown");
 }
 
 // Paths that the code page cannot hold, or that are too long once
@@ -150,13 +159,14 @@ TEST_F(AdminWindowTest, StoppedDriverShowsItsBannerAndIsStarted) {
 
 // Cancel during a batch stops it after the request under way: the paths
 // after it are reported not sent, and the list holds exactly those that
-// were.
+// were. The batch is started from the keyboard: Insert, and the picker.
 TEST_F(AdminWindowTest, CancelStopsTheBatchAfterTheRequestUnderWay) {
   WindowDriver& window = *window_;
   window.ShowPage(kExemptPage);
   const Strings paths = {L"C:\\One", L"C:\\Two", L"C:\\Three", L"C:\\Four"};
-  window.Drop(paths);
-  ASSERT_TRUE(window.Visible(IDC_CANCEL));
+  window.WillPick(paths);
+  window.PostKey(IDC_ENTRIES, VK_INSERT);
+  ASSERT_TRUE(window.Until([&] { return window.Visible(IDC_CANCEL); }));
   ASSERT_TRUE(window.Until([&] { return !Results().empty(); }));
   window.Command(IDC_CANCEL);
   ASSERT_TRUE(window.BatchOver());
@@ -176,6 +186,23 @@ TEST_F(AdminWindowTest, CancelStopsTheBatchAfterTheRequestUnderWay) {
   std::sort(entries.begin(), entries.end());
   std::sort(sent.begin(), sent.end());
   EXPECT_EQ(entries, sent);
+}
+
+// Closing the window during a batch stops it as Cancel does, and the
+// window goes once the request under way is through.
+TEST_F(AdminWindowTest, ClosingDuringABatchEndsItFirst) {
+  WindowDriver& window = *window_;
+  window.ShowPage(kExemptPage);
+  window.Drop({L"C:\\One", L"C:\\Two", L"C:\\Three"});
+  ASSERT_TRUE(window.Until([&] { return !Results().empty(); }));
+  PostMessageW(window.window(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(window.Until([&] { return !IsWindow(window.window()); }));
+
+  const frontend::Listing listing =
+      frontend::FetchList(library_.api(), frontend::ListKind::kExempt);
+  ASSERT_TRUE(listing.answered);
+  EXPECT_GE(listing.entries.size(), 1u);
+  EXPECT_LE(listing.entries.size(), 2u);
 }
 
 }  // namespace

@@ -118,6 +118,20 @@ void WindowDriver::Key(int id, WORD key) {
   SendMessageW(Control(id), WM_KEYUP, key, 0);
 }
 
+void WindowDriver::PostKey(int id, WORD key) {
+  SetFocus(Control(id));
+  PostMessageW(Control(id), WM_KEYDOWN, key, 1);
+  PostMessageW(Control(id), WM_KEYUP, key, 0xC0000001);
+}
+
+void WindowDriver::ClickColumn(int column) {
+  NMLISTVIEW click{};
+  click.hdr = {Control(IDC_ENTRIES), IDC_ENTRIES, static_cast<UINT>(LVN_COLUMNCLICK)};
+  click.iItem = -1;
+  click.iSubItem = column;
+  SendMessageW(window_, WM_NOTIFY, IDC_ENTRIES, reinterpret_cast<LPARAM>(&click));
+}
+
 void WindowDriver::ShowPage(int index) {
   HWND pages = Control(IDC_PAGES);
   TabCtrl_SetCurSel(pages, index);

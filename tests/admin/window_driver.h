@@ -67,7 +67,9 @@ class WindowDriver {
   void WillPick(std::vector<std::wstring> paths) { picked_ = std::move(paths); }
   // Sends a command, as a button, a menu or an accelerator does.
   void Command(int id);
-  void Key(int id, WORD key);  // a key pressed in a control
+  void Key(int id, WORD key);      // a key pressed in a control, handled by it
+  void PostKey(int id, WORD key);  // the same through the loop, its accelerators first
+  void ClickColumn(int column);    // on the header of the entries
   void ShowPage(int index);
   void Drop(const std::vector<std::wstring>& paths);
   // Selects the rows of the entries that are among `paths`, and only those.
