@@ -21,8 +21,10 @@ install(FILES "${PROJECT_BINARY_DIR}/kelvane-config.cmake" "${PROJECT_BINARY_DIR
 install(TARGETS kelvanectl RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 file(GLOB manuals CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/docs/*.md")
 install(FILES ${manuals} DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(DIRECTORY docs/images DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 if(WIN32)
+  install(TARGETS kelvane-admin RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   install(PROGRAMS "$<TARGET_FILE:kelvane_sys>" DESTINATION driver)
   install(FILES kelvane.def DESTINATION "${CMAKE_INSTALL_LIBDIR}")
   # kelvane.lib for MSVC's linker: short import records (the COFF import

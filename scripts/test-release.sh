@@ -20,28 +20,31 @@ cmake --build --preset win32-release -j "$jobs"
 elapsed build
 
 # The second build: the same sources checked out elsewhere, built in a
-# folder of another depth, only the three binaries.
+# folder of another depth, only the binaries that ship.
 mkdir -p build/reproducible/sources
 git ls-files -z | tar --null -T - -cf - | tar -xf - -C build/reproducible/sources
 cmake --preset win32-release -S build/reproducible/sources -B build/reproducible/build/again \
   -DKELVANE_TRANSPORT_KEY=$key >/dev/null
-cmake --build build/reproducible/build/again -j "$jobs" --target kelvane kelvanectl kelvane_sys >/dev/null
-for binary in kelvane.dll kelvanectl.exe kelvane.sys; do
+cmake --build build/reproducible/build/again -j "$jobs" \
+  --target kelvane kelvanectl kelvane-admin kelvane_sys >/dev/null
+for binary in kelvane.dll kelvanectl.exe kelvane-admin.exe kelvane.sys; do
   cmp build/win32-release/$binary build/reproducible/build/again/$binary
 done
-echo "kelvane.dll, kelvanectl.exe and kelvane.sys are byte-identical in both builds"
+echo "kelvane.dll, kelvanectl.exe, kelvane-admin.exe and kelvane.sys are byte-identical in both builds"
 elapsed "second build"
 
 cd build/win32-release
 objdump=i686-w64-mingw32-objdump
-"../../$checks/check_stripped.py" $objdump i686-w64-mingw32-objcopy kelvane.dll kelvanectl.exe kelvane.sys
-"../../$checks/check_pe.sh" $objdump kelvane.dll kelvanectl.exe kelvane.sys
+shipped=(kelvane.dll kelvanectl.exe kelvane-admin.exe kelvane.sys)
+"../../$checks/check_stripped.py" $objdump i686-w64-mingw32-objcopy "${shipped[@]}"
+"../../$checks/check_pe.sh" $objdump "${shipped[@]}"
 ../../tests/interface/check_imports.sh $objdump kelvane.dll KERNEL32.dll msvcrt.dll
 "../../$checks/check_msvc_import.py" kelvane.lib kelvane-msvc.def
 cpack -G ZIP >/dev/null
 "../../$checks/check_package.sh" "$PWD"/kelvane-*-win32.zip bin/kelvane.dll bin/kelvanectl.exe \
-  driver/kelvane.sys include/kelvane.h lib/kelvane.def lib/kelvane.dll.a lib/kelvane.lib \
-  lib/cmake/kelvane/kelvane-config.cmake share/doc/kelvane/kelvanectl.md
+  bin/kelvane-admin.exe driver/kelvane.sys include/kelvane.h lib/kelvane.def lib/kelvane.dll.a lib/kelvane.lib \
+  lib/cmake/kelvane/kelvane-config.cmake share/doc/kelvane/kelvanectl.md share/doc/kelvane/gui.md \
+  share/doc/kelvane/images/kelvane-admin-objects.png
 cd ../..
 elapsed "win32 checks"
 
