@@ -18,7 +18,7 @@ if [ "${1:-}" != build ]; then
     g++-s390x-linux-gnu qemu-user
     clang libclang-rt-14-dev gcovr
     mono-mcs mono-runtime
-    pandoc man-db
+    pandoc man-db ansible-core
     xvfb xauth imagemagick
   )
   # Wine with the libraries it recommends, as proven to run the kernel driver.
