@@ -1,20 +1,25 @@
 // The library when the driver is missing, dies or stalls: every call comes
 // back with its failure result and never hangs.
+#include <linux/sockios.h>
 #include <signal.h>
-#include <time.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/daemon_test.h"
 #include "kelvane.h"
+#include "tests/e2e/daemon_test.h"
+#include "tests/support/eventually.h"
 
 namespace kelvane {
 namespace {
 
 using testing::DaemonTest;
+using testing::Eventually;
 
 constexpr char kPath[] = "C:\\Data";
 // Far above the posix platform's timeout and the settle delay: a call
@@ -22,6 +27,21 @@ constexpr char kPath[] = "C:\\Data";
 constexpr auto kHang = std::chrono::seconds(30);
 
 using NoDriverTest = DaemonTest;
+
+// Whether a socket of this process holds bytes it sent that its peer has
+// not read: the library's request, while the daemon is stopped.
+bool ARequestIsUnread() {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int descriptor = std::stoi(entry.path().filename().string());
+    struct stat file {};
+    int unread = 0;
+    if (fstat(descriptor, &file) == 0 && S_ISSOCK(file.st_mode) &&
+        ioctl(descriptor, SIOCOUTQ, &unread) == 0 && unread > 0) {
+      return true;
+    }
+  }
+  return false;
+}
 
 void ExpectEveryCallFails() {
   EXPECT_EQ(OnAddDirectory("code", kPath), 0);
@@ -50,8 +70,7 @@ TEST_F(NoDriverTest, KilledWhileARequestIsPending) {
   StartDaemon();
   Signal(SIGSTOP);
   auto pending = std::async(std::launch::async, [] { return OnNoCtrlAdd(kPath); });
-  timespec delay{0, 300 * 1000000L};
-  nanosleep(&delay, nullptr);
+  ASSERT_TRUE(Eventually(ARequestIsUnread)) << "the request was never sent";
   Signal(SIGKILL);
   Reap();
   ASSERT_EQ(pending.wait_for(kHang), std::future_status::ready);

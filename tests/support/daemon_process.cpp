@@ -4,15 +4,14 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
 
+#include "tests/support/eventually.h"
+
 namespace kelvane::testing {
 namespace {
-
-constexpr int kAttempts = 500;  // of 10 ms each
 
 bool Serves(const std::string& socketPath) {
   sockaddr_un address{};
@@ -27,6 +26,12 @@ bool Serves(const std::string& socketPath) {
 
 int ExitStatus(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The exit status of a daemon that has ended, else -1.
+int Ended(pid_t daemon) {
+  int status = 0;
+  return waitpid(daemon, &status, WNOHANG) == daemon ? ExitStatus(status) : -1;
 }
 
 }  // namespace
@@ -54,33 +59,21 @@ pid_t SpawnDaemon(const std::string& executable, const std::string& root, const 
   return child;
 }
 
-// The exit status of a daemon that has ended, else -1.
-int Ended(pid_t daemon) {
-  int status = 0;
-  return waitpid(daemon, &status, WNOHANG) == daemon ? ExitStatus(status) : -1;
-}
-
-void Pause() {
-  const timespec pause{0, 10 * 1000000L};
-  nanosleep(&pause, nullptr);
-}
-
 bool AwaitDaemon(pid_t daemon, const std::string& socket, int* ended) {
   *ended = -1;
-  for (int attempt = 0; attempt < kAttempts; ++attempt, Pause()) {
-    if (Serves(socket)) return true;
-    *ended = Ended(daemon);
-    if (*ended >= 0) return false;
-  }
-  return false;
+  bool serves = false;
+  Eventually([&] {
+    serves = Serves(socket);
+    if (!serves) *ended = Ended(daemon);
+    return serves || *ended >= 0;
+  });
+  return serves;
 }
 
 int AwaitDaemonEnd(pid_t daemon) {
-  for (int attempt = 0; attempt < kAttempts; ++attempt, Pause()) {
-    const int ended = Ended(daemon);
-    if (ended >= 0) return ended;
-  }
-  return -1;
+  int ended = -1;
+  Eventually([&] { return (ended = Ended(daemon)) >= 0; });
+  return ended;
 }
 
 int ReapDaemon(pid_t daemon) {
