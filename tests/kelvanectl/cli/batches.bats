@@ -36,17 +36,24 @@ Processed 2 paths: 1 done, 1 failed' ]
 
 @test "Ctrl-C stops a batch cleanly after the current request" {
   printf '/interrupted/%s\n' 1 2 3 4 5 6 >"$BATS_TEST_TMPDIR/paths"
-  "${KELVANECTL_LINE[@]}" exempt add --from "$BATS_TEST_TMPDIR/paths" >"$BATS_TEST_TMPDIR/out" 2>&1 &
-  local pid=$!
-  sleep 1.5
+  local progress="$BATS_TEST_TMPDIR/progress"
+  mkfifo "$progress"
+  "${KELVANECTL_LINE[@]}" exempt add --from "$BATS_TEST_TMPDIR/paths" >"$progress" 2>/dev/null &
+  local pid=$! out first
+  # Ctrl-C once the first path is done and the batch goes on.
+  exec {out}<"$progress"
+  IFS= read -r -t 30 first <&"$out"
+  [ "$first" = '[1/6] /interrupted/1: added to the non-controlled directories' ]
   kill -INT "$pid"
-  local status=0
+  local rest status=0
+  rest=$(cat <&"$out")
+  exec {out}<&-
   wait "$pid" || status=$?
   [ "$status" -eq 130 ]
 
   # The request under way was finished, and nothing after it was sent.
   local summary processed
-  summary=$(tail -n 1 "$BATS_TEST_TMPDIR/out")
+  summary=$(tail -n 1 <<<"$rest")
   [[ "$summary" =~ ^Processed\ ([1-5])\ of\ 6\ paths:\ ([1-5])\ done,\ 0\ failed,\ [1-5]\ not\ processed\ \(interrupted\)$ ]]
   processed=${BASH_REMATCH[1]}
   [ "${BASH_REMATCH[2]}" = "$processed" ]

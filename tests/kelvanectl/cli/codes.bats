@@ -61,9 +61,9 @@ echo: on' ]
   "${KELVANECTL_LINE[@]}" object add --code-stdin "$BATS_TEST_TMPDIR" <"$fifo" >"$BATS_TEST_TMPDIR/out" 2>&1 &
   local pid=$!
   printf '%s\n' "$CODE" >"$fifo"
-  # The fifo was opened before the tool started: wait until it runs. Its
-  # request then takes the settle delay.
-  until tr '\0' '\n' <"/proc/$pid/cmdline" | grep -qx -- '--code-stdin'; do :; done
+  # The driver holds the entry once the tool has read the code and sent
+  # the request; the tool then waits out the settle delay.
+  wait_until grep -qF "$BATS_TEST_TMPDIR" "$KELVANE_ROOT/driver.state"
   tr '\0' '\n' <"/proc/$pid/cmdline" >"$BATS_TEST_TMPDIR/cmdline"
   tr '\0' '\n' <"/proc/$pid/environ" >"$BATS_TEST_TMPDIR/environ"
   wait "$pid"

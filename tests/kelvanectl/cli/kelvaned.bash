@@ -12,17 +12,23 @@ export CODE='demo code 口令'
 KELVANECTL_LINE=("$KELVANECTL" --library "$KELVANE_LIBRARY")
 kelvanectl() { "${KELVANECTL_LINE[@]}" "$@"; }
 
+# wait_until COMMAND...: runs COMMAND until it succeeds, for ten seconds at
+# most; fails when it never did. For states that give no notice when they
+# come (a line in a log, an entry in the state file).
+wait_until() {
+  local deadline=$((SECONDS + 10))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.01
+  done
+}
+
 start_kelvaned() {
   export KELVANE_ROOT="$BATS_FILE_TMPDIR/root"
   local log="$BATS_FILE_TMPDIR/kelvaned.log"
   "$KELVANED" --root "$KELVANE_ROOT" </dev/null >/dev/null 2>"$log" 3>&- &
   echo $! >"$BATS_FILE_TMPDIR/kelvaned.pid"
-  for _ in $(seq 200); do
-    grep -q 'serving' "$log" && return 0
-    sleep 0.05
-  done
-  cat "$log" >&2
-  return 1
+  wait_until grep -q 'serving' "$log" || { cat "$log" >&2; return 1; }
 }
 
 stop_kelvaned() {
