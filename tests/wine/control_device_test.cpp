@@ -4,12 +4,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/eventually.h"
 #include "tests/wine/kernel_service.h"
 #include "wire/control_codes.h"
 #include "wire/reply_texts.h"
@@ -17,12 +19,13 @@
 namespace kelvane {
 namespace {
 
+using testing::Eventually;
 using testing::RunningDriverTest;
 
 // Model handles the driver can hand out, one per open of the device.
 constexpr int kModelHandles = 64;
 // IRP_MJ_CLOSE reaches the driver a little after CloseHandle under Wine.
-constexpr DWORD kCloseSettleMs = 2000;
+constexpr std::chrono::seconds kCloseSettle{2};
 
 HANDLE OpenDevice(const char* name = kControlDeviceName) {
   return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
@@ -135,12 +138,8 @@ TEST_F(RunningDriverTest, EveryOpenHoldsAModelHandleUntilItIsClosed) {
   EXPECT_FALSE(Device().NonceServed()) << "all model handles are taken";
 
   devices.pop_back();
-  bool served = false;
-  for (DWORD waited = 0; !served && waited < kCloseSettleMs; waited += 20) {
-    Sleep(20);
-    served = Device().NonceServed();
-  }
-  EXPECT_TRUE(served) << "the close gave the model handle back";
+  EXPECT_TRUE(Eventually([] { return Device().NonceServed(); }, kCloseSettle))
+      << "the close gave the model handle back";
 }
 
 TEST_F(RunningDriverTest, RequestsFromManyThreadsAreAllServed) {

@@ -2,16 +2,18 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
+
+#include "tests/support/eventually.h"
 
 namespace kelvane::testing {
 namespace {
 
 constexpr char kServiceName[] = "Kelvane";
-constexpr DWORD kStateTimeoutMs = 10000;
-constexpr DWORD kPollMs = 20;
+constexpr std::chrono::seconds kStateTimeout{10};
 
 struct ServiceHandleCloser {
   void operator()(SC_HANDLE handle) const { CloseServiceHandle(handle); }
@@ -29,12 +31,14 @@ ServiceHandle OpenDriverService() {
 // in the `wanted` one.
 bool Settles(SC_HANDLE service, DWORD pending, DWORD wanted) {
   SERVICE_STATUS status{};
-  for (DWORD waited = 0;; waited += kPollMs) {
-    if (!QueryServiceStatus(service, &status)) return false;
-    if (status.dwCurrentState != pending || waited >= kStateTimeoutMs) break;
-    Sleep(kPollMs);
-  }
-  return status.dwCurrentState == wanted;
+  bool queried = false;
+  Eventually(
+      [&] {
+        queried = QueryServiceStatus(service, &status) != 0;
+        return !queried || status.dwCurrentState != pending;
+      },
+      kStateTimeout);
+  return queried && status.dwCurrentState == wanted;
 }
 
 std::string SystemPath(const char* name) {
