@@ -59,12 +59,46 @@ done
 running || { echo "kelvane.sys did not start"; cat "$logs"/sc-*.log; exit 1; }
 elapsed "kernel service running"
 
+# Wine 8.0 (i386) kills a process that exits while one of its threads is
+# still starting: the starting thread's signal handler faults, and the
+# process dies of SIGSEGV instead of exiting with its status. GoogleTest
+# starts a thread when the first test in a process runs (it watches for
+# the end of the test's thread), so a quick test process ends during that
+# start now and then, after GoogleTest has said "[  PASSED  ]": 5 in 2400 runs
+# of one quick test, eight at a time, measured. tests/wine/exit_crash/
+# reproduce.sh shows it without GoogleTest or our code. That death, and
+# nothing else, is run once more.
+failed=$build/Testing/Temporary/LastTestsFailed.log
+
+# True when the test named $1 printed GoogleTest's "[  PASSED  ]" line.
+passed_before_dying() {
+  name=$1 awk '
+    sub(/^[0-9]+\/[0-9]+ Test: /, "") { inside = ($0 == ENVIRON["name"]); next }
+    /^<end of output>$/ { inside = 0 }
+    inside && /^\[  PASSED  \]/ { passed = 1 }
+    END { exit !passed }' "$build/Testing/Temporary/LastTest.log"
+}
+
+# True when every test that failed, as ctest's output $1 lists them, died of
+# SIGSEGV after it had passed.
+only_wine_exit_crashes() {
+  local number name
+  [ -s "$failed" ] || return 1
+  while IFS=: read -r number name; do
+    grep -qE "^[[:space:]]+$number - .*[(]SEGFAULT[)]\$" "$1" && passed_before_dying "$name" ||
+      return 1
+  done <"$failed"
+}
+
 # The unit suites, the export and import tables, the end-to-end suite,
 # kelvanectl.exe and the C example; the tests that need the driver take
-# turns with it. Wine has been seen, rarely and under load, to crash a test
-# process at its exit after every test in it had passed; a test that fails
-# twice is a failure.
-ctest --preset win32 -j "$jobs" --repeat until-pass:2 </dev/null
+# turns with it.
+rm -f "$failed"
+if ! ctest --preset win32 -j "$jobs" </dev/null | tee "$logs/ctest.log"; then
+  only_wine_exit_crashes "$logs/ctest.log" || exit 1
+  echo "--- Wine's crash at exit, after the tests had passed: once more"
+  ctest --preset win32 -j "$jobs" --rerun-failed </dev/null
+fi
 elapsed "tests"
 
 # The tests that stop the service may have left it stopped already.
