@@ -145,6 +145,9 @@ TEST_F(RunningDriverTest, EveryOpenHoldsAModelHandleUntilItIsClosed) {
 TEST_F(RunningDriverTest, RequestsFromManyThreadsAreAllServed) {
   constexpr int kThreads = 8;
   constexpr int kPathsPerThread = 24;
+  // A handle draws eight nonces at most until a sealed command spends one:
+  // a nonce after every third path.
+  constexpr int kPathsPerNonce = 3;
   std::vector<std::vector<std::string>> replies(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
@@ -153,6 +156,7 @@ TEST_F(RunningDriverTest, RequestsFromManyThreadsAreAllServed) {
       for (int i = 0; i < kPathsPerThread; ++i) {
         const std::string path = "C:\\T" + std::to_string(t) + "\\P" + std::to_string(i);
         replies[t].push_back(device.PathCommand(code::kAddNoCtrl, path));
+        if (i % kPathsPerNonce != 0) continue;
         replies[t].push_back(device.NonceServed() ? "nonce" : "no nonce");
       }
     });
@@ -161,7 +165,8 @@ TEST_F(RunningDriverTest, RequestsFromManyThreadsAreAllServed) {
 
   std::vector<std::string> expected;
   for (int i = 0; i < kPathsPerThread; ++i) {
-    expected.insert(expected.end(), {reply::kAddNoCtrlSucceeded, "nonce"});
+    expected.push_back(reply::kAddNoCtrlSucceeded);
+    if (i % kPathsPerNonce == 0) expected.push_back("nonce");
   }
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(replies[t], expected) << "thread " << t;
   EXPECT_EQ(Device().NoCtrlList().size(), static_cast<std::size_t>(kThreads * kPathsPerThread));
