@@ -9,9 +9,10 @@
 namespace kelvane {
 
 // The compiler's memcpy, which every environment supplies, the kernel
-// included: a whole list is copied at its speed, not byte by byte.
+// included: a whole list is copied at its speed, not byte by byte. Nothing
+// to copy may come with a null pointer, which memcpy may not be given.
 inline void CopyBytes(uint8_t* to, const uint8_t* from, size_t length) {
-  __builtin_memcpy(to, from, length);
+  if (length != 0) __builtin_memcpy(to, from, length);
 }
 
 inline bool AllZero(const uint8_t* bytes, size_t length) {

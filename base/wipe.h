@@ -17,6 +17,7 @@
 namespace kelvane {
 
 inline void SecureWipe(void* memory, size_t length) {
+  if (length == 0) return;  // memset may not be given a null pointer
   __builtin_memset(memory, 0, length);
   __asm__ __volatile__("" : : "r"(memory) : "memory");
 }
