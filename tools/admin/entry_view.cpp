@@ -4,13 +4,11 @@
 
 #include <algorithm>
 
+#include "tools/admin/list_columns.h"
+
 namespace kelvane_admin {
 namespace {
 
-struct ColumnSpec {
-  const wchar_t* title;
-  int width;  // at 96 dpi
-};
 constexpr ColumnSpec kColumns[kEntryColumnCount] = {{L"Path", 520}, {L"Type", 100}};
 
 bool Contains(const std::wstring& text, const std::wstring& part) {
@@ -42,16 +40,7 @@ void MarkSortedColumn(HWND view, const PageEntries& entries) {
 
 }  // namespace
 
-void AddEntryColumns(HWND view, UINT dpi) {
-  for (int column = 0; column < kEntryColumnCount; ++column) {
-    LVCOLUMNW spec{};
-    spec.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    spec.pszText = const_cast<wchar_t*>(kColumns[column].title);
-    spec.cx = MulDiv(kColumns[column].width, static_cast<int>(dpi), 96);
-    spec.iSubItem = column;
-    ListView_InsertColumn(view, column, &spec);
-  }
-}
+void SetEntryColumns(HWND view, UINT dpi) { SetColumns(view, kColumns, kEntryColumnCount, dpi); }
 
 std::wstring TypeOf(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());

@@ -21,8 +21,9 @@ struct PageEntries {
 
 enum EntryColumn { kPathColumn, kTypeColumn, kEntryColumnCount };
 
-// Adds the columns to a fresh report-style list view, sized for `dpi`.
-void AddEntryColumns(HWND view, UINT dpi);
+// Adds the columns to a fresh report-style list view, or sizes them again,
+// for `dpi`.
+void SetEntryColumns(HWND view, UINT dpi);
 // "File", "Folder" or "Not found", as the path stands on this machine.
 std::wstring TypeOf(const std::wstring& path);
 

@@ -4,7 +4,6 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
-#include <iterator>
 #include <new>
 
 #include "tools/admin/resource.h"
@@ -17,44 +16,11 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"KelvaneAdminWindow";
 constexpr wchar_t kTitle[] = L"kelvane administration";
 constexpr COLORREF kBannerColour = RGB(255, 236, 160);
-
-// Sizes at 96 dpi.
-constexpr int kMargin = 8;
-constexpr int kRow = 24;
-constexpr int kButtonWidth = 104;
-constexpr int kFilterWidth = 220;
-constexpr int kResultsHeight = 120;
-
 // What CreateWindowExW hands to the window procedure.
 struct Creation {
   MainWindow* self;
   bool attached;  // the window took `self`, and releases it when destroyed
 };
-
-struct ButtonSpec {
-  int id;
-  const wchar_t* text;
-};
-// The buttons beside the filter, left to right.
-constexpr ButtonSpec kButtons[] = {{IDC_ADD, L"&Add..."},
-                                   {IDC_ADD_FOLDERS, L"Add f&olders..."},
-                                   {IDC_REMOVE, L"&Remove..."},
-                                   {IDC_CHANGE_CODE, L"&Change code..."},
-                                   {IDC_REFRESH, L"R&efresh"}};
-
-void AddResultColumns(HWND view, UINT dpi) {
-  const struct {
-    const wchar_t* title;
-    int width;
-  } columns[] = {{L"Path", 360}, {L"Result", 420}};
-  for (int column = 0; column < 2; ++column) {
-    LVCOLUMNW spec{};
-    spec.mask = LVCF_TEXT | LVCF_WIDTH;
-    spec.pszText = const_cast<wchar_t*>(columns[column].title);
-    spec.cx = MulDiv(columns[column].width, static_cast<int>(dpi), 96);
-    ListView_InsertColumn(view, column, &spec);
-  }
-}
 
 }  // namespace
 
@@ -162,132 +128,6 @@ bool MainWindow::Created(HWND window) {
   DragAcceptFiles(window_, TRUE);
   ShowPage(0);
   return true;
-}
-
-HWND MainWindow::Child(const wchar_t* kind, const wchar_t* text, DWORD style, int id) {
-  return CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window_,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
-}
-
-// Created in tab order; false when one of them could not be.
-bool MainWindow::CreateControls() {
-  pages_ = Child(WC_TABCONTROLW, L"", WS_TABSTOP | WS_CLIPSIBLINGS, IDC_PAGES);
-  for (size_t index = 0; index < kPageCount; ++index) {
-    TCITEMW tab{};
-    tab.mask = TCIF_TEXT;
-    tab.pszText = const_cast<wchar_t*>(PageAt(index).title);
-    TabCtrl_InsertItem(pages_, static_cast<int>(index), &tab);
-  }
-  banner_ = Child(WC_STATICW, L"", SS_LEFT | SS_CENTERIMAGE, IDC_BANNER);
-  startService_ = Child(WC_BUTTONW, L"&Start the service", WS_TABSTOP, IDC_START_SERVICE);
-  filterLabel_ = Child(WC_STATICW, L"Fi&lter:", SS_LEFT | SS_CENTERIMAGE, IDC_FILTER_LABEL);
-  filter_ = Child(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, IDC_FILTER);
-  SendMessageW(filter_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Part of a path"));
-  entryView_ = Child(WC_LISTVIEWW, L"", WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS,
-                     IDC_ENTRIES);
-  ListView_SetExtendedListViewStyle(entryView_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  for (const ButtonSpec& button : kButtons) Child(WC_BUTTONW, button.text, WS_TABSTOP, button.id);
-  add_ = GetDlgItem(window_, IDC_ADD);
-  addFolders_ = GetDlgItem(window_, IDC_ADD_FOLDERS);
-  remove_ = GetDlgItem(window_, IDC_REMOVE);
-  changeCode_ = GetDlgItem(window_, IDC_CHANGE_CODE);
-  refresh_ = GetDlgItem(window_, IDC_REFRESH);
-  resultsLabel_ = Child(WC_STATICW, L"Results of the last change:", SS_LEFT, IDC_RESULTS_LABEL);
-  results_ =
-      Child(WC_LISTVIEWW, L"", WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_NOSORTHEADER, IDC_RESULTS);
-  ListView_SetExtendedListViewStyle(results_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  progress_ = Child(PROGRESS_CLASSW, L"", 0, IDC_PROGRESS);
-  progressText_ = Child(WC_STATICW, L"", SS_LEFT | SS_CENTERIMAGE, IDC_PROGRESS_TEXT);
-  cancel_ = Child(WC_BUTTONW, L"Cancel", WS_TABSTOP, IDC_CANCEL);
-  status_ = Child(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, IDC_STATUS);
-  for (HWND control : {pages_, banner_, startService_, filterLabel_, filter_, entryView_, add_,
-                       addFolders_, remove_, changeCode_, refresh_, resultsLabel_, results_,
-                       progress_, progressText_, cancel_, status_}) {
-    if (control == nullptr) return false;
-  }
-  ShowBanner(false);
-  ShowProgress(false);
-  return true;
-}
-
-void MainWindow::ApplyDpi(UINT dpi) {
-  dpi_ = dpi == 0 ? 96 : dpi;
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi_)) {
-    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
-    if (font != nullptr) {
-      if (font_ != nullptr) DeleteObject(font_);
-      font_ = font;
-    }
-  }
-  for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr;
-       child = GetWindow(child, GW_HWNDNEXT)) {
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-  }
-  for (HWND view : {entryView_, results_}) {
-    while (ListView_DeleteColumn(view, 0)) {
-    }
-  }
-  AddEntryColumns(entryView_, dpi_);
-  AddResultColumns(results_, dpi_);
-  Layout();
-}
-
-// The tab control frames the page: banner, filter and buttons, entries.
-// The results pane and the progress row stand below it.
-void MainWindow::Layout() {
-  RECT client;
-  GetClientRect(window_, &client);
-  SendMessageW(status_, WM_SIZE, 0, 0);
-  RECT statusRect;
-  GetWindowRect(status_, &statusRect);
-  const int margin = Scale(kMargin);
-  const int row = Scale(kRow);
-  const int left = margin;
-  const int width = client.right - 2 * margin;
-  int bottom = client.bottom - (statusRect.bottom - statusRect.top) - margin;
-
-  if (IsWindowVisible(cancel_)) {
-    const int button = Scale(kButtonWidth);
-    const int bar = Scale(260);
-    MoveWindow(progress_, left, bottom - row, bar, row, TRUE);
-    MoveWindow(progressText_, left + bar + margin, bottom - row, width - bar - button - 2 * margin,
-               row, TRUE);
-    MoveWindow(cancel_, left + width - button, bottom - row, button, row, TRUE);
-    bottom -= row + margin;
-  }
-  const int resultsHeight = Scale(kResultsHeight);
-  const int labelHeight = Scale(16);
-  MoveWindow(results_, left, bottom - resultsHeight, width, resultsHeight, TRUE);
-  bottom -= resultsHeight + Scale(4);
-  MoveWindow(resultsLabel_, left, bottom - labelHeight, width, labelHeight, TRUE);
-  bottom -= labelHeight + margin;
-
-  MoveWindow(pages_, left, margin, width, bottom - margin, TRUE);
-  RECT page{left, margin, left + width, bottom};
-  TabCtrl_AdjustRect(pages_, FALSE, &page);
-  InflateRect(&page, -Scale(4), -Scale(4));
-  const int inner = page.right - page.left;
-  int top = page.top;
-  if (IsWindowVisible(banner_)) {
-    const int button = Scale(kButtonWidth + 40);
-    MoveWindow(banner_, page.left, top, inner - button - margin, row, TRUE);
-    MoveWindow(startService_, page.right - button, top, button, row, TRUE);
-    top += row + margin;
-  }
-  const int labelWidth = Scale(40);
-  MoveWindow(filterLabel_, page.left, top, labelWidth, row, TRUE);
-  MoveWindow(filter_, page.left + labelWidth, top, Scale(kFilterWidth), row, TRUE);
-  int x = page.right;
-  for (auto it = std::rbegin(kButtons); it != std::rend(kButtons); ++it) {
-    HWND button = GetDlgItem(window_, it->id);
-    if (!IsWindowVisible(button)) continue;
-    x -= Scale(kButtonWidth);
-    MoveWindow(button, x + Scale(4), top, Scale(kButtonWidth) - Scale(4), row, TRUE);
-  }
-  top += row + margin;
-  MoveWindow(entryView_, page.left, top, inner, page.bottom - top, TRUE);
 }
 
 void MainWindow::OnCommand(int id) {

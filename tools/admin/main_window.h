@@ -1,6 +1,7 @@
-// The main window's state and its handlers: controls and layout in
-// main_window.cpp, the changes (add, remove, change code) and their batch
-// in main_window_changes.cpp, the driver's banner in main_window_banner.cpp.
+// The main window's state and its handlers: messages, pages and commands
+// in main_window.cpp, controls and layout in main_window_controls.cpp, the
+// changes (add, remove, change code) and their batch in
+// main_window_changes.cpp, the driver's banner in main_window_banner.cpp.
 #ifndef KELVANE_ADMIN_MAIN_WINDOW_H
 #define KELVANE_ADMIN_MAIN_WINDOW_H
 
@@ -32,12 +33,15 @@ class MainWindow {
   void OnCommand(int id);
   LRESULT Notify(const NMHDR& header);
 
-  // main_window.cpp
-  HWND Child(const wchar_t* kind, const wchar_t* text, DWORD style, int id);
+  // main_window_controls.cpp
+  HWND Child(const wchar_t* kind, const wchar_t* text, DWORD style, int id,
+             DWORD extendedStyle = 0);
   bool CreateControls();
   void ApplyDpi(UINT dpi);
   void Layout();
   int Scale(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
+
+  // main_window.cpp
   const Page& page() const { return PageAt(page_); }
   PageEntries& entries() { return entries_[page_]; }
   void ShowPage(size_t index);
