@@ -139,12 +139,17 @@ TEST_F(AdminWindowTest, UnsendablePathsAreRefusedBeforeAnythingIsSent) {
   EXPECT_EQ(Entries(), Strings{});
 }
 
-// With the driver stopped the page says so, with the service's state, and
-// its button starts the service again.
+// With the driver stopped the page says so, with the service's state, an
+// addition asks for no code, and the banner's button starts the service.
 TEST_F(AdminWindowTest, StoppedDriverShowsItsBannerAndIsStarted) {
   WindowDriver& window = *window_;
   ASSERT_FALSE(window.Visible(IDC_BANNER));
   ASSERT_TRUE(kelvane::testing::StopDriver());
+  std::wstring message;
+  script_.Then(Press(IDOK, &message));
+  window.Drop({L"C:\\Plans"});
+  EXPECT_EQ(message, L"Nothing was sent: the driver does not answer.");
+  ASSERT_TRUE(window.Visible(IDC_BANNER));
   window.Command(IDC_REFRESH);
   ASSERT_TRUE(window.Visible(IDC_BANNER));
   EXPECT_THAT(window.Text(IDC_BANNER),

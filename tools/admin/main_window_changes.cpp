@@ -11,6 +11,7 @@
 #include "tools/admin/main_window.h"
 #include "tools/admin/text.h"
 #include "tools/frontend/code_page.h"
+#include "tools/frontend/driver_probe.h"
 #include "tools/frontend/time_left.h"
 
 namespace kelvane_admin {
@@ -125,6 +126,13 @@ void MainWindow::StartBatch(frontend::Request request, std::vector<PathItem> ite
   batch->request = request;
   batch->items = std::move(items);
   const frontend::CodesNeeded codes = frontend::CodesOf(request);
+  // No code is asked for requests that could not go anywhere.
+  if (codes != frontend::CodesNeeded::kNone && frontend::ProbeDriver().absent) {
+    ShowBanner(true);
+    MessageBoxW(window_, L"Nothing was sent: the driver does not answer.", kTitle,
+                MB_OK | MB_ICONWARNING);
+    return;
+  }
   if (codes != frontend::CodesNeeded::kNone && !AskCodes(window_, codes, prompt, &batch->codes)) {
     return;
   }
