@@ -2,6 +2,11 @@
 // dialogs and drops, seen in its lists, with the driver started afresh for
 // each test. Each request takes the driver's settle delay of a second, so
 // the tests make few.
+// The common controls need windows.h first.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -36,6 +41,7 @@ class AdminWindowTest : public kelvane::testing::RunningDriverTest {
     window_.reset();
     EXPECT_EQ(script_.Left(), 0u) << "dialogs that never came";
     EXPECT_EQ(script_.Unexpected(), 0) << "dialogs that were not expected";
+    EXPECT_EQ(script_.CodesLeft(), 0) << "code dialogs that left a code in their fields";
   }
 
   Strings Entries() const { return window_->Column(IDC_ENTRIES, 0); }
@@ -137,6 +143,23 @@ TEST_F(AdminWindowTest, UnsendablePathsAreRefusedBeforeAnythingIsSent) {
   EXPECT_EQ(window.Column(IDC_RESULTS, 0), (Strings{hebrew, tooLong}));
   window.Command(IDC_REFRESH);
   EXPECT_EQ(Entries(), Strings{});
+}
+
+// On a monitor of twice the DPI the columns are twice as wide, and the
+// rows keep their text.
+TEST_F(AdminWindowTest, FollowsTheDpiOfItsMonitor) {
+  WindowDriver& window = *window_;
+  window.ShowPage(kExemptPage);
+  window.Drop({L"C:\\Data"});
+  ASSERT_TRUE(window.BatchOver());
+  HWND entries = window.Control(IDC_ENTRIES);
+  const int width = ListView_GetColumnWidth(entries, 0);
+  RECT suggested{0, 0, 1760, 1200};
+  SendMessageW(window.window(), WM_DPICHANGED, MAKEWPARAM(192, 192),
+               reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(ListView_GetColumnWidth(entries, 0), 2 * width);
+  EXPECT_EQ(Entries(), Strings{L"C:\\Data"});
+  EXPECT_EQ(window.Column(IDC_ENTRIES, 1), Strings{L"Not found"});
 }
 
 // With the driver stopped the page says so, with the service's state, an

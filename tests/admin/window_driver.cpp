@@ -21,6 +21,15 @@ std::wstring TextOf(HWND window) {
   return text;
 }
 
+// Whether a field of a code dialog holds text.
+bool HoldsCode(HWND dialog) {
+  for (int field : {IDC_CODE_CURRENT, IDC_CODE_NEW, IDC_CODE_AGAIN}) {
+    HWND edit = GetDlgItem(dialog, field);
+    if (edit != nullptr && GetWindowTextLengthW(edit) > 0) return true;
+  }
+  return false;
+}
+
 bool IsDialog(HWND window) {
   wchar_t name[16] = {};
   GetClassNameW(window, name, 16);
@@ -44,7 +53,9 @@ DialogScript::~DialogScript() {
 LRESULT CALLBACK DialogScript::Hook(int code, WPARAM wParam, LPARAM lParam) {
   HWND window = reinterpret_cast<HWND>(wParam);
   DialogScript* script = current_script;
-  if (script != nullptr && code == HCBT_DESTROYWND) script->seen_.erase(window);
+  if (script != nullptr && code == HCBT_DESTROYWND && script->seen_.erase(window) != 0) {
+    script->codesLeft_ += HoldsCode(window) ? 1 : 0;
+  }
   if (script != nullptr && code == HCBT_ACTIVATE && IsDialog(window) &&
       script->seen_.insert(window).second) {
     if (script->answers_.empty()) {

@@ -32,6 +32,8 @@ class DialogScript {
   void Then(DialogAnswer answer) { answers_.push_back(std::move(answer)); }
   size_t Left() const { return answers_.size(); }
   int Unexpected() const { return unexpected_; }
+  // Code dialogs that still held a code in a field when they went.
+  int CodesLeft() const { return codesLeft_; }
 
  private:
   static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
@@ -39,6 +41,7 @@ class DialogScript {
   std::deque<DialogAnswer> answers_;
   std::set<HWND> seen_;  // dialogs answered already
   int unexpected_ = 0;
+  int codesLeft_ = 0;
 };
 
 // Answers: the code dialog's fields (empty ones left alone) and OK; a
