@@ -4,8 +4,15 @@
 # virtual includes. A file thus sees a header only when its target links the
 # layer that owns it, and an include against the layers does not compile.
 
-set(KELVANE_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/..")
-cmake_path(NORMAL_PATH KELVANE_SOURCE_DIR)
+get_filename_component(KELVANE_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+# Where debug information, coverage data and __FILE__ say the sources are:
+# the tree itself, or in a release a fixed name that tells nothing of the
+# folder it was built in.
+if(KELVANE_RELEASE)
+  set(KELVANE_SOURCE_NAME /usr/src/kelvane)
+else()
+  set(KELVANE_SOURCE_NAME "${KELVANE_SOURCE_DIR}")
+endif()
 set(KELVANE_INCLUDE_ROOTS "${CMAKE_BINARY_DIR}/include-roots")
 file(REMOVE_RECURSE "${KELVANE_INCLUDE_ROOTS}")
 
@@ -28,7 +35,7 @@ function(kelvane_expose target scope)
   target_include_directories(${target} ${scope} "${root}")
   # Debug information, coverage data and __FILE__ name the sources, not
   # the links.
-  target_compile_options(${target} ${scope} "-ffile-prefix-map=${root}=${KELVANE_SOURCE_DIR}")
+  target_compile_options(${target} ${scope} "-ffile-prefix-map=${root}=${KELVANE_SOURCE_NAME}")
 endfunction()
 
 # kelvane_layer(<target> [COVERED] [TRACED] [HEADERS <folder>...]): one of

@@ -10,8 +10,8 @@
 add_library(kelvane_reproducible INTERFACE)
 if(KELVANE_RELEASE)
   target_compile_options(kelvane_reproducible INTERFACE -g
-    "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=/usr/src/kelvane"
-    "-ffile-prefix-map=${PROJECT_BINARY_DIR}=/usr/src/kelvane/build")
+    "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=${KELVANE_SOURCE_NAME}"
+    "-ffile-prefix-map=${PROJECT_BINARY_DIR}=${KELVANE_SOURCE_NAME}/build")
 endif()
 
 # kelvane_harden_image(TARGET): a Windows image the loader places anywhere
