@@ -13,6 +13,18 @@ if(KELVANE_RELEASE)
 else()
   set(KELVANE_SOURCE_NAME "${KELVANE_SOURCE_DIR}")
 endif()
+
+# Every layer (kelvane_layer links it): in a release, debug information for
+# the separate files, and the build's folders under fixed names, so that
+# neither the binaries nor their debug files (whose checksum the binaries
+# hold) tell where they were built. The later map wins where both match.
+add_library(kelvane_reproducible INTERFACE)
+if(KELVANE_RELEASE)
+  target_compile_options(kelvane_reproducible INTERFACE -g
+    "-ffile-prefix-map=${KELVANE_SOURCE_DIR}=${KELVANE_SOURCE_NAME}"
+    "-ffile-prefix-map=${CMAKE_BINARY_DIR}=${KELVANE_SOURCE_NAME}/build")
+endif()
+
 set(KELVANE_INCLUDE_ROOTS "${CMAKE_BINARY_DIR}/include-roots")
 file(REMOVE_RECURSE "${KELVANE_INCLUDE_ROOTS}")
 

@@ -3,17 +3,6 @@
 # from the same sources and key in any folder, and each binary stripped with
 # its debug information in a file beside it.
 
-# Every layer (kelvane_layer links it): in a release, debug information for
-# the separate files, and the build's folders under fixed names, so that
-# neither the binaries nor their debug files (whose checksum the binaries
-# hold) tell where they were built. The later map wins where both match.
-add_library(kelvane_reproducible INTERFACE)
-if(KELVANE_RELEASE)
-  target_compile_options(kelvane_reproducible INTERFACE -g
-    "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=${KELVANE_SOURCE_NAME}"
-    "-ffile-prefix-map=${PROJECT_BINARY_DIR}=${KELVANE_SOURCE_NAME}/build")
-endif()
-
 # kelvane_harden_image(TARGET): a Windows image the loader places anywhere
 # (DYNAMIC_BASE), whose data never runs (NX_COMPAT), and that declares it
 # registers no SEH handler (NO_SEH): none of our binaries sets one, since
