@@ -1,13 +1,19 @@
 // The stand-in driver: requests through the model in-process, and the round
 // trip of one request through the posix platform's device socket to a real
-// kelvaned (no settle delay: that is the library's, not the exchange's).
+// kelvaned (no settle delay: that is the library's, not the exchange's). A
+// command of the library takes its settle delay of 1000 ms and the round
+// trip of its request: a change's round trip, with the state saved on the
+// disk under /tmp, is what the command takes over 1000 ms.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <stdlib.h>
 
 #include <array>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "driver/model/model.h"
@@ -23,6 +29,9 @@ namespace kelvane {
 namespace {
 
 constexpr char kPath[] = "C:\\Data\\Plans";
+// The model refuses a handle's ninth nonce before a sealed command spends
+// one: the nonce benchmarks take a fresh handle after each eight.
+constexpr int64_t kDrawsPerHandle = 8;
 
 class Model {
  public:
@@ -31,6 +40,11 @@ class Model {
     handle_ = ModelOpen(model_.get());
   }
   ~Model() { ModelWipe(model_.get()); }
+
+  void Reopen() {
+    ModelClose(model_.get(), handle_);
+    handle_ = ModelOpen(model_.get());
+  }
 
   uint8_t Nonce(uint32_t code) {
     uint8_t nonce = 0;
@@ -87,7 +101,11 @@ BENCHMARK(ModelSealedRequests);
 
 void ModelNonceRequests(benchmark::State& state) {
   Model model;
-  for (auto _ : state) benchmark::DoNotOptimize(model.Nonce(code::kNonceAdd));
+  int64_t draws = 0;
+  for (auto _ : state) {
+    if (++draws % kDrawsPerHandle == 0) model.Reopen();
+    benchmark::DoNotOptimize(model.Nonce(code::kNonceAdd));
+  }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(ModelNonceRequests);
@@ -116,12 +134,12 @@ BENCHMARK(ModelListOfFiveHundredTwelve);
 // kelvaned on a temporary root for the length of one benchmark.
 class Daemon {
  public:
-  Daemon() {
+  explicit Daemon(const std::vector<std::string>& options = {}) {
     char name[] = "/tmp/kelvane-bench-XXXXXX";
     folder_ = mkdtemp(name);
     const std::filesystem::path root = folder_ / "root";
     socket_ = root / "dev" / "Kelvane";
-    pid_ = testing::SpawnDaemon(KELVANED_PATH, root, folder_ / "kelvaned.log");
+    pid_ = testing::SpawnDaemon(KELVANED_PATH, root, folder_ / "kelvaned.log", options);
     int ended = -1;
     if (!testing::AwaitDaemon(pid_, socket_, &ended)) abort();
   }
@@ -140,9 +158,16 @@ class Daemon {
 
 void SocketNonceRoundTrip(benchmark::State& state) {
   const Daemon daemon;
-  const HANDLE device = posix::ConnectDevice(daemon.socket());
-  if (device == INVALID_HANDLE_VALUE) abort();
+  HANDLE device = INVALID_HANDLE_VALUE;
+  int64_t draws = 0;
   for (auto _ : state) {
+    if (draws++ % kDrawsPerHandle == 0) {
+      state.PauseTiming();
+      if (device != INVALID_HANDLE_VALUE) host::CloseFile(device);
+      device = posix::ConnectDevice(daemon.socket());
+      if (device == INVALID_HANDLE_VALUE) abort();
+      state.ResumeTiming();
+    }
     uint8_t nonce = 0;
     DWORD returned = 0;
     if (!posix::ExchangeFrame(device, code::kNonceAdd, nullptr, 0, &nonce, 1, &returned)) abort();
@@ -170,6 +195,55 @@ void SocketListRoundTrip(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(SocketListRoundTrip)->UseRealTime();
+
+// A change through the socket, and how long its round trip took in
+// milliseconds.
+class ChangeClient {
+ public:
+  explicit ChangeClient(const std::vector<std::string>& options)
+      : daemon_(options), device_(posix::ConnectDevice(daemon_.socket())) {
+    if (device_ == INVALID_HANDLE_VALUE) abort();
+    memcpy(request_.path, kPath, sizeof kPath);
+  }
+  ~ChangeClient() { host::CloseFile(device_); }
+
+  double Change(uint32_t code) {
+    const auto start = std::chrono::steady_clock::now();
+    char reply[kReplyLength];
+    DWORD returned = 0;
+    if (!posix::ExchangeFrame(device_, code, &request_, sizeof request_, reply, kReplyLength,
+                              &returned)) {
+      abort();
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+  }
+
+ private:
+  const Daemon daemon_;
+  const HANDLE device_;
+  PathRequest request_{};
+};
+
+// What a change costs over the settle delay, the state kept as a journal of
+// changes (folded into the state every 1024) beside the same with the state
+// written whole at every change, interleaved: each iteration adds and
+// removes a directory through each daemon in turn.
+void SocketChangeOnDisk(benchmark::State& state) {
+  ChangeClient journal({});
+  ChangeClient whole({"--journal-records", "0"});
+  double journalMs = 0;
+  double wholeMs = 0;
+  for (auto _ : state) {
+    journalMs += journal.Change(code::kAddNoCtrl) + journal.Change(code::kDeleteNoCtrl);
+    wholeMs += whole.Change(code::kAddNoCtrl) + whole.Change(code::kDeleteNoCtrl);
+  }
+  const double changes = 2.0 * static_cast<double>(state.iterations());
+  state.counters["journal_ms_over_1000"] = journalMs / changes;
+  state.counters["whole_state_ms_over_1000"] = wholeMs / changes;
+  state.SetItemsProcessed(4 * state.iterations());
+}
+BENCHMARK(SocketChangeOnDisk)->UseRealTime();
 
 }  // namespace
 }  // namespace kelvane

@@ -23,12 +23,14 @@ constexpr int kExitState = 65;    // EX_DATAERR: the state file does not parse
 constexpr int kExitFailure = 71;  // EX_OSERR
 
 constexpr char kUsage[] =
-    "usage: kelvaned --root DIR [--frame-timeout MS] [--idle-timeout MS]\n"
+    "usage: kelvaned --root DIR [--frame-timeout MS] [--idle-timeout MS] [--journal-records N]\n"
     "Serves the control device \\\\.\\Kelvane as the socket DIR/dev/Kelvane until\n"
     "SIGTERM or SIGINT. The lists persist in DIR/driver.state; the library finds\n"
     "the device when KELVANE_ROOT is DIR. A client must send each request frame\n"
     "whole, and take its answer, within the frame timeout (5000 ms), and is closed\n"
-    "when idle after an answer for the idle timeout (10000 ms).\n";
+    "when idle after an answer for the idle timeout (10000 ms). Each change is\n"
+    "appended to the state; it is written whole after N changes (1024), or at\n"
+    "every change when N is 0.\n";
 
 volatile sig_atomic_t stopRequested = 0;
 
@@ -66,7 +68,8 @@ sigset_t StopSignals() {
 // SIGTERM and SIGINT set the flag, and reach the daemon however its parent
 // left the signal mask: during the start, which checks the flag between
 // its steps, nothing holds them back. The handler does not restart a call
-// it interrupts, so no step waits on past one.
+// it interrupts, so no step waits on past one. A write past the file size
+// limit fails (and the change is undone) rather than ending the daemon.
 bool InstallStopSignals() {
   struct sigaction action {};
   action.sa_handler = RequestStop;
@@ -75,7 +78,7 @@ bool InstallStopSignals() {
   ignore.sa_handler = SIG_IGN;
   const sigset_t stopping = StopSignals();
   return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0 &&
-         sigaction(SIGPIPE, &ignore, nullptr) == 0 &&
+         sigaction(SIGPIPE, &ignore, nullptr) == 0 && sigaction(SIGXFSZ, &ignore, nullptr) == 0 &&
          sigprocmask(SIG_UNBLOCK, &stopping, nullptr) == 0;
 }
 
@@ -101,12 +104,12 @@ int Serve(const kelvane::daemon::Options& options) {
   std::unique_ptr<kelvane::DriverModel, WipeAndDelete> model(new kelvane::DriverModel());
   kelvane::ModelInit(model.get(), kelvane::kTransportKey, Random, nullptr);
 
-  kelvane::daemon::StateFile state(folder.StatePath());
+  kelvane::daemon::StateFile state(folder.StatePath(), options.journalRecords);
   if (!state.Load(model.get(), &error)) {
     fprintf(stderr,
-            "kelvaned: %s %s.\nRefusing to start; the file is left as it is. Move it away to "
+            "kelvaned: %s.\nRefusing to start; the file is left as it is. Move it away to "
             "start with empty lists.\n",
-            state.path().c_str(), error.c_str());
+            error.c_str());
     return kExitState;
   }
   if (stopRequested != 0) return 0;

@@ -19,14 +19,17 @@ constexpr TimeoutOption kTimeoutOptions[] = {
 
 // A timeout is a whole number of milliseconds, at most an hour.
 constexpr unsigned long kLongestTimeoutMs = 3600000;
+// The journal is read through at every start: a million records at most.
+constexpr unsigned long kMostJournalRecords = 1000000;
 
-bool ParseMilliseconds(const char* text, int* milliseconds) {
+// A whole number from `least` to `most`, in decimal digits alone.
+bool ParseNumber(const char* text, unsigned long least, unsigned long most, unsigned long* number) {
   if (text[0] < '0' || text[0] > '9') return false;
   char* end = nullptr;
   errno = 0;
   const unsigned long value = strtoul(text, &end, 10);
-  if (errno != 0 || *end != '\0' || value == 0 || value > kLongestTimeoutMs) return false;
-  *milliseconds = static_cast<int>(value);
+  if (errno != 0 || *end != '\0' || value < least || value > most) return false;
+  *number = value;
   return true;
 }
 
@@ -38,9 +41,22 @@ bool TakeOption(const char* name, const char* value, Options* options, std::stri
     *error = "--root needs a folder";
     return false;
   }
+  unsigned long number = 0;
+  if (strcmp(name, "--journal-records") == 0) {
+    if (ParseNumber(value, 0, kMostJournalRecords, &number)) {
+      options->journalRecords = static_cast<uint32_t>(number);
+      return true;
+    }
+    *error =
+        "--journal-records takes a number of changes, 0 to " + std::to_string(kMostJournalRecords);
+    return false;
+  }
   for (const TimeoutOption& option : kTimeoutOptions) {
     if (strcmp(name, option.name) != 0) continue;
-    if (ParseMilliseconds(value, &(options->timeouts.*option.field))) return true;
+    if (ParseNumber(value, 1, kLongestTimeoutMs, &number)) {
+      options->timeouts.*option.field = static_cast<int>(number);
+      return true;
+    }
     *error = std::string(name) + " takes milliseconds, 1 to " + std::to_string(kLongestTimeoutMs);
     return false;
   }

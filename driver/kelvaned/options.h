@@ -1,18 +1,22 @@
-// kelvaned's command line: the root folder to serve, and how long a client
-// may take over a frame or sit idle before the daemon closes its
-// connection.
+// kelvaned's command line: the root folder to serve, how long a client may
+// take over a frame or sit idle before the daemon closes its connection,
+// and how many changes the state journals before it is written whole.
 #ifndef KELVANE_DRIVER_KELVANED_OPTIONS_H
 #define KELVANE_DRIVER_KELVANED_OPTIONS_H
+
+#include <stdint.h>
 
 #include <string>
 
 #include "driver/kelvaned/server.h"
+#include "driver/kelvaned/state_file.h"
 
 namespace kelvane::daemon {
 
 struct Options {
   std::string root;
   Timeouts timeouts;
+  uint32_t journalRecords = kDefaultJournalRecords;
   bool help = false;
 };
 

@@ -19,7 +19,7 @@ constexpr int kAcceptsPerTurn = 8;
 // How long accepting pauses when the system has no descriptor left and no
 // client can be closed to free one; the listener stays open.
 constexpr int64_t kAcceptPauseMs = 100;
-// Descriptors kept free beside the clients: saving the state takes two.
+// Descriptors kept free beside the clients: writing the state whole takes two.
 constexpr rlim_t kSpareDescriptors = 4;
 
 int64_t NowMs() {
@@ -167,8 +167,7 @@ void Server::Answer(Connection* connection, int64_t now) {
                               request.inLength, output_.data(), request.outLength, &returned);
   std::string error;
   if (ModelRevision(model_) != revision && !state_->Save(model_, &error)) {
-    fprintf(stderr, "kelvaned: %s %s; the change is undone\n", state_->path().c_str(),
-            error.c_str());
+    fprintf(stderr, "kelvaned: %s; the change is undone\n", error.c_str());
     success = false;
     returned = 0;
   }

@@ -1,12 +1,20 @@
-// The model's lists on disk, DIR/driver.state: written whole to a temporary
-// file, flushed and renamed over the old state after every change, readable
-// by the owner alone. A state that does not parse is refused and left as it
-// is, never replaced by empty lists.
+// The model's lists on disk, DIR/driver.state, readable by the owner alone:
+// an image of the lists, then a journal of the changes made since, one
+// slot record each. A change is appended and flushed before it is
+// answered; when that fails it is cut off again and the change undone, so
+// that nothing reported done is lost and nothing else is kept. The file is
+// written whole (a new file under a temporary name, flushed and renamed
+// over the old one) at start, with the journal folded into the image, and
+// again once the journal holds its bound of records; with a bound of 0 at
+// every change. A state that does not parse is refused and left as it is,
+// never replaced by empty lists.
 #ifndef KELVANE_DRIVER_KELVANED_STATE_FILE_H
 #define KELVANE_DRIVER_KELVANED_STATE_FILE_H
 
 #include <stdint.h>
+#include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,29 +22,42 @@
 
 namespace kelvane::daemon {
 
+// Changes journaled before the state is written whole again.
+inline constexpr uint32_t kDefaultJournalRecords = 1024;
+
 class StateFile {
  public:
-  explicit StateFile(std::string path);
-  ~StateFile();  // wipes the images: they hold credential digests
+  StateFile(std::string path, uint32_t journalRecords);
+  ~StateFile();  // closes the file and wipes the lists: they hold credential digests
   StateFile(const StateFile&) = delete;
   StateFile& operator=(const StateFile&) = delete;
 
   const std::string& path() const { return path_; }
 
-  // Gives the model the lists on disk; a missing file is empty lists. False,
-  // with the reason in `error` and the file untouched, when it cannot.
+  // Gives the model the lists on disk, the journal applied (a last record
+  // cut short or damaged, as a crash in its write leaves it, is left out),
+  // and writes the state whole; a missing file is empty lists. False, with
+  // the reason in `error` and the file untouched, when it cannot read them.
   bool Load(DriverModel* model, std::string* error);
 
-  // Writes the model's lists. When that fails the model gets back the lists
-  // last written, so that it never reports a change the disk lacks.
+  // Persists the model's last change (the slot it wrote). When that fails
+  // the model gets back the slot as on disk, so that it never reports a
+  // change the disk lacks.
   bool Save(DriverModel* model, std::string* error);
 
  private:
-  bool Write(const std::vector<uint8_t>& image, std::string* error) const;
+  bool Read(int file, DriverModel* model, std::string* error);
+  bool Append(std::string* error);
+  bool Rewrite(const DriverModel* model, std::string* error);
 
   std::string path_;
-  std::vector<uint8_t> saved_;    // the image on disk
-  std::vector<uint8_t> pending_;  // the image being written
+  uint32_t journalRecords_;
+  int file_ = -1;         // the state last written, kept open to append to; -1: write it whole
+  off_t length_ = 0;      // its length: the image and the records behind it
+  uint32_t records_ = 0;  // the records behind the image
+  std::vector<uint8_t> image_;
+  std::unique_ptr<DriverModel> saved_;  // the lists as on disk
+  uint8_t record_[kModelSlotRecordLength] = {};
 };
 
 }  // namespace kelvane::daemon

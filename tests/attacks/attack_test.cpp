@@ -66,18 +66,19 @@ int OpenDescriptors(pid_t process) {
   return count;
 }
 
-DescriptorLimit::DescriptorLimit(pid_t process, rlim_t soft) : process_(process) {
-  EXPECT_EQ(prlimit(process_, RLIMIT_NOFILE, nullptr, &old_), 0);
+ResourceLimit::ResourceLimit(pid_t process, __rlimit_resource resource, rlim_t soft)
+    : process_(process), resource_(resource) {
+  EXPECT_EQ(prlimit(process_, resource_, nullptr, &old_), 0);
   Set(soft);
 }
 
-DescriptorLimit::~DescriptorLimit() { Restore(); }
+ResourceLimit::~ResourceLimit() { Restore(); }
 
-void DescriptorLimit::Restore() { EXPECT_EQ(prlimit(process_, RLIMIT_NOFILE, &old_, nullptr), 0); }
+void ResourceLimit::Restore() { EXPECT_EQ(prlimit(process_, resource_, &old_, nullptr), 0); }
 
-void DescriptorLimit::Set(rlim_t soft) {
+void ResourceLimit::Set(rlim_t soft) {
   const rlimit limit{soft, old_.rlim_max};
-  EXPECT_EQ(prlimit(process_, RLIMIT_NOFILE, &limit, nullptr), 0);
+  EXPECT_EQ(prlimit(process_, resource_, &limit, nullptr), 0);
 }
 
 }  // namespace kelvane::testing

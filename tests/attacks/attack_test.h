@@ -1,6 +1,6 @@
 // What the attack tests share: a real kelvaned in a fresh root (the
-// end-to-end fixture), raw sockets to it, its CPU time and its descriptor
-// limit.
+// end-to-end fixture), raw sockets to it, its CPU time and its resource
+// limits.
 #ifndef KELVANE_TESTS_ATTACKS_ATTACK_TEST_H
 #define KELVANE_TESTS_ATTACKS_ATTACK_TEST_H
 
@@ -31,19 +31,21 @@ double CpuSeconds(pid_t process);
 // Descriptors the process has open, from /proc/<pid>/fd.
 int OpenDescriptors(pid_t process);
 
-// Sets another process's soft RLIMIT_NOFILE, and puts the old one back.
-class DescriptorLimit {
+// Sets another process's soft limit of a resource (RLIMIT_NOFILE,
+// RLIMIT_FSIZE), and puts the old one back.
+class ResourceLimit {
  public:
-  DescriptorLimit(pid_t process, rlim_t soft);
-  ~DescriptorLimit();
-  DescriptorLimit(const DescriptorLimit&) = delete;
-  DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+  ResourceLimit(pid_t process, __rlimit_resource resource, rlim_t soft);
+  ~ResourceLimit();
+  ResourceLimit(const ResourceLimit&) = delete;
+  ResourceLimit& operator=(const ResourceLimit&) = delete;
 
   void Set(rlim_t soft);
   void Restore();
 
  private:
   pid_t process_;
+  __rlimit_resource resource_;
   rlimit old_{};
 };
 

@@ -26,10 +26,10 @@ namespace {
 using testing::AttackTest;
 using testing::ClosedByPeer;
 using testing::CpuSeconds;
-using testing::DescriptorLimit;
 using testing::NonceServed;
 using testing::OpenDescriptors;
 using testing::RawConnect;
+using testing::ResourceLimit;
 
 // Far less than a daemon spinning at a whole core uses over the seconds an
 // honest client waits before it gives up.
@@ -136,7 +136,7 @@ TEST_F(AttackTest, ConnectDisconnectLoopsStarveNobody) {
 
 TEST_F(AttackTest, AFloodOfConnectionsOutOfDescriptorsNeitherSpinsNorLocksOut) {
   StartDaemon();
-  DescriptorLimit limit(daemon(), OpenDescriptors(daemon()) + 12);
+  ResourceLimit limit(daemon(), RLIMIT_NOFILE, OpenDescriptors(daemon()) + 12);
   const double cpuBefore = CpuSeconds(daemon());
   Sockets flood;
   for (int i = 0; i < 200; ++i) {
@@ -160,7 +160,7 @@ TEST_F(AttackTest, OutOfDescriptorsTheLongestIdleClientMakesRoom) {
   // Answered after the daemon took every connection queued before it.
   ASSERT_TRUE(HonestClientServed());
   // One below what it holds: accepting fails until clients are closed.
-  DescriptorLimit limit(daemon(), OpenDescriptors(daemon()) - 1);
+  ResourceLimit limit(daemon(), RLIMIT_NOFILE, OpenDescriptors(daemon()) - 1);
   EXPECT_TRUE(HonestClientServed());
   EXPECT_TRUE(ClosedByPeer(idle.held.front())) << "the longest idle made room";
 }
@@ -168,7 +168,7 @@ TEST_F(AttackTest, OutOfDescriptorsTheLongestIdleClientMakesRoom) {
 TEST_F(AttackTest, NoDescriptorAndNoClientToCloseNeitherSpinsNorLosesTheListener) {
   StartDaemon();
   // Below every descriptor the daemon holds: no accept can succeed.
-  DescriptorLimit limit(daemon(), 1);
+  ResourceLimit limit(daemon(), RLIMIT_NOFILE, 1);
   const double cpuBefore = CpuSeconds(daemon());
   // Queued, never accepted: it waits for its answer until it gives up.
   const HANDLE queued = Connect();

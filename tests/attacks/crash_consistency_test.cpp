@@ -2,13 +2,17 @@
 // change the daemon reported done is in its lists, and nothing is there
 // that no client asked for. The stream adds directories to the
 // non-controlled list and removes some of them again, as fast as the
-// daemon answers, so that most kills land in the middle of a save.
+// daemon answers, so that most kills land in the middle of a save: of a
+// record appended to the state's journal, of the state written whole with
+// the journal folded in (the start, and every other change with a journal
+// of two records), or of the state written whole at every change.
 #include <signal.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -99,11 +103,21 @@ std::set<std::string> Apply(std::set<std::string> lists, const Change& change) {
   return lists;
 }
 
-TEST_F(AttackTest, AKillInAStreamOfChangesLosesNothingReportedDone) {
+// How the daemon keeps its state, by its options.
+struct Saving {
+  const char* name;
+  std::vector<std::string> options;
+};
+// Names the case in test names and failure messages.
+void PrintTo(const Saving& value, std::ostream* out) { *out << value.name; }
+
+class CrashConsistencyTest : public AttackTest, public ::testing::WithParamInterface<Saving> {};
+
+TEST_P(CrashConsistencyTest, AKillInAStreamOfChangesLosesNothingReportedDone) {
   std::set<std::string> expected;
   constexpr int kRounds = 6;
   for (int round = 0; round < kRounds; ++round) {
-    StartDaemon();
+    StartDaemon(GetParam().options);
     const std::vector<Change> changes = RoundChanges(round, 40);
     size_t done = 0;
     {
@@ -117,7 +131,7 @@ TEST_F(AttackTest, AKillInAStreamOfChangesLosesNothingReportedDone) {
     for (size_t i = 0; i < done; ++i) expected = Apply(expected, changes[i]);
     const std::set<std::string> ifTheLastWasMade = Apply(expected, changes[done]);
 
-    StartDaemon();
+    StartDaemon(GetParam().options);
     const std::vector<std::string> listed = ListEntries(Connect(), code::kListNoCtrl);
     const std::set<std::string> lists(listed.begin(), listed.end());
     ASSERT_TRUE(lists == expected || lists == ifTheLastWasMade)
@@ -127,6 +141,13 @@ TEST_F(AttackTest, AKillInAStreamOfChangesLosesNothingReportedDone) {
     ASSERT_EQ(StopDaemon(), 0);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Savings, CrashConsistencyTest,
+    ::testing::Values(Saving{"Journal", {}},
+                      Saving{"JournalFoldedEveryOtherChange", {"--journal-records", "2"}},
+                      Saving{"WholeStateEveryChange", {"--journal-records", "0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kelvane

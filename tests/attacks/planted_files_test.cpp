@@ -104,7 +104,7 @@ TEST_F(PlantedFileTest, FoldersAreTheOwnersAloneWhateverTheUmask) {
   }
 }
 
-// What may stand at the daemon's temporary state file before a save.
+// What may stand at the daemon's temporary state file before it writes the state whole.
 enum class Plant { kSymbolicLink, kFileHeldOpen };
 // Names the case in test names and failure messages.
 const char* NameOf(Plant plant) {
@@ -116,7 +116,7 @@ class PlantedStateTemporaryTest : public PlantedFileTest,
                                   public ::testing::WithParamInterface<Plant> {};
 
 TEST_P(PlantedStateTemporaryTest, IsNeitherWrittenThroughNorKept) {
-  StartDaemon();
+  MakeRoot();
   const std::filesystem::path temporary = StatePath().string() + ".tmp";
   WriteVictim();
   int held = -1;
@@ -127,7 +127,8 @@ TEST_P(PlantedStateTemporaryTest, IsNeitherWrittenThroughNorKept) {
     ASSERT_GE(held, 0);
   }
 
-  EXPECT_EQ(PathCommand(Connect(), code::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
+  StartDaemon();  // which writes the state whole
+  EXPECT_EQ(PathCommand(Connect(), code::kAddNoCtrl, "C:\\Data"), reply::kAddNoCtrlSucceeded);
   EXPECT_EQ(VictimBytes(), "not yours");
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(StatePath())));
   if (held >= 0) {

@@ -138,10 +138,11 @@ TEST_F(DaemonBehaviourTest, AClientStalledInTheMiddleOfAFrameHoldsUpNoOther) {
 }
 
 TEST_F(DaemonBehaviourTest, AChangeThatCannotBeSavedIsUndone) {
-  StartDaemon();
-  // The temporary file cannot be made where a folder stands.
+  // The temporary file cannot be made where a folder stands: the state is
+  // not written at start, and so the next change must write it whole.
   const std::filesystem::path temporary = StatePath().string() + ".tmp";
-  std::filesystem::create_directory(temporary);
+  std::filesystem::create_directories(temporary);
+  StartDaemon();
   const HANDLE device = Connect();
   EXPECT_EQ(PathCommand(device, code::kAddNoCtrl, "C:\\Temp"), "failed");
   EXPECT_TRUE(NoCtrlList().empty());
@@ -186,13 +187,12 @@ TEST_P(DamagedStateTest, IsRefusedAndLeftAsItIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, DamagedStateTest,
-    ::testing::Values(Damage{"Empty", [](std::string* state) { state->clear(); }},
-                      Damage{"CutShort", [](std::string* state) { state->pop_back(); }},
-                      Damage{"OneByteLonger", [](std::string* state) { state->push_back(0); }},
-                      Damage{"AnEntryByteChanged", [](std::string* state) { (*state)[8] ^= 1; }},
-                      Damage{"TheMagicChanged", [](std::string* state) { (*state)[0] = 'X'; }},
-                      Damage{"Text",
-                             [](std::string* state) { state->assign(state->size(), 'x'); }}),
+    ::testing::Values(
+        Damage{"Empty", [](std::string* state) { state->clear(); }},
+        Damage{"CutInTheImage", [](std::string* state) { state->resize(state->size() / 2); }},
+        Damage{"AnEntryByteChanged", [](std::string* state) { (*state)[8] ^= 1; }},
+        Damage{"TheMagicChanged", [](std::string* state) { (*state)[0] = 'X'; }},
+        Damage{"Text", [](std::string* state) { state->assign(state->size(), 'x'); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
