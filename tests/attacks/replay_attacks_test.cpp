@@ -1,0 +1,181 @@
+// A sealed request captured on its way from the library to kelvaned, sent
+// again once its one-byte nonce comes round: an admission after the
+// object was removed, a removal after it was added again. However the
+// nonces are drawn (on fresh connections, or on one connection that spends
+// each nonce it does not want with a junk request) the replay is refused
+// and the lists stay as they are; a connection that spends none may draw
+// only eight. Bounded in draws; nothing waits on time.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kelvane.h"
+#include "src/platform/host_files.h"
+#include "src/platform/posix/device_socket.h"
+#include "tests/attacks/attack_test.h"
+#include "tests/attacks/recording_proxy.h"
+#include "wire/control_codes.h"
+#include "wire/lists.h"
+#include "wire/reply_texts.h"
+#include "wire/requests.h"
+
+namespace kelvane {
+namespace {
+
+using testing::AttackTest;
+using testing::FrameInput;
+using testing::ListEntries;
+using testing::RecordingProxy;
+
+constexpr char kCode[] = "code";
+constexpr char kObject[] = "C:\\Data\\Plans";
+constexpr int kDrawsPerConnection = 8;  // what the daemon lets a connection draw unspent
+// The captured nonce comes round once in 255 draws: tried this often, the
+// replay is tried a few times over, and the bound is never reached.
+constexpr int kTimesComeRound = 3;
+constexpr int kDrawBound = 255 * 40;
+
+// A captured request and what it asks.
+struct Captured {
+  uint32_t nonceCode;
+  uint32_t code;
+  std::vector<uint8_t> request;
+  size_t nonceOffset;    // where its nonce stands, in the clear
+  const char* accepted;  // the reply when it is taken
+  uint8_t Nonce() const { return request.at(nonceOffset); }
+};
+
+// The nonce drawn, or -1 when the daemon refused to draw one.
+int DrawNonce(HANDLE device, uint32_t nonceCode) {
+  uint8_t nonce = 0;
+  DWORD returned = 0;
+  const bool drawn =
+      posix::ExchangeFrame(device, nonceCode, nullptr, 0, &nonce, kNonceLength, &returned) &&
+      returned == kNonceLength;
+  return drawn ? nonce : -1;
+}
+
+// The reply to the request; "failed" when the request failed.
+std::string Send(HANDLE device, uint32_t code, const std::vector<uint8_t>& request) {
+  char reply[kReplyLength] = {};
+  DWORD returned = 0;
+  const bool served =
+      posix::ExchangeFrame(device, code, request.data(), static_cast<DWORD>(request.size()), reply,
+                           kReplyLength, &returned);
+  return served ? std::string(reply, strnlen(reply, kReplyLength)) : "failed";
+}
+
+// How a replay went.
+struct Tries {
+  int draws = 0;
+  int comeRound = 0;  // times the captured nonce was drawn, and the request sent
+  int taken = 0;      // times the daemon took it
+  int refusedDraws = 0;
+};
+
+// On a connection: draws until the captured nonce comes round and sends
+// the request then; each other nonce is spent with a junk request when
+// `spendOthers`. Ends after `draws` draws, or when a draw is refused.
+void TryOnOneConnection(HANDLE device, const Captured& captured, bool spendOthers, int draws,
+                        Tries* tries) {
+  const std::vector<uint8_t> junk(captured.request.size(), 0);
+  for (int draw = 0; draw < draws; ++draw) {
+    const int nonce = DrawNonce(device, captured.nonceCode);
+    ++tries->draws;
+    if (nonce < 0) {
+      ++tries->refusedDraws;
+      return;
+    }
+    if (nonce == captured.Nonce()) {
+      ++tries->comeRound;
+      tries->taken += Send(device, captured.code, captured.request) == captured.accepted ? 1 : 0;
+      if (!spendOthers) return;
+    } else if (spendOthers) {
+      Send(device, captured.code, junk);
+    }
+  }
+}
+
+// A way of drawing nonces until the captured one comes round.
+struct Way {
+  const char* name;
+  void (*replay)(const std::string& socket, const Captured& captured, Tries* tries);
+};
+
+const Way kWays[] = {
+    {"FreshConnections",
+     [](const std::string& socket, const Captured& captured, Tries* tries) {
+       while (tries->draws < kDrawBound && tries->comeRound < kTimesComeRound) {
+         const HANDLE device = posix::ConnectDevice(socket);
+         ASSERT_NE(device, INVALID_HANDLE_VALUE);
+         TryOnOneConnection(device, captured, false, kDrawsPerConnection, tries);
+         host::CloseFile(device);
+       }
+     }},
+    {"OneConnectionSpendingTheOthers",
+     [](const std::string& socket, const Captured& captured, Tries* tries) {
+       const HANDLE device = posix::ConnectDevice(socket);
+       ASSERT_NE(device, INVALID_HANDLE_VALUE);
+       while (tries->draws < kDrawBound && tries->comeRound < kTimesComeRound &&
+              tries->refusedDraws == 0) {
+         TryOnOneConnection(device, captured, true, 1, tries);
+       }
+       host::CloseFile(device);
+     }},
+};
+
+class ReplayAttackTest : public AttackTest {
+ protected:
+  std::vector<std::string> Objects() { return ListEntries(Connect(), code::kListObjects); }
+
+  // Each way, then a connection that draws without spending: none gets the
+  // request taken.
+  void ReplayEveryWay(const Captured& captured) {
+    for (const Way& way : kWays) {
+      Tries tries;
+      way.replay(SocketPath(), captured, &tries);
+      EXPECT_GE(tries.comeRound, 1)
+          << way.name << ": the nonce never came round in " << tries.draws << " draws";
+      EXPECT_EQ(tries.taken, 0) << way.name << ": taken " << tries.taken << " times of "
+                                << tries.comeRound;
+      EXPECT_EQ(tries.refusedDraws, 0) << way.name;
+    }
+    Tries drawing;
+    const HANDLE device = Connect();
+    TryOnOneConnection(device, captured, false, kDrawsPerConnection + 1, &drawing);
+    if (drawing.comeRound == 0) {
+      EXPECT_EQ(drawing.draws, kDrawsPerConnection + 1);
+      EXPECT_EQ(drawing.refusedDraws, 1) << "the ninth draw without a spend is refused";
+    }
+    EXPECT_EQ(drawing.taken, 0);
+  }
+};
+
+TEST_F(ReplayAttackTest, ACapturedAdmissionAndRemovalAreRefusedWhenTheirNonceComesRound) {
+  StartDaemon();
+  std::vector<uint8_t> sent;
+  {
+    RecordingProxy proxy(SocketPath());
+    ASSERT_EQ(OnAddDirectory(kCode, kObject), 1);
+    ASSERT_EQ(OnDelete(kCode, kObject), 1);
+    sent = proxy.Sent();
+  }
+  const Captured admission{code::kNonceAdd, code::kAddObject, FrameInput(sent, code::kAddObject),
+                           offsetof(AdmissionRequest, nonce), reply::kAddObjectSucceeded};
+  const Captured removal{code::kNonceObj, code::kDeleteObject,
+                         FrameInput(sent, code::kDeleteObject), offsetof(RemovalRequest, nonce),
+                         reply::kDeleteObjectSucceeded};
+  ASSERT_EQ(admission.request.size(), sizeof(AdmissionRequest));
+  ASSERT_EQ(removal.request.size(), sizeof(RemovalRequest));
+
+  ReplayEveryWay(admission);
+  EXPECT_TRUE(Objects().empty()) << "not added again";
+
+  ASSERT_EQ(OnAddDirectory(kCode, kObject), 1);
+  ReplayEveryWay(removal);
+  EXPECT_EQ(Objects(), std::vector<std::string>{kObject}) << "not removed";
+  EXPECT_EQ(OnDelete(kCode, kObject), 1) << "a removal of the library's own still passes";
+}
+
+}  // namespace
+}  // namespace kelvane
