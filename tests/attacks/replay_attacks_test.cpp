@@ -23,9 +23,7 @@ namespace kelvane {
 namespace {
 
 using testing::AttackTest;
-using testing::FrameInput;
 using testing::ListEntries;
-using testing::RecordingProxy;
 
 constexpr char kCode[] = "code";
 constexpr char kObject[] = "C:\\Data\\Plans";
@@ -155,16 +153,17 @@ TEST_F(ReplayAttackTest, ACapturedAdmissionAndRemovalAreRefusedWhenTheirNonceCom
   StartDaemon();
   std::vector<uint8_t> sent;
   {
-    RecordingProxy proxy(SocketPath());
+    testing::RecordingProxy proxy(SocketPath());
     ASSERT_EQ(OnAddDirectory(kCode, kObject), 1);
     ASSERT_EQ(OnDelete(kCode, kObject), 1);
     sent = proxy.Sent();
   }
-  const Captured admission{code::kNonceAdd, code::kAddObject, FrameInput(sent, code::kAddObject),
+  const Captured admission{code::kNonceAdd, code::kAddObject,
+                           testing::FrameInput(sent, code::kAddObject),
                            offsetof(AdmissionRequest, nonce), reply::kAddObjectSucceeded};
   const Captured removal{code::kNonceObj, code::kDeleteObject,
-                         FrameInput(sent, code::kDeleteObject), offsetof(RemovalRequest, nonce),
-                         reply::kDeleteObjectSucceeded};
+                         testing::FrameInput(sent, code::kDeleteObject),
+                         offsetof(RemovalRequest, nonce), reply::kDeleteObjectSucceeded};
   ASSERT_EQ(admission.request.size(), sizeof(AdmissionRequest));
   ASSERT_EQ(removal.request.size(), sizeof(RemovalRequest));
 
