@@ -60,11 +60,10 @@ class SystemDirectory {
   std::string path_;
 };
 
-std::string ReadFile(const std::string& path) {
+void ReadFile(const std::string& path, std::string* bytes) {
   std::ifstream file(path, std::ios::binary | std::ios::ate);
-  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
-  file.seekg(0).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
+  bytes->resize(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)));
+  file.seekg(0).read(bytes->data(), static_cast<std::streamsize>(bytes->size()));
 }
 
 // The slots holding an entry, in order.
@@ -96,13 +95,15 @@ void CheckAccess(const char* snapshot) {
   Check(GetFileInFileList(snapshot, -1) == empty, "a negative position is the empty text");
 }
 
-std::string ExportedLines(const std::vector<char>& list, bool omitsTilde) {
-  std::string lines;
+// The lines the export file of `list` holds; each slot of it has a NUL.
+void ExportedLines(const std::vector<char>& list, bool omitsTilde, std::string* lines) {
+  lines->clear();
   for (const std::uint32_t slot : EntrySlots(list.data())) {
-    const std::string text(list.data() + slot * kSlotLength);
-    if (!omitsTilde || text.find('~') == std::string::npos) lines += text + "\r\n";
+    const char* text = list.data() + slot * kSlotLength;
+    const std::size_t length = std::strlen(text);
+    if (omitsTilde && std::memchr(text, '~', length) != nullptr) continue;
+    lines->append(text, length).append("\r\n");
   }
-  return lines;
 }
 
 void CheckListCall(const ListCall& call, const std::vector<std::uint8_t>& delivered,
@@ -110,14 +111,25 @@ void CheckListCall(const ListCall& call, const std::vector<std::uint8_t>& delive
   FakePlatform& fake = FakePlatform::Instance();
   fake.Reset();
   fake.SetSystemDirectory(SystemDirectory::Path());
-  fake.ScriptList(delivered);
+  // The driver answers the list request from the input's own buffer: a
+  // scripted list would be one more copy of the list's size.
+  fake.SetDriver([&delivered](HANDLE, DWORD, const std::uint8_t*, DWORD, std::uint8_t* out,
+                              DWORD outLength, DWORD* returned) {
+    const DWORD length = std::min<DWORD>(outLength, static_cast<DWORD>(delivered.size()));
+    if (out != nullptr) std::memcpy(out, delivered.data(), length);
+    *returned = length;
+    return BOOL{1};
+  });
   char* snapshot = call.run();
   Check(snapshot != nullptr, "a delivered list is returned");
   Check(std::memcmp(snapshot, mended.data(), kSnapshotLength) == 0,
         "the list is returned as delivered, each slot without a NUL cut at its last byte");
-  Check(
-      ReadFile(SystemDirectory::Path() + "/" + call.file) == ExportedLines(mended, call.omitsTilde),
-      "the export file holds the entries' lines");
+  // Both texts are kept for the whole run, as the lists are.
+  static std::string exported;
+  static std::string expected;
+  ReadFile(SystemDirectory::Path() + "/" + call.file, &exported);
+  ExportedLines(mended, call.omitsTilde, &expected);
+  Check(exported == expected, "the export file holds the entries' lines");
   FreeFileList(snapshot);
   CheckNothingLeft(fake);
   // What the fake recorded is released within the input, so that libFuzzer

@@ -36,15 +36,17 @@ std::vector<CallRecord> FakePlatform::CallsOf(Call call) const {
   return matching;
 }
 
+int FakePlatform::CountOf(Call call) const {
+  return static_cast<int>(
+      std::count_if(state_.calls.begin(), state_.calls.end(),
+                    [call](const CallRecord& record) { return record.call == call; }));
+}
+
 CallRecord& FakePlatform::Record(CallRecord record) {
   record.clock = state_.clock;
   bool fail =
       std::find(state_.failAll.begin(), state_.failAll.end(), record.call) != state_.failAll.end();
-  const auto sameKind = [&record](const CallRecord& earlier) {
-    return earlier.call == record.call;
-  };
-  const int nthOfKind =
-      1 + static_cast<int>(std::count_if(state_.calls.begin(), state_.calls.end(), sameKind));
+  const int nthOfKind = 1 + CountOf(record.call);
   fail = fail || std::find(state_.failNthOf.begin(), state_.failNthOf.end(),
                            std::make_pair(record.call, nthOfKind)) != state_.failNthOf.end();
   if (record.call == Call::kHeapAlloc) {
@@ -204,7 +206,7 @@ BOOL FakePlatform::WriteFile(HANDLE file, LPCVOID buffer, DWORD length, LPDWORD 
   record.input.assign(bytes, bytes + length);
   if (written != nullptr) *written = 0;
   return RecordThen(std::move(record), BOOL{0}, [&] {
-    const bool shortened = static_cast<int>(CallsOf(Call::kWriteFile).size()) == state_.shortWrite;
+    const bool shortened = CountOf(Call::kWriteFile) == state_.shortWrite;
     return host::WriteToFile(file, buffer, shortened ? length / 2 : length, written);
   });
 }

@@ -134,6 +134,8 @@ class FakePlatform {
   FakePlatform() { Reset(); }
   // Records the call and decides whether it fails.
   CallRecord& Record(CallRecord record);
+  // The calls of that kind recorded so far.
+  int CountOf(Call call) const;
   BOOL ScriptedDriver(DWORD code, std::uint8_t* out, DWORD outLength, DWORD* returned);
   bool IsDevice(HANDLE handle) const;
 
