@@ -15,6 +15,7 @@ export KELVANE_ROOT=$work/root
 "$install/bin/kelvaned" --root "$KELVANE_ROOT" </dev/null >/dev/null 2>"$work/kelvaned.log" &
 daemon=$!
 trap 'kill $daemon' EXIT
+# Its log says when it serves; the log is read until it does (10 s at most).
 for _ in $(seq 200); do
   grep -q serving "$work/kelvaned.log" && break
   sleep 0.05
