@@ -86,11 +86,23 @@ Bytes BytesOf(const Record& record) {
   return Bytes(bytes, bytes + sizeof record);
 }
 
-// Whether `length` bytes, at most a model's worth, are all zero.
-bool AllZero(const void* bytes, std::size_t length) {
-  static const DriverModel kZero{};
-  return std::memcmp(bytes, &kZero, length) == 0;
+// Whether `length` bytes all hold `value`. The target's own scans of
+// whole models, lists and canaries check the code under test rather than
+// being it: in a fuzz build they are neither sanitized nor traced, so that
+// the loop runs at the speed of memory. Through memcmp, ASan's interceptor
+// checked the shadow of both buffers at every call, about an eighth of
+// an input's time.
+#if defined(__clang__)
+__attribute__((no_sanitize("address", "undefined", "coverage")))
+#endif
+bool Filled(const void* bytes, std::size_t length, std::uint8_t value) {
+  const auto* byte = static_cast<const std::uint8_t*>(bytes);
+  bool same = true;  // clang vectorizes this form sixteen bytes a step
+  for (std::size_t i = 0; i < length; ++i) same &= byte[i] == value;
+  return same;
 }
+
+bool AllZero(const void* bytes, std::size_t length) { return Filled(bytes, length, 0); }
 
 // The output buffer of every request, with canaries behind the largest
 // answer: one for the whole run, as a list is 128 KiB.
@@ -98,12 +110,6 @@ constexpr std::uint32_t kCanaries = 16;
 std::uint8_t* Output() {
   static Bytes output(kSnapshotLength + kCanaries);
   return output.data();
-}
-
-// Whether nothing but canaries follows the answer.
-bool CanariesStand(const std::uint8_t* behind, std::size_t length) {
-  static const Bytes canaries(kSnapshotLength + kCanaries, kCanary);
-  return std::memcmp(behind, canaries.data(), length) == 0;
 }
 
 // One request, its answer left in Output(); the answer's length, or 0 when
@@ -118,7 +124,7 @@ std::uint32_t Control(DriverModel* model, std::uint32_t handle, const ControlCod
                    static_cast<std::uint32_t>(in.size()), out, code.outLength, &returned);
   Check(served == (returned != 0), "a served request returns bytes, a refused one none");
   Check(returned <= code.outLength, "an answer fits its output length");
-  Check(CanariesStand(out + returned, code.outLength + kCanaries - returned),
+  Check(Filled(out + returned, code.outLength + kCanaries - returned, kCanary),
         "nothing is written behind the answer");
   if (served && code.outLength == kReplyLength) {
     Check(std::memchr(out, '\0', returned) == out + returned - 1,
@@ -157,8 +163,9 @@ class ModelRun {
     ModelInit(model_, kTransportKey, Draw, input_);
   }
 
-  // The damaged image, at two checksums over 400 KiB, costs more than a
-  // hundred requests: one selector value of 256 asks for it.
+  // The damaged image, at three checksums over 400 KiB and a check of
+  // every slot, costs as much as some hundred requests: one selector value
+  // of 256 asks for it.
   void Step() {
     const std::uint8_t selector = input_->Byte();
     if (selector == 0xFF) {
@@ -183,6 +190,10 @@ class ModelRun {
         break;
     }
   }
+
+  // Whether the input has no more steps: its bytes are used up, or it
+  // has restored an image.
+  bool Done() const { return input_->empty() || imageRestored_; }
 
   void Finish() {
     CheckLists(model_);
@@ -305,37 +316,41 @@ class ModelRun {
   }
 
   // The model's image, as saved or with bytes changed and its checksum
-  // made right again, restored into a second model: refused, or restored
-  // to lists that are well-formed; as saved, always restored. Once per
-  // input at most.
+  // made right again, restored into the model: refused, or restored to
+  // lists that are well-formed (Finish tells, as this is the input's last
+  // step, before any other could hide a fault in what was restored); as
+  // saved, always restored. Restoring into a second model cost a second
+  // ModelInit and a second check of the lists per image.
   void RestoreDamagedImage() {
-    if (imageRestored_) return;
     imageRestored_ = true;
-    Bytes image(kModelImageLength);
-    ModelSaveImage(model_, image.data());
+    std::uint8_t* image = Image();
+    ModelSaveImage(model_, image);
     constexpr std::uint32_t kCheckOffset = kModelImageLength - kModelImageCheckLength;
     const std::uint8_t changes = input_->Byte() % 8;
     for (std::uint8_t change = 0; change < changes; ++change) {
       image[input_->Word() % kCheckOffset] = input_->Byte();
     }
-    StoreLittleEndian32(model::Crc32c(image.data(), kCheckOffset), image.data() + kCheckOffset);
-    ModelInit(restored_, kTransportKey, Draw, input_);
-    const bool restored = ModelRestoreImage(restored_, image.data(), kModelImageLength);
-    Check(restored || changes > 0, "an image as saved is restored");
-    if (restored) CheckLists(restored_);
+    StoreLittleEndian32(model::Crc32c(image, kCheckOffset), image + kCheckOffset);
+    Check(ModelRestoreImage(model_, image, kModelImageLength) || changes > 0,
+          "an image as saved is restored");
   }
 
-  // Two models for the whole run, each 400 KiB: ModelInit makes them new
-  // for every input, and allocating them afresh would cost more than most
-  // inputs do.
-  static DriverModel* Storage(int which) {
-    static DriverModel models[2];
-    return &models[which];
+  // The model for the whole run, 400 KiB: ModelInit makes it new for every
+  // input, and allocating it afresh would cost more than most inputs do.
+  static DriverModel* Storage() {
+    static DriverModel model;
+    return &model;
+  }
+
+  // The image's buffer for the whole run, for the same reason: ModelSaveImage
+  // writes every byte of it.
+  static std::uint8_t* Image() {
+    static Bytes image(kModelImageLength);
+    return image.data();
   }
 
   FuzzInput* input_;
-  DriverModel* model_ = Storage(0);
-  DriverModel* restored_ = Storage(1);
+  DriverModel* model_ = Storage();
   std::set<std::uint32_t> open_;
   bool imageRestored_ = false;
 };
@@ -347,7 +362,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kelvane::fuzz;
   FuzzInput input(data, size);
   ModelRun run(&input);
-  while (!input.empty()) run.Step();
+  while (!run.Done()) run.Step();
   run.Finish();
   // The builders' heap is the fake's: what it recorded is released within
   // the input, so that its record does not grow run by run and libFuzzer
