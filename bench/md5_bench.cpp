@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "src/crypto/md5.h"
+#include "crypto/md5.h"
 #include "bench/primitives.h"
 
 namespace kelvane::bench {

@@ -1,8 +1,8 @@
 #include "bench/primitives.h"
 
 #include "base/wipe.h"
-#include "src/crypto/md5.h"
-#include "src/crypto/sm4.h"
+#include "crypto/md5.h"
+#include "crypto/sm4.h"
 #include "tests/crypto/openssl_reference.h"
 
 namespace kelvane::bench {

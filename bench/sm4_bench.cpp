@@ -1,7 +1,7 @@
 // SM4 as the library uses it: a key expanded for one block.
 #include <benchmark/benchmark.h>
 
-#include "src/crypto/sm4.h"
+#include "crypto/sm4.h"
 #include "bench/primitives.h"
 
 namespace kelvane::bench {

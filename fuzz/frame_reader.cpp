@@ -15,7 +15,7 @@
 
 #include "driver/kelvaned/connection.h"
 #include "fuzz/fuzz_check.h"
-#include "wire/socket_frame.h"
+#include "standin/socket_frame.h"
 
 namespace kelvane::fuzz {
 namespace {

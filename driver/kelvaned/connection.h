@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "wire/socket_frame.h"
+#include "standin/socket_frame.h"
 
 namespace kelvane::daemon {
 

@@ -2,7 +2,7 @@
 
 #include "base/bytes.h"
 #include "base/wipe.h"
-#include "src/crypto/md5.h"
+#include "crypto/md5.h"
 
 namespace kelvane::model {
 

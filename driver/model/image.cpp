@@ -18,7 +18,7 @@
 #include "driver/model/entries.h"
 #include "driver/model/model.h"
 #include "driver/model/path_fields.h"
-#include "src/crypto/md5.h"
+#include "crypto/md5.h"
 
 namespace kelvane {
 namespace {

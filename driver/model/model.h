@@ -3,7 +3,7 @@
 // fake platform.
 //
 // Freestanding: no allocation, no exceptions, nothing beyond fixed-width
-// integers; it builds from driver/model, src/crypto and the protocol header
+// integers; it builds from driver/model, crypto and the protocol header
 // alone. The host owns a DriverModel (zero-initialised storage will do, it
 // needs no constructor), supplies randomness, maps its own handles
 // (connections, file objects) to model handles and persists the lists
@@ -14,7 +14,7 @@
 
 #include <stdint.h>
 
-#include "src/crypto/sm4.h"
+#include "crypto/sm4.h"
 #include "wire/lists.h"
 #include "wire/nonces.h"
 #include "wire/requests.h"

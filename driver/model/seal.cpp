@@ -3,7 +3,7 @@
 #include "base/bytes.h"
 #include "base/wipe.h"
 #include "driver/model/path_fields.h"
-#include "src/crypto/md5.h"
+#include "crypto/md5.h"
 
 namespace kelvane::model {
 namespace {

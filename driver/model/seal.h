@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "src/crypto/sm4.h"
+#include "crypto/sm4.h"
 #include "wire/requests.h"
 
 namespace kelvane::model {

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "src/commands/path_field.h"
-#include "src/crypto/md5.h"
+#include "crypto/md5.h"
 #include "src/platform/heap_buffer.h"
 
 namespace kelvane {

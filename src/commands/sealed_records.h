@@ -17,7 +17,7 @@
 
 #include <stdint.h>
 
-#include "src/crypto/sm4.h"
+#include "crypto/sm4.h"
 #include "wire/requests.h"
 
 namespace kelvane {

@@ -20,7 +20,7 @@
 #include "tools/admin/resource.h"
 #include "tools/frontend/listing.h"
 
-namespace kelvane_admin::testing {
+namespace kelvane::admin::testing {
 namespace {
 
 using Strings = std::vector<std::wstring>;
@@ -234,4 +234,4 @@ TEST_F(AdminWindowTest, ClosingDuringABatchEndsItFirst) {
 }
 
 }  // namespace
-}  // namespace kelvane_admin::testing
+}  // namespace kelvane::admin::testing

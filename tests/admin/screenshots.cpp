@@ -13,7 +13,7 @@
 #include "tests/wine/kernel_service.h"
 #include "tools/admin/resource.h"
 
-namespace kelvane_admin::testing {
+namespace kelvane::admin::testing {
 namespace {
 
 DWORD main_thread = 0;
@@ -125,6 +125,6 @@ int Run() {
 }
 
 }  // namespace
-}  // namespace kelvane_admin::testing
+}  // namespace kelvane::admin::testing
 
-int main() { return kelvane_admin::testing::Run(); }
+int main() { return kelvane::admin::testing::Run(); }

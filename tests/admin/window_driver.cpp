@@ -5,7 +5,7 @@
 
 #include "tools/admin/resource.h"
 
-namespace kelvane_admin::testing {
+namespace kelvane::admin::testing {
 namespace {
 
 // The script of the test under way; dialogs are answered on its thread.
@@ -197,4 +197,4 @@ bool WindowDriver::BatchOver() {
   return Until([this] { return !Visible(IDC_CANCEL); });
 }
 
-}  // namespace kelvane_admin::testing
+}  // namespace kelvane::admin::testing

@@ -15,7 +15,7 @@
 
 #include "tools/admin/admin_window.h"
 
-namespace kelvane_admin::testing {
+namespace kelvane::admin::testing {
 
 // Answers one dialog: reads it, fills it in, presses a button.
 using DialogAnswer = std::function<void(HWND dialog)>;
@@ -89,6 +89,6 @@ class WindowDriver {
   std::vector<std::wstring> picked_;
 };
 
-}  // namespace kelvane_admin::testing
+}  // namespace kelvane::admin::testing
 
 #endif  // KELVANE_TESTS_ADMIN_WINDOW_DRIVER_H

@@ -18,7 +18,7 @@
 #include "wire/control_codes.h"
 #include "wire/lists.h"
 #include "wire/requests.h"
-#include "wire/socket_frame.h"
+#include "standin/socket_frame.h"
 
 namespace kelvane {
 namespace {

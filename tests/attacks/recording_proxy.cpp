@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "tests/attacks/attack_test.h"
-#include "wire/socket_frame.h"
+#include "standin/socket_frame.h"
 
 namespace kelvane::testing {
 namespace {

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "src/crypto/md5.h"
-#include "src/crypto/sm4.h"
+#include "crypto/md5.h"
+#include "crypto/sm4.h"
 
 namespace kelvane {
 namespace {

@@ -1,6 +1,6 @@
 // MD5: the known answers one-shot and in pieces, the bit count, and what
 // Md5Final leaves behind.
-#include "src/crypto/md5.h"
+#include "crypto/md5.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "src/crypto/md5.h"
-#include "src/crypto/sm4.h"
+#include "crypto/md5.h"
+#include "crypto/sm4.h"
 #include "tests/crypto/openssl_reference.h"
 #include "tests/crypto/random_bytes.h"
 #include "tests/crypto/vectors.h"

@@ -1,6 +1,6 @@
 // SM4: the standard's examples, in place against out of place, decryption
 // against encryption, and the bounds of every write.
-#include "src/crypto/sm4.h"
+#include "crypto/sm4.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "src/crypto/md5.h"
+#include "crypto/md5.h"
 #include "tests/crypto/random_bytes.h"
 #include "tests/crypto/vectors.h"
 

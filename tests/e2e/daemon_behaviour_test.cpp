@@ -18,7 +18,7 @@
 #include "tests/support/device_client.h"
 #include "wire/control_codes.h"
 #include "wire/reply_texts.h"
-#include "wire/socket_frame.h"
+#include "standin/socket_frame.h"
 
 namespace kelvane {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "src/platform/posix/files.h"
 #include "wire/control_codes.h"
-#include "wire/socket_frame.h"
+#include "standin/socket_frame.h"
 
 namespace kelvane {
 namespace {

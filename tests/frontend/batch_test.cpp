@@ -5,7 +5,7 @@
 
 #include "tests/frontend/scripted_batch.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 namespace {
 
 TEST(BatchTest, SendsEveryPathInOrder) {
@@ -60,4 +60,4 @@ TEST(BatchTest, IsNotStoppedByAFailureOfItsLastPath) {
 }
 
 }  // namespace
-}  // namespace frontend
+}  // namespace kelvane::frontend

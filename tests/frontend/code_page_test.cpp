@@ -6,7 +6,7 @@
 
 #include "tools/frontend/paths.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 namespace {
 
 // 中文路径 and the euro sign, which code page 936 holds in one byte.
@@ -130,4 +130,4 @@ TEST(PathCheckTest, DescribesTheLengthInTheCodePage) {
 }
 
 }  // namespace
-}  // namespace frontend
+}  // namespace kelvane::frontend

@@ -9,7 +9,7 @@
 
 #include "tools/frontend/carry.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 namespace {
 
 constexpr Timing kAtOnce = Timing::kAtOnce, kSent = Timing::kAnswered, kStalled = Timing::kTimedOut;
@@ -183,4 +183,4 @@ TEST(SettleTest, CountsWhatIsSoAlreadyAsDoneOnlyWhenIdempotent) {
 }
 
 }  // namespace
-}  // namespace frontend
+}  // namespace kelvane::frontend

@@ -11,7 +11,7 @@
 #include "tools/frontend/library.h"
 #include "tools/frontend/listing.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 namespace {
 
 // The last call: the export's name and its arguments.
@@ -151,4 +151,4 @@ TEST(LibraryTest, NamesEveryExportALibraryLacks) {
 }
 
 }  // namespace
-}  // namespace frontend
+}  // namespace kelvane::frontend

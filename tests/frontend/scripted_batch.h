@@ -8,7 +8,7 @@
 
 #include "tools/frontend/batch.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 
 // Results of OnAddDirectory.
 constexpr int kAdded = 1, kRefused = 2, kExists = 3, kUnknown = 0;
@@ -50,6 +50,6 @@ struct ScriptedBatch {
   }
 };
 
-}  // namespace frontend
+}  // namespace kelvane::frontend
 
 #endif  // KELVANE_TESTS_FRONTEND_SCRIPTED_BATCH_H

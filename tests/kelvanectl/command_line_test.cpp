@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 namespace {
 
 std::vector<std::string> Words(const std::string& line) {
@@ -136,4 +136,4 @@ const Refused kRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(Lines, UsageErrorTest, ::testing::ValuesIn(kRefusals));
 
 }  // namespace
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

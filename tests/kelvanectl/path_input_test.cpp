@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 namespace {
 
 class PathFileTest : public ::testing::Test {
@@ -59,4 +59,4 @@ TEST(MakeAbsoluteTest, TakesAnAbsolutePathAsItStands) {
 }
 
 }  // namespace
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 namespace {
 
 using frontend::Secret;
@@ -100,4 +100,4 @@ TEST(SecretTest, ComparesAllItsBytes) {
 }
 
 }  // namespace
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

@@ -8,7 +8,7 @@
 #include "tools/kelvanectl/list_report.h"
 #include "tools/kelvanectl/progress.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 namespace {
 
 using frontend::ScriptedBatch;
@@ -124,4 +124,4 @@ TEST(StatusTest, GivesCountsOnlyWhenTheDriverAnswered) {
 }
 
 }  // namespace
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

@@ -9,7 +9,7 @@
 
 #include "base/byte_order.h"
 #include "driver/model/crc32c.h"
-#include "src/crypto/md5.h"
+#include "crypto/md5.h"
 #include "tests/model/model_test.h"
 #include "wire/control_codes.h"
 #include "wire/reply_texts.h"

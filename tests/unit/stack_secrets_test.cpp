@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "src/crypto/md5.h"
-#include "src/crypto/sm4.h"
+#include "crypto/md5.h"
+#include "crypto/sm4.h"
 
 namespace kelvane {
 namespace {

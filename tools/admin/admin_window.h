@@ -8,7 +8,7 @@
 #include "tools/admin/picker.h"
 #include "tools/frontend/library.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 
 struct WindowSetup {
   const frontend::Api* api;  // the loaded library; outlives the window
@@ -25,6 +25,6 @@ HWND CreateAdminWindow(HINSTANCE instance, const WindowSetup& setup, int show);
 // message was handled and is not to be dispatched.
 bool TranslateAdminMessage(HWND window, MSG* message);
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin
 
 #endif  // KELVANE_ADMIN_ADMIN_WINDOW_H

@@ -2,7 +2,7 @@
 
 #include "tools/frontend/carry.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 
 using frontend::BatchResult;
 using frontend::ItemResult;
@@ -85,4 +85,4 @@ BatchResult BatchWorker::Finish() {
   return std::move(result_);
 }
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin

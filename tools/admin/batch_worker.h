@@ -16,7 +16,7 @@
 #include "tools/frontend/library.h"
 #include "tools/frontend/timing.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 
 // Posted to the window: wParam the index of the path just done.
 inline constexpr UINT kBatchProgressMessage = WM_APP + 1;
@@ -68,6 +68,6 @@ class BatchWorker {
   frontend::BatchResult result_;
 };
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin
 
 #endif  // KELVANE_ADMIN_BATCH_WORKER_H

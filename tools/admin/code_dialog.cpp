@@ -5,7 +5,7 @@
 #include "tools/admin/resource.h"
 #include "tools/admin/text.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 namespace {
 
 using frontend::Codes;
@@ -138,4 +138,4 @@ bool AskCodes(HWND owner, CodesNeeded needed, const std::wstring& prompt, Codes*
   return false;
 }
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin

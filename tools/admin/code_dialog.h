@@ -9,7 +9,7 @@
 
 #include "tools/frontend/requests.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 
 // What the dialog asks for: the current code, a new one, or both.
 using frontend::CodesNeeded;
@@ -19,6 +19,6 @@ using frontend::CodesNeeded;
 // when cancelled, `codes` then empty.
 bool AskCodes(HWND owner, CodesNeeded needed, const std::wstring& prompt, frontend::Codes* codes);
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin
 
 #endif  // KELVANE_ADMIN_CODE_DIALOG_H

@@ -1,6 +1,6 @@
 #include "tools/admin/driver_service.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 
 DWORD StartDriverService() {
   SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
@@ -13,4 +13,4 @@ DWORD StartDriverService() {
   return error;
 }
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin

@@ -5,12 +5,12 @@
 
 #include <windows.h>
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 
 // Asks the service manager to start the service; 0, or the Windows error.
 // It needs an administrator.
 DWORD StartDriverService();
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin
 
 #endif  // KELVANE_ADMIN_DRIVER_SERVICE_H

@@ -6,7 +6,7 @@
 
 #include "tools/admin/list_columns.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 namespace {
 
 constexpr ColumnSpec kColumns[kEntryColumnCount] = {{L"Path", 520}, {L"Type", 100}};
@@ -98,4 +98,4 @@ std::vector<size_t> SelectedEntries(HWND view, const PageEntries& entries) {
   return positions;
 }
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 
 // The entries of a list as last read, and how the page shows them.
 struct PageEntries {
@@ -38,6 +38,6 @@ void FillEntryView(HWND view, const PageEntries& entries, const std::wstring& fi
 // The positions in `entries` of the selected rows.
 std::vector<size_t> SelectedEntries(HWND view, const PageEntries& entries);
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin
 
 #endif  // KELVANE_ADMIN_ENTRY_VIEW_H

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 
 void SetColumns(HWND view, const ColumnSpec* columns, size_t count, UINT dpi) {
   const bool present = Header_GetItemCount(ListView_GetHeader(view)) > 0;
@@ -22,4 +22,4 @@ void SetColumns(HWND view, const ColumnSpec* columns, size_t count, UINT dpi) {
   }
 }
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin

@@ -5,7 +5,7 @@
 #include <stddef.h>
 #include <windows.h>
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 
 struct ColumnSpec {
   const wchar_t* title;
@@ -15,6 +15,6 @@ struct ColumnSpec {
 // Adds the columns to a view that has none; sizes them again when it has.
 void SetColumns(HWND view, const ColumnSpec* columns, size_t count, UINT dpi);
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin
 
 #endif  // KELVANE_ADMIN_LIST_COLUMNS_H

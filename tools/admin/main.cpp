@@ -22,14 +22,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
                 MB_OK | MB_ICONERROR);
     return 1;
   }
-  frontend::Library library;
+  kelvane::frontend::Library library;
   std::string error;
   if (!library.Load("", &error)) {
-    MessageBoxW(nullptr, kelvane_admin::FromUtf8(error).c_str(), L"kelvane administration",
+    MessageBoxW(nullptr, kelvane::admin::FromUtf8(error).c_str(), L"kelvane administration",
                 MB_OK | MB_ICONERROR);
     return 1;
   }
-  HWND window = kelvane_admin::CreateAdminWindow(instance, {&library.api()}, show);
+  HWND window = kelvane::admin::CreateAdminWindow(instance, {&library.api()}, show);
   if (window == nullptr) {
     MessageBoxW(nullptr, L"The window cannot be created.", L"kelvane administration",
                 MB_OK | MB_ICONERROR);
@@ -37,7 +37,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   }
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (kelvane_admin::TranslateAdminMessage(window, &message)) continue;
+    if (kelvane::admin::TranslateAdminMessage(window, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

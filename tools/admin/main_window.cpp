@@ -10,7 +10,7 @@
 #include "tools/admin/text.h"
 #include "tools/frontend/listing.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"KelvaneAdminWindow";
@@ -304,4 +304,4 @@ bool TranslateAdminMessage(HWND window, MSG* message) {
          IsDialogMessageW(window, message);
 }
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin

@@ -15,7 +15,7 @@
 #include "tools/admin/entry_view.h"
 #include "tools/admin/pages.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 
 class MainWindow {
  public:
@@ -91,6 +91,6 @@ class MainWindow {
   bool closeWhenDone_ = false;
 };
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin
 
 #endif  // KELVANE_ADMIN_MAIN_WINDOW_H

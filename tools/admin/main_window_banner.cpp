@@ -5,7 +5,7 @@
 #include "tools/admin/text.h"
 #include "tools/frontend/driver_probe.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 namespace {
 
 constexpr UINT_PTR kServiceTimer = 1;
@@ -64,4 +64,4 @@ void MainWindow::ServiceTick() {
   }
 }
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin

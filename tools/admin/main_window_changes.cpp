@@ -14,7 +14,7 @@
 #include "tools/frontend/driver_probe.h"
 #include "tools/frontend/time_left.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 namespace {
 
 using frontend::Action;
@@ -199,4 +199,4 @@ void MainWindow::ShowProgress(bool busy) {
   Layout();
 }
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin

@@ -12,7 +12,7 @@
 #include "tools/admin/main_window.h"
 #include "tools/admin/resource.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 namespace {
 
 // Sizes at 96 dpi.
@@ -164,4 +164,4 @@ void MainWindow::Layout() {
   MoveWindow(entryView_, page.left, top, inner, page.bottom - top, TRUE);
 }
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin

@@ -1,6 +1,6 @@
 #include "tools/admin/pages.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 
 using frontend::ListKind;
 
@@ -15,4 +15,4 @@ const Page& PageAt(size_t index) {
   return kPages[index];
 }
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin

@@ -7,7 +7,7 @@
 
 #include "tools/frontend/requests.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 
 enum class Picker { kFiles, kPrograms, kFolders };
 
@@ -29,6 +29,6 @@ inline frontend::Request RequestOf(const Page& page, frontend::Action action) {
   return {page.list, action};
 }
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin
 
 #endif  // KELVANE_ADMIN_PAGES_H

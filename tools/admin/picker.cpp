@@ -2,7 +2,7 @@
 
 #include <shobjidl.h>
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 namespace {
 
 // Releases a COM interface pointer.
@@ -79,4 +79,4 @@ Paths DroppedPaths(HDROP drop) {
   return paths;
 }
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin

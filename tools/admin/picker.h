@@ -11,7 +11,7 @@
 
 #include "tools/admin/pages.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 
 using Paths = std::vector<std::wstring>;
 
@@ -25,6 +25,6 @@ Paths PickWithFileDialog(HWND owner, Picker kind);
 // The paths of a drop, which is released.
 Paths DroppedPaths(HDROP drop);
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin
 
 #endif  // KELVANE_ADMIN_PICKER_H

@@ -4,7 +4,7 @@
 
 #include "tools/frontend/code_page.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 namespace {
 
 // wchar_t is a UTF-16 unit on Windows.
@@ -48,4 +48,4 @@ const wchar_t* EncodeCode(std::wstring_view code, frontend::Secret* encoded) {
   return L"The code holds characters the system code page cannot hold.";
 }
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin

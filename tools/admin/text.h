@@ -9,7 +9,7 @@
 #include "tools/frontend/paths.h"
 #include "tools/frontend/secret.h"
 
-namespace kelvane_admin {
+namespace kelvane::admin {
 
 // Text from the core (UTF-8, or the code page of a list entry) for a control.
 std::wstring FromUtf8(std::string_view text);
@@ -24,6 +24,6 @@ std::wstring DescribePathCheck(frontend::PathCheck check, const frontend::PathIt
 // why it cannot be: the code page cannot hold it, or it is too long.
 const wchar_t* EncodeCode(std::wstring_view code, frontend::Secret* encoded);
 
-}  // namespace kelvane_admin
+}  // namespace kelvane::admin
 
 #endif  // KELVANE_ADMIN_TEXT_H

@@ -1,6 +1,6 @@
 #include "tools/frontend/batch.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 namespace {
 
 // The driver is stalled or gone: every further path would wait for it.
@@ -49,4 +49,4 @@ const ItemResult* FirstFailure(const BatchResult& batch) {
   return nullptr;
 }
 
-}  // namespace frontend
+}  // namespace kelvane::frontend

@@ -12,7 +12,7 @@
 #include "tools/frontend/carry.h"
 #include "tools/frontend/paths.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 
 struct ItemResult {
   const PathItem* item;
@@ -47,6 +47,6 @@ BatchResult RunBatch(const std::vector<PathItem>& items, bool keepGoing, const B
 // The first result that was not done; null when every one was.
 const ItemResult* FirstFailure(const BatchResult& batch);
 
-}  // namespace frontend
+}  // namespace kelvane::frontend
 
 #endif  // KELVANE_FRONTEND_BATCH_H

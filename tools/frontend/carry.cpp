@@ -1,6 +1,6 @@
 #include "tools/frontend/carry.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 
 Outcome Conclude(Request request, int result, Timing timing, std::string_view path,
                  const ListReader& read) {
@@ -47,4 +47,4 @@ Sent Carry(const Api& api, Request request, const std::string& path, const Codes
   return {result, Settle(outcome, request, idempotent)};
 }
 
-}  // namespace frontend
+}  // namespace kelvane::frontend

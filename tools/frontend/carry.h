@@ -13,7 +13,7 @@
 #include "tools/frontend/outcome.h"
 #include "tools/frontend/requests.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 
 using ListReader = std::function<Listing(ListKind)>;
 
@@ -38,6 +38,6 @@ struct Sent {
 Sent Carry(const Api& api, Request request, const std::string& path, const Codes& codes,
            bool idempotent);
 
-}  // namespace frontend
+}  // namespace kelvane::frontend
 
 #endif  // KELVANE_FRONTEND_CARRY_H

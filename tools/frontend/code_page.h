@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace frontend {
+namespace kelvane::frontend {
 
 enum class Encoding {
   kDone,
@@ -45,6 +45,6 @@ std::optional<std::u16string> FromCodePageToUtf16(std::string_view bytes);
 std::optional<std::u16string> Utf8ToUtf16(std::string_view text);
 std::optional<std::string> Utf16ToUtf8(std::u16string_view text);
 
-}  // namespace frontend
+}  // namespace kelvane::frontend
 
 #endif  // KELVANE_FRONTEND_CODE_PAGE_H

@@ -10,7 +10,7 @@
 #include "tools/frontend/code_page.h"
 #include "base/wipe.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 namespace {
 
 constexpr char kCodePage[] = "CP936";
@@ -160,4 +160,4 @@ std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
   return Recode(kUtf16, BytesOf(text), kUtf8, 3 * text.size());
 }
 
-}  // namespace frontend
+}  // namespace kelvane::frontend

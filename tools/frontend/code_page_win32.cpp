@@ -7,7 +7,7 @@
 #include "tools/frontend/code_page.h"
 #include "base/wipe.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
@@ -117,4 +117,4 @@ std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
   return utf8;
 }
 
-}  // namespace frontend
+}  // namespace kelvane::frontend

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace frontend {
+namespace kelvane::frontend {
 
 struct DriverProbe {
   bool absent = false;  // plainly absent: nothing serves the device
@@ -17,6 +17,6 @@ struct DriverProbe {
 
 DriverProbe ProbeDriver();
 
-}  // namespace frontend
+}  // namespace kelvane::frontend
 
 #endif  // KELVANE_FRONTEND_DRIVER_PROBE_H

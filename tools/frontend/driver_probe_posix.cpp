@@ -11,7 +11,7 @@
 
 #include "tools/frontend/driver_probe.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 namespace {
 
 std::string Root() {
@@ -62,4 +62,4 @@ DriverProbe ProbeDriver() {
   return probe;
 }
 
-}  // namespace frontend
+}  // namespace kelvane::frontend

@@ -4,7 +4,7 @@
 
 #include "tools/frontend/driver_probe.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 namespace {
 
 constexpr char kService[] = "Kelvane";
@@ -73,4 +73,4 @@ DriverProbe ProbeDriver() {
   return probe;
 }
 
-}  // namespace frontend
+}  // namespace kelvane::frontend

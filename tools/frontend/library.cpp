@@ -1,6 +1,6 @@
 #include "tools/frontend/library.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 
 Library::~Library() {
   if (handle_ != nullptr) loader::Close(handle_);
@@ -35,4 +35,4 @@ bool Library::Load(const std::string& file, std::string* error) {
 
 std::string Library::Location() const { return loader::Location(handle_); }
 
-}  // namespace frontend
+}  // namespace kelvane::frontend

@@ -18,7 +18,7 @@
   X(GetFileListSize) X(GetFileInFileList) X(FreeFileList)
 // clang-format on
 
-namespace frontend {
+namespace kelvane::frontend {
 
 // One pointer per export, named after it.
 struct Api {
@@ -64,6 +64,6 @@ void Close(void* library);
 
 }  // namespace loader
 
-}  // namespace frontend
+}  // namespace kelvane::frontend
 
 #endif  // KELVANE_FRONTEND_LIBRARY_H

@@ -7,7 +7,7 @@
 
 #include "tools/frontend/library.h"
 
-namespace frontend::loader {
+namespace kelvane::frontend::loader {
 
 const char kDefaultLibrary[] = "libkelvane.so";
 
@@ -35,4 +35,4 @@ std::string Location(void* library) {
 
 void Close(void* library) { dlclose(library); }
 
-}  // namespace frontend::loader
+}  // namespace kelvane::frontend::loader

@@ -5,7 +5,7 @@
 
 #include "tools/frontend/library.h"
 
-namespace frontend::loader {
+namespace kelvane::frontend::loader {
 
 const char kDefaultLibrary[] = "kelvane.dll";
 
@@ -34,4 +34,4 @@ std::string Location(void* library) {
 
 void Close(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
 
-}  // namespace frontend::loader
+}  // namespace kelvane::frontend::loader

@@ -5,7 +5,7 @@
 #include "tools/frontend/code_page.h"
 #include "tools/frontend/timing.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 
 Listing FetchList(const Api& api, ListKind list) {
   Timing timing = Timing::kAtOnce;
@@ -41,4 +41,4 @@ std::optional<std::vector<std::string>> ShownEntries(const Listing& listing) {
   return shown;
 }
 
-}  // namespace frontend
+}  // namespace kelvane::frontend

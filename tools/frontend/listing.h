@@ -11,7 +11,7 @@
 #include "tools/frontend/library.h"
 #include "tools/frontend/requests.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 
 struct Listing {
   // The library gave a snapshot, and the driver answered in time: a list
@@ -29,6 +29,6 @@ bool Holds(const Listing& listing, std::string_view path);
 // The entries in UTF-8; nothing when this system cannot convert.
 std::optional<std::vector<std::string>> ShownEntries(const Listing& listing);
 
-}  // namespace frontend
+}  // namespace kelvane::frontend
 
 #endif  // KELVANE_FRONTEND_LISTING_H

@@ -1,6 +1,6 @@
 #include "tools/frontend/outcome.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 namespace {
 
 constexpr char kUnrecognisedAnswer[] = "the driver's answer was not recognised";
@@ -98,4 +98,4 @@ const char* WordOf(Status status) { return kStatusTexts[static_cast<int>(status)
 
 bool IsDone(Status status) { return kStatusTexts[static_cast<int>(status)].done; }
 
-}  // namespace frontend
+}  // namespace kelvane::frontend

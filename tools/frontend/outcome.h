@@ -11,7 +11,7 @@
 #include "tools/frontend/requests.h"
 #include "tools/frontend/timing.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 
 enum class Status {  // in the order of their words in outcome.cpp
   kAdded,
@@ -66,6 +66,6 @@ const char* WordOf(Status status);
 // Whether the request's aim holds: the entry is there, or gone, or rekeyed.
 bool IsDone(Status status);
 
-}  // namespace frontend
+}  // namespace kelvane::frontend
 
 #endif  // KELVANE_FRONTEND_OUTCOME_H

@@ -2,7 +2,7 @@
 
 #include "tools/frontend/code_page.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 
 PathCheck EncodePath(std::string_view text, std::string* encoded) {
   if (text.empty()) return PathCheck::kEmpty;
@@ -45,4 +45,4 @@ std::string DescribePathCheck(PathCheck check, size_t encodedLength) {
   return "cannot be sent";
 }
 
-}  // namespace frontend
+}  // namespace kelvane::frontend

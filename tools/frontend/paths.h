@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace frontend {
+namespace kelvane::frontend {
 
 // The most bytes of a path the library sends, its NUL not counted.
 inline constexpr size_t kMaxPathBytes = 255;
@@ -33,6 +33,6 @@ PathCheck EncodePath(std::string_view text, std::string* encoded);
 // Why a path does not fit, for a message: "is 300 bytes in ...".
 std::string DescribePathCheck(PathCheck check, size_t encodedLength);
 
-}  // namespace frontend
+}  // namespace kelvane::frontend
 
 #endif  // KELVANE_FRONTEND_PATHS_H

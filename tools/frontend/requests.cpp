@@ -1,6 +1,6 @@
 #include "tools/frontend/requests.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 
 CodesNeeded CodesOf(Request request) {
   if (request.list == ListKind::kExempt) return CodesNeeded::kNone;
@@ -42,4 +42,4 @@ const ListNames& NamesOf(ListKind list) {
   return kNames[static_cast<int>(list)];
 }
 
-}  // namespace frontend
+}  // namespace kelvane::frontend

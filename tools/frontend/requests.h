@@ -7,7 +7,7 @@
 #include "tools/frontend/library.h"
 #include "tools/frontend/secret.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 
 enum class ListKind { kObject, kProcess, kExempt };
 inline constexpr ListKind kLists[] = {ListKind::kObject, ListKind::kProcess, ListKind::kExempt};
@@ -56,6 +56,6 @@ struct ListNames {
 };
 const ListNames& NamesOf(ListKind list);
 
-}  // namespace frontend
+}  // namespace kelvane::frontend
 
 #endif  // KELVANE_FRONTEND_REQUESTS_H

@@ -4,7 +4,7 @@
 
 #include "base/wipe.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 
 Secret::Secret(size_t capacity) : bytes_(new char[capacity + 1]()), capacity_(capacity) {}
 
@@ -28,4 +28,4 @@ bool Secret::operator==(const Secret& other) const {
   return size_ == other.size_ && memcmp(bytes_.get(), other.bytes_.get(), size_) == 0;
 }
 
-}  // namespace frontend
+}  // namespace kelvane::frontend

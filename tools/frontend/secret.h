@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace frontend {
+namespace kelvane::frontend {
 
 // Longest authorization code the tool reads, in bytes.
 inline constexpr size_t kMaxCodeLength = 1024;
@@ -39,6 +39,6 @@ class Secret {
   size_t size_ = 0;
 };
 
-}  // namespace frontend
+}  // namespace kelvane::frontend
 
 #endif  // KELVANE_FRONTEND_SECRET_H

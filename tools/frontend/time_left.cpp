@@ -1,6 +1,6 @@
 #include "tools/frontend/time_left.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 namespace {
 
 std::string TwoDigits(long long value) { return (value < 10 ? "0" : "") + std::to_string(value); }
@@ -23,4 +23,4 @@ std::string FormatDuration(std::chrono::seconds duration) {
   return std::to_string(seconds / 3600) + " h " + TwoDigits(seconds % 3600 / 60) + " min";
 }
 
-}  // namespace frontend
+}  // namespace kelvane::frontend

@@ -10,7 +10,7 @@
 
 #include "tools/frontend/timing.h"
 
-namespace frontend {
+namespace kelvane::frontend {
 
 // Every request takes about the settle delay; that is the guess until the
 // first one is through.
@@ -21,6 +21,6 @@ std::chrono::seconds EstimateLeft(size_t done, size_t total, Clock::duration ela
 // "5 s", "2 min 05 s", "1 h 02 min".
 std::string FormatDuration(std::chrono::seconds duration);
 
-}  // namespace frontend
+}  // namespace kelvane::frontend
 
 #endif  // KELVANE_FRONTEND_TIME_LEFT_H

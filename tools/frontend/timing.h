@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-namespace frontend {
+namespace kelvane::frontend {
 
 using Clock = std::chrono::steady_clock;
 
@@ -40,6 +40,6 @@ auto Timed(Call call, Timing* timing) {
   return result;
 }
 
-}  // namespace frontend
+}  // namespace kelvane::frontend
 
 #endif  // KELVANE_FRONTEND_TIMING_H

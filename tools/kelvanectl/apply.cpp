@@ -19,7 +19,7 @@
 #include "tools/kelvanectl/path_input.h"
 #include "tools/kelvanectl/terminal.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 namespace {
 
 using frontend::Action;
@@ -248,4 +248,4 @@ int RunApply(const Invocation& invocation, const frontend::Library& library) {
   return exit;
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

@@ -8,10 +8,10 @@
 #include "tools/frontend/library.h"
 #include "tools/kelvanectl/command_line.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 int RunApply(const Invocation& invocation, const frontend::Library& library);
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_APPLY_H

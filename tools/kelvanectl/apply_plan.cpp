@@ -4,7 +4,7 @@
 
 #include "tools/frontend/code_page.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 std::vector<PlannedEntry> Plan(const std::vector<DesiredEntry>& entries,
                                const std::vector<frontend::PathItem>& paths,
@@ -42,4 +42,4 @@ std::string PlanWords(Step step, bool dryRun) {
   return dryRun ? "drift: would be pruned" : "drift: to be pruned";
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

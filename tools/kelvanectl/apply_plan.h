@@ -10,7 +10,7 @@
 #include "tools/frontend/paths.h"
 #include "tools/kelvanectl/desired_state.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 enum class Step {
   kAdd,        // in the file, not in the list
@@ -35,6 +35,6 @@ std::vector<PlannedEntry> Plan(const std::vector<DesiredEntry>& entries,
 // "would add", "unchanged: in the list", ...
 std::string PlanWords(Step step, bool dryRun);
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_APPLY_PLAN_H

@@ -5,7 +5,7 @@
 #include "tools/kelvanectl/json.h"
 #include "tools/kelvanectl/terminal.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 using frontend::BatchResult;
 using frontend::ItemResult;
@@ -118,4 +118,4 @@ void BatchReport::Finished(const BatchResult& batch) {
   }
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

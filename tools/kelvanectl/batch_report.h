@@ -14,7 +14,7 @@
 #include "tools/frontend/batch.h"
 #include "tools/kelvanectl/progress.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 // "[2/5] /srv/data: put under control"; no count for a single path.
 std::string ItemLine(size_t index, size_t total, const frontend::ItemResult& result);
@@ -50,6 +50,6 @@ class BatchReport {
   Clock::time_point start_ = Clock::now();
 };
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_BATCH_REPORT_H

@@ -5,7 +5,7 @@
 #include "tools/frontend/code_page.h"
 #include "tools/kelvanectl/terminal.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 namespace {
 
 using frontend::CodesNeeded;
@@ -110,4 +110,4 @@ Failure ReadCodes(CodesNeeded needed, bool fromStandardInput, frontend::Codes* c
   return ReadCode(fromStandardInput, true, "new authorization code", &codes->fresh);
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

@@ -12,7 +12,7 @@
 #include "tools/frontend/secret.h"
 #include "tools/kelvanectl/exit_code.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 using frontend::Secret;
 
@@ -31,6 +31,6 @@ Failure AskCode(const std::string& what, bool fresh, Secret* code);
 // Converts `text`, UTF-8, into the code page, into `encoded`.
 Failure EncodeCode(const Secret& text, const std::string& what, Secret* encoded);
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_CODE_INPUT_H

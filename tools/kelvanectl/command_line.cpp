@@ -2,7 +2,7 @@
 
 #include "tools/kelvanectl/options.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 namespace {
 
 // Takes the option at `arguments[*index]`, and its value where it has one.
@@ -137,4 +137,4 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Invocation* inv
   return CheckOptions(*invocation, error);
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

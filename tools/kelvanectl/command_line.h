@@ -9,7 +9,7 @@
 
 #include "tools/kelvanectl/commands.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 struct Invocation {
   std::optional<Subject> command;  // none: no command, or help on a noun
@@ -33,6 +33,6 @@ struct Invocation {
 bool ParseCommandLine(const std::vector<std::string>& arguments, Invocation* invocation,
                       std::string* error);
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_COMMAND_LINE_H

@@ -1,6 +1,6 @@
 #include "tools/kelvanectl/commands.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 using frontend::Action;
 using frontend::ListKind;
@@ -139,4 +139,4 @@ frontend::CodesNeeded CodesOf(const Subject& subject) {
   return request != nullptr ? frontend::CodesOf(*request) : frontend::CodesNeeded::kNone;
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

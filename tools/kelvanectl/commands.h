@@ -14,7 +14,7 @@
 
 #include "tools/frontend/requests.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 // Commands about no single list.
 enum class Tool { kStatus, kApply, kCompletion };
@@ -55,6 +55,6 @@ inline bool ReachesDriver(const Subject& subject) { return subject != Subject(To
 // the file tells.
 frontend::CodesNeeded CodesOf(const Subject& subject);
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_COMMANDS_H

@@ -8,7 +8,7 @@
 #include "tools/kelvanectl/commands.h"
 #include "tools/kelvanectl/options.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 namespace {
 
 // The words of the completion are filled in where @NAME@ stands. Options
@@ -166,4 +166,4 @@ std::string BashCompletion() {
   return script;
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

@@ -5,12 +5,12 @@
 
 #include <string>
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 // The script "kelvanectl completion bash" prints: it defines _kelvanectl
 // and registers it for kelvanectl.
 std::string BashCompletion();
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_COMPLETION_H

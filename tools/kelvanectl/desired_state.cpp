@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 namespace {
 
 using frontend::ListKind;
@@ -100,4 +100,4 @@ Failure ReadDesiredState(const std::string& file, std::vector<DesiredEntry>* ent
   return ParseDesiredState(text, file, entries);
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

@@ -18,7 +18,7 @@
 #include "tools/frontend/requests.h"
 #include "tools/kelvanectl/exit_code.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 struct DesiredEntry {
   frontend::ListKind list;
@@ -32,6 +32,6 @@ Failure ParseDesiredState(const std::string& text, const std::string& file,
                           std::vector<DesiredEntry>* entries);
 Failure ReadDesiredState(const std::string& file, std::vector<DesiredEntry>* entries);
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_DESIRED_STATE_H

@@ -1,6 +1,6 @@
 #include "tools/kelvanectl/driver_message.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 std::string DriverMessage(const frontend::DriverProbe& probe) {
   std::string text =
@@ -9,4 +9,4 @@ std::string DriverMessage(const frontend::DriverProbe& probe) {
   return text;
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

@@ -7,12 +7,12 @@
 
 #include "tools/frontend/driver_probe.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 // "kelvanectl: looked for the driver at PLACE: FINDING" and the remedy, a
 // line each.
 std::string DriverMessage(const frontend::DriverProbe& probe);
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_DRIVER_MESSAGE_H

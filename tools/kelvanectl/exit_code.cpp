@@ -1,6 +1,6 @@
 #include "tools/kelvanectl/exit_code.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 using frontend::Status;
 
@@ -33,4 +33,4 @@ ExitCode ExitCodeOf(const frontend::BatchResult& batch) {
   return failure != nullptr ? ExitCodeOf(failure->sent.outcome.status) : kExitDone;
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

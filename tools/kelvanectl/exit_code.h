@@ -8,7 +8,7 @@
 #include "tools/frontend/batch.h"
 #include "tools/frontend/outcome.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 enum ExitCode : int {
   kExitDone = 0,           // every request was done
@@ -39,6 +39,6 @@ struct Failure {
   explicit operator bool() const { return code != kExitDone; }
 };
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_EXIT_CODE_H

@@ -7,7 +7,7 @@
 #include "tools/kelvanectl/list_report.h"
 #include "tools/kelvanectl/options.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 namespace {
 
 struct ExitHelp {
@@ -151,4 +151,4 @@ std::string HelpHint(const Invocation& invocation) {
   return "Try 'kelvanectl --help'.";
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

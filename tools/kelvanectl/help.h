@@ -7,12 +7,12 @@
 
 #include "tools/kelvanectl/command_line.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 std::string HelpText(const Invocation& invocation);
 // The line after a usage error: where to find help.
 std::string HelpHint(const Invocation& invocation);
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_HELP_H

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 using Json = nlohmann::ordered_json;
 
@@ -16,6 +16,6 @@ inline std::string Dump(const Json& json) {
   return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_JSON_H

@@ -5,7 +5,7 @@
 
 #include "tools/kelvanectl/version.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 std::string LibraryVersion(const std::string& path) {
   char resolved[PATH_MAX];
@@ -19,4 +19,4 @@ std::string LibraryVersion(const std::string& path) {
   return version;
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

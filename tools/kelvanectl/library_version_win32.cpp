@@ -6,7 +6,7 @@
 
 #include "tools/kelvanectl/version.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 std::string LibraryVersion(const std::string& path) {
   DWORD ignored = 0;
@@ -29,4 +29,4 @@ std::string LibraryVersion(const std::string& path) {
   return version;
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

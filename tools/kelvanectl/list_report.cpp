@@ -3,7 +3,7 @@
 #include "tools/kelvanectl/commands.h"
 #include "tools/kelvanectl/json.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 using frontend::ListKind;
 using frontend::NamesOf;
@@ -62,4 +62,4 @@ std::string StatusJson(const DriverStatus& status) {
   return Dump(json);
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

@@ -10,7 +10,7 @@
 
 #include "tools/frontend/requests.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 // A list as read: nothing when the driver gave none. Entries in UTF-8.
 struct ShownList {
@@ -35,6 +35,6 @@ std::string StatusJson(const DriverStatus& status);
 // Said when a list call gives no snapshot, or the driver did not answer.
 extern const char kNoListAnswer[];
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_LIST_REPORT_H

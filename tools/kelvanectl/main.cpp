@@ -9,9 +9,9 @@
 
 int main(int argc, char** argv) {
   try {
-    return kelvanectl::Run(kelvanectl::terminal::Arguments(argc, argv));
+    return kelvane::ctl::Run(kelvane::ctl::terminal::Arguments(argc, argv));
   } catch (const std::bad_alloc&) {
     fputs("kelvanectl: out of memory\n", stderr);
-    return kelvanectl::kExitOsError;
+    return kelvane::ctl::kExitOsError;
   }
 }

@@ -1,6 +1,6 @@
 #include "tools/kelvanectl/options.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 namespace {
 
 bool Always(const Subject&) { return true; }
@@ -37,4 +37,4 @@ const Option kOptions[] = {
 };
 const size_t kOptionCount = sizeof kOptions / sizeof *kOptions;
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

@@ -10,7 +10,7 @@
 #include "tools/kelvanectl/command_line.h"
 #include "tools/kelvanectl/commands.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 struct Option {
   const char* name;       // "--from"
@@ -26,6 +26,6 @@ struct Option {
 extern const Option kOptions[];
 extern const size_t kOptionCount;
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_OPTIONS_H

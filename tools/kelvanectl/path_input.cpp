@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iostream>
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 namespace {
 
 namespace fs = std::filesystem;
@@ -96,4 +96,4 @@ Failure PreparePaths(const std::vector<PathSource>& sources, bool warnMissing, b
   return failure;
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

@@ -12,7 +12,7 @@
 #include "tools/frontend/paths.h"
 #include "tools/kelvanectl/exit_code.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 // A path as read, and where it came from: "" for the command line (then
 // `position` counts the paths there from 1), "FILE:LINE" for a path file.
@@ -40,6 +40,6 @@ std::string MakeAbsolute(const std::string& text);
 Failure PreparePaths(const std::vector<PathSource>& sources, bool warnMissing, bool quiet,
                      std::vector<frontend::PathItem>* items);
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_PATH_INPUT_H

@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 namespace {
 
 constexpr size_t kBarWidth = 20;
@@ -32,4 +32,4 @@ void TransientLine::Clear() {
   drawn_ = 0;
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

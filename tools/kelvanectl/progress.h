@@ -11,7 +11,7 @@
 #include "tools/frontend/time_left.h"
 #include "tools/frontend/timing.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 using Clock = frontend::Clock;
 using frontend::EstimateLeft;
@@ -38,6 +38,6 @@ class TransientLine {
   size_t drawn_ = 0;  // the length of the line on screen
 };
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_PROGRESS_H

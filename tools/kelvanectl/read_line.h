@@ -6,7 +6,7 @@
 #include "tools/frontend/secret.h"
 #include "tools/kelvanectl/terminal.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 // `next(&byte)` gives 1 for a byte, 0 at the end of the input, -1 on an
 // error. The line end, "\n" or "\r\n", is dropped.
@@ -32,6 +32,6 @@ terminal::LineRead ReadLine(NextByte next, frontend::Secret* line) {
   return terminal::LineRead::kLine;
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_READ_LINE_H

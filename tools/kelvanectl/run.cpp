@@ -20,7 +20,7 @@
 #include "tools/kelvanectl/terminal.h"
 #include "tools/kelvanectl/version.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 namespace {
 
 using frontend::ListKind;
@@ -174,4 +174,4 @@ int Run(const std::vector<std::string>& arguments) {
   return RunStatus(invocation, library);
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

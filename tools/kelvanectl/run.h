@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 int Run(const std::vector<std::string>& arguments);
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_RUN_H

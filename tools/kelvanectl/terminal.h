@@ -11,7 +11,7 @@
 
 #include "tools/frontend/secret.h"
 
-namespace kelvanectl::terminal {
+namespace kelvane::ctl::terminal {
 
 // The command-line arguments after the program name, as UTF-8; sets the
 // console up to show UTF-8.
@@ -50,6 +50,6 @@ inline std::string InFlightText(const std::string& path) {
          " was under way: its outcome is unknown\n";
 }
 
-}  // namespace kelvanectl::terminal
+}  // namespace kelvane::ctl::terminal
 
 #endif  // KELVANECTL_TERMINAL_H

@@ -13,7 +13,7 @@
 #include "tools/kelvanectl/read_line.h"
 #include "tools/kelvanectl/terminal.h"
 
-namespace kelvanectl::terminal {
+namespace kelvane::ctl::terminal {
 namespace {
 
 // Reads one byte from `descriptor`, as ReadLine wants it.
@@ -162,4 +162,4 @@ void SetInFlight(const std::string& path) {
   inFlightSlot = slot;
 }
 
-}  // namespace kelvanectl::terminal
+}  // namespace kelvane::ctl::terminal

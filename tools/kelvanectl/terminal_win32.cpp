@@ -15,7 +15,7 @@
 #include "tools/kelvanectl/read_line.h"
 #include "tools/kelvanectl/terminal.h"
 
-namespace kelvanectl::terminal {
+namespace kelvane::ctl::terminal {
 namespace {
 
 // The console input whose echo is off, for the control handler to restore.
@@ -146,4 +146,4 @@ void SetInFlight(const std::string& path) {
   inFlight.swap(text);
 }
 
-}  // namespace kelvanectl::terminal
+}  // namespace kelvane::ctl::terminal

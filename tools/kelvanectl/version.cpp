@@ -6,7 +6,7 @@
 #include "tools/kelvanectl/exit_code.h"
 #include "tools/frontend/library.h"
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 namespace {
 
 // The library named by --library FILE or --library=FILE, or why the
@@ -64,4 +64,4 @@ int RunVersion(const std::vector<std::string>& arguments) {
   return kExitDone;
 }
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl

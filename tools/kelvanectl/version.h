@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvanectl {
+namespace kelvane::ctl {
 
 // Whether the arguments ask for the versions: "--version" before any "--".
 bool AsksVersion(const std::vector<std::string>& arguments);
@@ -18,6 +18,6 @@ int RunVersion(const std::vector<std::string>& arguments);
 // The version the library file at `path` carries, empty when it carries none.
 std::string LibraryVersion(const std::string& path);
 
-}  // namespace kelvanectl
+}  // namespace kelvane::ctl
 
 #endif  // KELVANECTL_VERSION_H

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "src/platform/posix/files.h"
-#include "wire/socket_frame.h"
+#include "standin/socket_frame.h"
 
 namespace kelvane::posix {
 namespace {

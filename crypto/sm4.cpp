@@ -4,11 +4,11 @@
 // The key and the block are secrets, so tau never indexes the S-box with
 // them: it reads all 256 entries for every word and keeps the matching ones
 // with masks. No branch and no address depends on key or data.
-#include "src/crypto/sm4.h"
+#include "crypto/sm4.h"
 
 #include "base/byte_order.h"
 #include "base/wipe.h"
-#include "src/crypto/rotate.h"
+#include "crypto/rotate.h"
 
 namespace kelvane {
 namespace {

@@ -1,12 +1,12 @@
 // MD5 as RFC 1321 defines it: little-endian words, four rounds of sixteen
 // steps per 64-byte block, padding to 56 bytes modulo 64 and a 64-bit bit
 // count.
-#include "src/crypto/md5.h"
+#include "crypto/md5.h"
 
 #include "base/byte_order.h"
 #include "base/bytes.h"
 #include "base/wipe.h"
-#include "src/crypto/rotate.h"
+#include "crypto/rotate.h"
 
 namespace kelvane {
 namespace {

@@ -7,8 +7,8 @@
 // (0 or 1), count of bytes returned (at most the output length, 0 on
 // failure), then that many output bytes. A frame that breaks these rules,
 // or asks for more than the limits below, ends the connection.
-#ifndef KELVANE_WIRE_SOCKET_FRAME_H
-#define KELVANE_WIRE_SOCKET_FRAME_H
+#ifndef KELVANE_STANDIN_SOCKET_FRAME_H
+#define KELVANE_STANDIN_SOCKET_FRAME_H
 
 #include <stdint.h>
 
@@ -71,4 +71,4 @@ inline bool DecodeResponse(const uint8_t in[kResponseHeaderLength], uint32_t out
 
 }  // namespace kelvane::frame
 
-#endif  // KELVANE_WIRE_SOCKET_FRAME_H
+#endif  // KELVANE_STANDIN_SOCKET_FRAME_H
