@@ -26,7 +26,7 @@ namespace {
 using Strings = std::vector<std::wstring>;
 using ::testing::HasSubstr;
 
-enum PageIndex { kObjectsPage, kProcessesPage, kExemptPage };
+enum PageIndex { kObjectsPage, kProcessesPage, kNoCtrlPage };
 
 class AdminWindowTest : public kelvane::testing::RunningDriverTest {
  protected:
@@ -149,7 +149,7 @@ TEST_F(AdminWindowTest, UnsendablePathsAreRefusedBeforeAnythingIsSent) {
 // rows keep their text.
 TEST_F(AdminWindowTest, FollowsTheDpiOfItsMonitor) {
   WindowDriver& window = *window_;
-  window.ShowPage(kExemptPage);
+  window.ShowPage(kNoCtrlPage);
   window.Drop({L"C:\\Data"});
   ASSERT_TRUE(window.BatchOver());
   HWND entries = window.Control(IDC_ENTRIES);
@@ -190,7 +190,7 @@ TEST_F(AdminWindowTest, StoppedDriverShowsItsBannerAndIsStarted) {
 // were. The batch is started from the keyboard: Insert, and the picker.
 TEST_F(AdminWindowTest, CancelStopsTheBatchAfterTheRequestUnderWay) {
   WindowDriver& window = *window_;
-  window.ShowPage(kExemptPage);
+  window.ShowPage(kNoCtrlPage);
   const Strings paths = {L"C:\\One", L"C:\\Two", L"C:\\Three", L"C:\\Four"};
   window.WillPick(paths);
   window.PostKey(IDC_ENTRIES, VK_INSERT);
@@ -220,14 +220,14 @@ TEST_F(AdminWindowTest, CancelStopsTheBatchAfterTheRequestUnderWay) {
 // window goes once the request under way is through.
 TEST_F(AdminWindowTest, ClosingDuringABatchEndsItFirst) {
   WindowDriver& window = *window_;
-  window.ShowPage(kExemptPage);
+  window.ShowPage(kNoCtrlPage);
   window.Drop({L"C:\\One", L"C:\\Two", L"C:\\Three"});
   ASSERT_TRUE(window.Until([&] { return !Results().empty(); }));
   PostMessageW(window.window(), WM_CLOSE, 0, 0);
   ASSERT_TRUE(window.Until([&] { return !IsWindow(window.window()); }));
 
   const frontend::Listing listing =
-      frontend::FetchList(library_.api(), frontend::ListKind::kExempt);
+      frontend::FetchList(library_.api(), frontend::ListKind::kNoCtrl);
   ASSERT_TRUE(listing.answered);
   EXPECT_GE(listing.entries.size(), 1u);
   EXPECT_LE(listing.entries.size(), 2u);

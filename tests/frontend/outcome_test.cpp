@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tools/frontend/carry.h"
+#include "tools/frontend/send_request.h"
 
 namespace kelvane::frontend {
 namespace {
@@ -59,20 +59,20 @@ const Case kResults[] = {
     Case{kProcessRemove, 2, kSent, "refused"},
     Case{kProcessRemove, 2, kStalled, "no-answer"},
     Case{kProcessRemove, 0, kAtOnce, "unreachable"},
-    Case{kExemptAdd, 1, kSent, "added"},
-    Case{kExemptAdd, 2, kSent, "exists"},
-    Case{kExemptAdd, 3, kSent, "unrecognised"},
+    Case{kNoCtrlAdd, 1, kSent, "added"},
+    Case{kNoCtrlAdd, 2, kSent, "exists"},
+    Case{kNoCtrlAdd, 3, kSent, "unrecognised"},
     // The command was sent; its answer never came, then the settle delay.
-    Case{kExemptAdd, 3, kStalled, "no-answer"},
-    Case{kExemptAdd, 0, kAtOnce, "unreachable"},
-    Case{kExemptRemove, 1, kSent, "removed"},
-    Case{kExemptRemove, 2, kSent, "refused"},
-    Case{kExemptRemove, 2, kStalled, "no-answer"},
+    Case{kNoCtrlAdd, 3, kStalled, "no-answer"},
+    Case{kNoCtrlAdd, 0, kAtOnce, "unreachable"},
+    Case{kNoCtrlRemove, 1, kSent, "removed"},
+    Case{kNoCtrlRemove, 2, kSent, "refused"},
+    Case{kNoCtrlRemove, 2, kStalled, "no-answer"},
     // A definite answer that came late is still that answer.
-    Case{kExemptAdd, 2, kStalled, "exists"},
+    Case{kNoCtrlAdd, 2, kStalled, "exists"},
     // A result the library does not document is no success.
     Case{kObjectAdd, 7, kSent, "unrecognised"},
-    Case{kExemptRemove, -1, kAtOnce, "unrecognised"},
+    Case{kNoCtrlRemove, -1, kAtOnce, "unrecognised"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Results, InterpretTest, ::testing::ValuesIn(kResults));
@@ -110,7 +110,7 @@ class ConcludeTest : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(ConcludeTest, SaysWhatTheListShows) {
   int reads = 0;
   const Outcome outcome =
-      Conclude(GetParam().request, GetParam().result, Timing::kAnswered, "/p", [&](ListKind list) {
+      InterpretResult(GetParam().request, GetParam().result, Timing::kAnswered, "/p", [&](ListKind list) {
         ++reads;
         EXPECT_EQ(list, GetParam().request.list);
         Listing listing;
@@ -146,10 +146,10 @@ const CheckCase kChecks[] = {
     CheckCase{kProcessRemove, 2, Shows::kNothing, "missing",
               "not removed: wrong authorization code, not a trusted process, or an answer not "
               "recognised; the list does not show the path as a trusted process"},
-    CheckCase{kExemptAdd, 3, Shows::kPath, "added",
+    CheckCase{kNoCtrlAdd, 3, Shows::kPath, "added",
               "not added: the driver's answer was not recognised; the list shows the path as a "
               "non-controlled directory"},
-    CheckCase{kExemptRemove, 2, Shows::kPath, "refused",
+    CheckCase{kNoCtrlRemove, 2, Shows::kPath, "refused",
               "not removed: not a non-controlled directory, or the driver's answer was not "
               "recognised; the list still shows the path as a non-controlled directory"},
 };
@@ -162,23 +162,23 @@ TEST(ConcludeTest, ReadsNoListWhenTheResultTellsOrTheDriverIsGone) {
     ++reads;
     return Listing{};
   };
-  EXPECT_EQ(Conclude(kObjectAdd, 3, Timing::kAnswered, "/p", read).status, Status::kExists);
-  EXPECT_EQ(Conclude(kObjectAdd, 0, Timing::kAtOnce, "/p", read).status, Status::kUnreachable);
-  EXPECT_EQ(Conclude(kExemptAdd, 3, Timing::kTimedOut, "/p", read).status, Status::kNoAnswer);
+  EXPECT_EQ(InterpretResult(kObjectAdd, 3, Timing::kAnswered, "/p", read).status, Status::kExists);
+  EXPECT_EQ(InterpretResult(kObjectAdd, 0, Timing::kAtOnce, "/p", read).status, Status::kUnreachable);
+  EXPECT_EQ(InterpretResult(kNoCtrlAdd, 3, Timing::kTimedOut, "/p", read).status, Status::kNoAnswer);
   // No list shows an authorization code.
-  EXPECT_EQ(Conclude(kObjectRekey, 0, Timing::kAnswered, "/p", read).status, Status::kRefused);
+  EXPECT_EQ(InterpretResult(kObjectRekey, 0, Timing::kAnswered, "/p", read).status, Status::kRefused);
   EXPECT_EQ(reads, 0);
 }
 
 TEST(SettleTest, CountsWhatIsSoAlreadyAsDoneOnlyWhenIdempotent) {
   const Outcome exists{Status::kExists, "already under control"};
   const Outcome missing{Status::kMissing, "no such controlled object"};
-  EXPECT_EQ(Settle(exists, kObjectAdd, true).status, Status::kUnchanged);
-  EXPECT_EQ(Settle(exists, kObjectAdd, true).message, "already under control");
-  EXPECT_EQ(Settle(exists, kObjectAdd, false).status, Status::kExists);
-  EXPECT_EQ(Settle(missing, kExemptRemove, true).status, Status::kUnchanged);
+  EXPECT_EQ(ApplyIdempotence(exists, kObjectAdd, true).status, Status::kUnchanged);
+  EXPECT_EQ(ApplyIdempotence(exists, kObjectAdd, true).message, "already under control");
+  EXPECT_EQ(ApplyIdempotence(exists, kObjectAdd, false).status, Status::kExists);
+  EXPECT_EQ(ApplyIdempotence(missing, kNoCtrlRemove, true).status, Status::kUnchanged);
   // A rekey of an object that is not there did not do what was asked.
-  EXPECT_EQ(Settle(missing, kObjectRekey, true).status, Status::kMissing);
+  EXPECT_EQ(ApplyIdempotence(missing, kObjectRekey, true).status, Status::kMissing);
   EXPECT_TRUE(IsDone(Status::kUnchanged));
 }
 

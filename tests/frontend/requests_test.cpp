@@ -72,8 +72,8 @@ const CallCase kCalls[] = {
     CallCase{{ListKind::kObject, Action::kRekey}, {"OnUpdate", "old", "new", "/p"}},
     CallCase{{ListKind::kProcess, Action::kAdd}, {"OnAddProcess", "new", "/p"}},
     CallCase{{ListKind::kProcess, Action::kRemove}, {"OnPaDelete", "/p", "old"}},
-    CallCase{{ListKind::kExempt, Action::kAdd}, {"OnNoCtrlAdd", "/p"}},
-    CallCase{{ListKind::kExempt, Action::kRemove}, {"OnNoCtrlDel", "/p"}},
+    CallCase{{ListKind::kNoCtrl, Action::kAdd}, {"OnNoCtrlAdd", "/p"}},
+    CallCase{{ListKind::kNoCtrl, Action::kRemove}, {"OnNoCtrlDel", "/p"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Requests, InvokeTest, ::testing::ValuesIn(kCalls));
@@ -82,7 +82,7 @@ TEST(InvokeTest, TakesTheCodesThatTheExportTakes) {
   EXPECT_EQ(CodesOf({ListKind::kObject, Action::kAdd}), CodesNeeded::kNew);
   EXPECT_EQ(CodesOf({ListKind::kProcess, Action::kRemove}), CodesNeeded::kCurrent);
   EXPECT_EQ(CodesOf({ListKind::kObject, Action::kRekey}), CodesNeeded::kCurrentAndNew);
-  EXPECT_EQ(CodesOf({ListKind::kExempt, Action::kRemove}), CodesNeeded::kNone);
+  EXPECT_EQ(CodesOf({ListKind::kNoCtrl, Action::kRemove}), CodesNeeded::kNone);
   EXPECT_FALSE(IsRequest({ListKind::kProcess, Action::kRekey}));
 }
 

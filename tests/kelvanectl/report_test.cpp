@@ -87,7 +87,7 @@ TEST(ListReportTest, ShowsEntriesOrNothingWhenTheListWasNotRead) {
   EXPECT_EQ(ListJson(frontend::ListKind::kObject, shown),
             "{\"command\":\"object list\",\"status\":\"listed\",\"message\":\"the driver "
             "answered\",\"count\":2,\"entries\":[\"C:\\\\\xE4\xB8\xAD\xE6\x96\x87\",\"/srv\"]}");
-  EXPECT_EQ(ListText(frontend::ListKind::kExempt, ShownList{true, {}}),
+  EXPECT_EQ(ListText(frontend::ListKind::kNoCtrl, ShownList{true, {}}),
             "Non-controlled directories: none\n");
 
   // Not "none": nothing is known of the list.

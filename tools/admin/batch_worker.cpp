@@ -1,6 +1,6 @@
 #include "tools/admin/batch_worker.h"
 
-#include "tools/frontend/carry.h"
+#include "tools/frontend/send_request.h"
 
 namespace kelvane::admin {
 
@@ -43,7 +43,7 @@ void BatchWorker::Run() {
   const Batch& batch = *batch_;
   // Every path gets its result: the window shows each one in words.
   const frontend::BatchSteps steps{[&](size_t index) {
-                                     return frontend::Carry(*api_, batch.request,
+                                     return frontend::SendRequest(*api_, batch.request,
                                                             batch.items[index].encoded, batch.codes,
                                                             /*idempotent=*/false);
                                    },

@@ -9,7 +9,7 @@ const Page& PageAt(size_t index) {
       {ListKind::kObject, L"Controlled objects", L"controlled objects", Picker::kFiles, true, true},
       {ListKind::kProcess, L"Trusted processes", L"trusted processes", Picker::kPrograms, false,
        false},
-      {ListKind::kExempt, L"Non-controlled directories", L"non-controlled directories",
+      {ListKind::kNoCtrl, L"Non-controlled directories", L"non-controlled directories",
        Picker::kFolders, false, false},
   };
   return kPages[index];

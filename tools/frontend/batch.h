@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "tools/frontend/carry.h"
+#include "tools/frontend/send_request.h"
 #include "tools/frontend/paths.h"
 
 namespace kelvane::frontend {

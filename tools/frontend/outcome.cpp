@@ -38,14 +38,14 @@ const OutcomeRow kOutcomeRows[] = {
      "recognised",
      Reading::kNotDone},
 
-    {kExemptAdd, 1, Status::kAdded, "added to the non-controlled directories", Reading::kDefinite},
-    {kExemptAdd, 2, Status::kExists, "already a non-controlled directory", Reading::kDefinite},
-    {kExemptAdd, 3, Status::kUnrecognised, "not added: the driver's answer was not recognised",
+    {kNoCtrlAdd, 1, Status::kAdded, "added to the non-controlled directories", Reading::kDefinite},
+    {kNoCtrlAdd, 2, Status::kExists, "already a non-controlled directory", Reading::kDefinite},
+    {kNoCtrlAdd, 3, Status::kUnrecognised, "not added: the driver's answer was not recognised",
      Reading::kUnknownAnswer},
 
-    {kExemptRemove, 1, Status::kRemoved, "removed from the non-controlled directories",
+    {kNoCtrlRemove, 1, Status::kRemoved, "removed from the non-controlled directories",
      Reading::kDefinite},
-    {kExemptRemove, 2, Status::kRefused,
+    {kNoCtrlRemove, 2, Status::kRefused,
      "not removed: not a non-controlled directory, or the driver's answer was not recognised",
      Reading::kNotDone},
 };

@@ -3,7 +3,7 @@
 namespace kelvane::frontend {
 
 CodesNeeded CodesOf(Request request) {
-  if (request.list == ListKind::kExempt) return CodesNeeded::kNone;
+  if (request.list == ListKind::kNoCtrl) return CodesNeeded::kNone;
   switch (request.action) {
     case Action::kAdd:
       return CodesNeeded::kNew;
@@ -26,7 +26,7 @@ int Call(const Api& api, Request request, const char* path, const Codes& codes) 
     case ListKind::kProcess:
       if (request.action == Action::kAdd) return api.OnAddProcess(fresh, path);
       return api.OnPaDelete(path, current);
-    case ListKind::kExempt:
+    case ListKind::kNoCtrl:
       if (request.action == Action::kAdd) return api.OnNoCtrlAdd(path);
       return api.OnNoCtrlDel(path);
   }

@@ -9,8 +9,10 @@
 
 namespace kelvane::frontend {
 
-enum class ListKind { kObject, kProcess, kExempt };
-inline constexpr ListKind kLists[] = {ListKind::kObject, ListKind::kProcess, ListKind::kExempt};
+// The driver's three lists. The third, the non-controlled directories, is
+// NoCtrl inside, as in the exports; the tools call it "exempt" to a person.
+enum class ListKind { kObject, kProcess, kNoCtrl };
+inline constexpr ListKind kLists[] = {ListKind::kObject, ListKind::kProcess, ListKind::kNoCtrl};
 
 enum class Action { kAdd, kRemove, kRekey };
 
@@ -26,8 +28,8 @@ inline constexpr Request kObjectRemove{ListKind::kObject, Action::kRemove};
 inline constexpr Request kObjectRekey{ListKind::kObject, Action::kRekey};
 inline constexpr Request kProcessAdd{ListKind::kProcess, Action::kAdd};
 inline constexpr Request kProcessRemove{ListKind::kProcess, Action::kRemove};
-inline constexpr Request kExemptAdd{ListKind::kExempt, Action::kAdd};
-inline constexpr Request kExemptRemove{ListKind::kExempt, Action::kRemove};
+inline constexpr Request kNoCtrlAdd{ListKind::kNoCtrl, Action::kAdd};
+inline constexpr Request kNoCtrlRemove{ListKind::kNoCtrl, Action::kRemove};
 
 // Only controlled objects are rekeyed.
 constexpr bool IsRequest(Request request) {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "tools/frontend/batch.h"
-#include "tools/frontend/carry.h"
+#include "tools/frontend/send_request.h"
 #include "tools/frontend/driver_probe.h"
 #include "tools/frontend/listing.h"
 #include "tools/kelvanectl/apply_plan.h"
@@ -102,12 +102,12 @@ Failure GatherCodes(const Invocation& invocation, const std::vector<DesiredEntry
 // removes it.
 frontend::Sent Prune(const frontend::Api& api, const PlannedEntry& entry, const LabelCodes& codes) {
   const frontend::Request request{entry.list, Action::kRemove};
-  if (entry.list == ListKind::kExempt) {
-    return frontend::Carry(api, request, entry.path.encoded, frontend::Codes(), false);
+  if (entry.list == ListKind::kNoCtrl) {
+    return frontend::SendRequest(api, request, entry.path.encoded, frontend::Codes(), false);
   }
   frontend::Sent sent{0, {Status::kRefused, "not pruned: no code was given to remove it with"}};
   for (const auto& [label, code] : codes) {
-    sent = frontend::Carry(api, request, entry.path.encoded, *code, true);
+    sent = frontend::SendRequest(api, request, entry.path.encoded, *code, true);
     if (IsDone(sent.outcome.status) || sent.outcome.status == Status::kUnreachable ||
         sent.outcome.status == Status::kNoAnswer) {
       return sent;
@@ -177,7 +177,7 @@ int RunApply(const Invocation& invocation, const frontend::Library& library) {
          const PlannedEntry& entry = plan[sending[index]];
          if (entry.step == Step::kPrune) return Prune(library.api(), entry, codes);
          const frontend::Codes& code = entry.label.empty() ? noCodes : *codes.at(entry.label);
-         return frontend::Carry(library.api(), {entry.list, Action::kAdd}, entry.path.encoded, code,
+         return frontend::SendRequest(library.api(), {entry.list, Action::kAdd}, entry.path.encoded, code,
                                 true);
        },
        [&](size_t index) { terminal::SetInFlight(items[index].shown); },

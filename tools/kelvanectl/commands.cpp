@@ -50,13 +50,13 @@ const CommandText kCommandTexts[] = {
     {ListKind::kProcess, "list the trusted processes",
      "Lists the trusted processes. The library also writes them into pactrl.data\n"
      "in the system directory.\n"},
-    {Request{ListKind::kExempt, Action::kAdd}, "add non-controlled directories",
+    {Request{ListKind::kNoCtrl, Action::kAdd}, "add non-controlled directories",
      "Adds each PATH to the non-controlled directories, which control leaves\n"
      "alone. No authorization code is involved.\n"},
-    {Request{ListKind::kExempt, Action::kRemove}, "remove non-controlled directories",
+    {Request{ListKind::kNoCtrl, Action::kRemove}, "remove non-controlled directories",
      "Removes each PATH from the non-controlled directories. No authorization\n"
      "code is involved.\n"},
-    {ListKind::kExempt, "list the non-controlled directories",
+    {ListKind::kNoCtrl, "list the non-controlled directories",
      "Lists the non-controlled directories. The library also writes them into\n"
      "notctrl.data in the system directory.\n"},
     {Tool::kApply, "make the lists match a file",

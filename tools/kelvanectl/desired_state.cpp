@@ -38,7 +38,7 @@ Failure TakeEntry(ListKind list, const toml::node& node, const std::string& file
   const std::string key = frontend::NamesOf(list).key;
   const toml::table* table = node.as_table();
   if (table == nullptr) return Wrong(where, key + " entries are tables: [[" + key + "]]");
-  const bool coded = list != ListKind::kExempt;
+  const bool coded = list != ListKind::kNoCtrl;
   for (const auto& [name, value] : *table) {
     if (name != "path" && !(coded && name == "code")) {
       return Wrong(where, "a " + key + " entry takes no " + std::string(name.str()));

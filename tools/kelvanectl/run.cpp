@@ -3,7 +3,7 @@
 #include <stdio.h>
 
 #include "tools/frontend/batch.h"
-#include "tools/frontend/carry.h"
+#include "tools/frontend/send_request.h"
 #include "tools/frontend/code_page.h"
 #include "tools/frontend/driver_probe.h"
 #include "tools/frontend/library.h"
@@ -75,7 +75,7 @@ int RunRequest(const Invocation& invocation, const frontend::Library& library, R
   const frontend::BatchResult batch =
       frontend::RunBatch(items, invocation.keepGoing,
                          {[&](size_t index) {
-                            return frontend::Carry(library.api(), request, items[index].encoded,
+                            return frontend::SendRequest(library.api(), request, items[index].encoded,
                                                    codes, invocation.idempotent);
                           },
                           [&](size_t index) {

@@ -1,8 +1,8 @@
-#include "tools/frontend/carry.h"
+#include "tools/frontend/send_request.h"
 
 namespace kelvane::frontend {
 
-Outcome Conclude(Request request, int result, Timing timing, std::string_view path,
+Outcome InterpretResult(Request request, int result, Timing timing, std::string_view path,
                  const ListReader& read) {
   Outcome outcome = Interpret(request, result, timing);
   const OutcomeRow* row = FindRow(request, result);
@@ -31,20 +31,20 @@ Outcome Conclude(Request request, int result, Timing timing, std::string_view pa
   return outcome;
 }
 
-Outcome Settle(Outcome outcome, Request request, bool idempotent) {
+Outcome ApplyIdempotence(Outcome outcome, Request request, bool idempotent) {
   const bool alreadySo = (request.action == Action::kAdd && outcome.status == Status::kExists) ||
                          (request.action == Action::kRemove && outcome.status == Status::kMissing);
   if (idempotent && alreadySo) outcome.status = Status::kUnchanged;
   return outcome;
 }
 
-Sent Carry(const Api& api, Request request, const std::string& path, const Codes& codes,
+Sent SendRequest(const Api& api, Request request, const std::string& path, const Codes& codes,
            bool idempotent) {
   Timing timing = Timing::kAtOnce;
   const int result = Timed([&] { return Call(api, request, path.c_str(), codes); }, &timing);
   const Outcome outcome =
-      Conclude(request, result, timing, path, [&](ListKind list) { return FetchList(api, list); });
-  return {result, Settle(outcome, request, idempotent)};
+      InterpretResult(request, result, timing, path, [&](ListKind list) { return FetchList(api, list); });
+  return {result, ApplyIdempotence(outcome, request, idempotent)};
 }
 
 }  // namespace kelvane::frontend

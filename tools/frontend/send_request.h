@@ -1,8 +1,8 @@
 // One request's course: sent through the library, timed, interpreted and,
 // where the library's result cannot tell what happened, checked against
 // the list read afterwards.
-#ifndef KELVANE_FRONTEND_CARRY_H
-#define KELVANE_FRONTEND_CARRY_H
+#ifndef KELVANE_FRONTEND_SEND_REQUEST_H
+#define KELVANE_FRONTEND_SEND_REQUEST_H
 
 #include <functional>
 #include <string>
@@ -22,22 +22,22 @@ using ListReader = std::function<Listing(ListKind)>;
 // its list with `read` and says what it shows: the path there after an
 // answer not recognised is added; a refused remove of a path the list
 // lacks is missing.
-Outcome Conclude(Request request, int result, Timing timing, std::string_view path,
+Outcome InterpretResult(Request request, int result, Timing timing, std::string_view path,
                  const ListReader& read);
 
 // With `idempotent`, an add of a path there already and a remove of a path
 // not there count as done: unchanged.
-Outcome Settle(Outcome outcome, Request request, bool idempotent);
+Outcome ApplyIdempotence(Outcome outcome, Request request, bool idempotent);
 
 struct Sent {
   int result;
   Outcome outcome;
 };
 
-// Sends `path` (in the code page) with `request`, and concludes.
-Sent Carry(const Api& api, Request request, const std::string& path, const Codes& codes,
+// Sends `path` (in the code page) with `request`, and interprets the result.
+Sent SendRequest(const Api& api, Request request, const std::string& path, const Codes& codes,
            bool idempotent);
 
 }  // namespace kelvane::frontend
 
-#endif  // KELVANE_FRONTEND_CARRY_H
+#endif  // KELVANE_FRONTEND_SEND_REQUEST_H
