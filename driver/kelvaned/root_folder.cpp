@@ -6,10 +6,10 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "driver/kelvaned/strict_modes.h"
+#include "standin/local_socket.h"
 
 namespace kelvane::daemon {
 namespace {
@@ -94,25 +94,13 @@ bool RootFolder::Prepare(std::string* error) {
 
 int RootFolder::Listen(std::string* error) {
   const std::string path = SocketPath();
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) {
-    *error = path + " is too long for a local socket (at most " +
-             std::to_string(sizeof address.sun_path - 1) + " bytes)";
-    return -1;
-  }
-  memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (listener < 0) {
-    *error = Reason("cannot create a socket");
-    return -1;
-  }
   // Under the lock, a socket left here is a dead daemon's.
   unlink(path.c_str());
-  listening_ = bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const int listener = standin::BindLocal(path, true);
+  listening_ = listener >= 0;
   if (!listening_ || chmod(path.c_str(), 0600) != 0 || listen(listener, kBacklog) != 0) {
     *error = Reason("cannot listen on " + path);
-    close(listener);
+    if (listening_) close(listener);
     return -1;
   }
   return listener;

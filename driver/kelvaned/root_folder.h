@@ -1,5 +1,5 @@
-// The daemon's root folder, the same one the posix platform reads as
-// KELVANE_ROOT: dev/ for the device socket, system32/ for the list export
+// The daemon's root folder, the one the posix platform finds
+// (standin/root.h): dev/ for the device socket, system32/ for the list export
 // files, driver.state for the lists. Folders are the owner's alone (0700),
 // a root whose folders or state another user could write is refused, and
 // one daemon at a time serves a root.
@@ -8,6 +8,8 @@
 
 #include <string>
 #include <utility>
+
+#include "standin/root.h"
 
 namespace kelvane::daemon {
 
@@ -19,7 +21,7 @@ class RootFolder {
   RootFolder& operator=(const RootFolder&) = delete;
 
   std::string StatePath() const { return root_ + "/driver.state"; }
-  std::string SocketPath() const { return root_ + "/dev/Kelvane"; }
+  std::string SocketPath() const { return standin::DevicePath(root_, "Kelvane"); }
 
   // Creates the folders that are missing, checks the owner and modes of
   // the folders and the state, and takes the root's lock. False, with the

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,22 +12,12 @@
 #include <iterator>
 #include <sstream>
 
+#include "standin/local_socket.h"
+
 namespace kelvane::testing {
 
 int RawConnect(const std::string& path, bool blocking) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  const int client =
-      socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (blocking ? 0 : SOCK_NONBLOCK), 0);
-  if (client < 0) return -1;
-  const timeval bound{2, 0};
-  if (setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound) != 0 ||
-      connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    close(client);
-    return -1;
-  }
-  return client;
+  return standin::ConnectLocal(path, blocking ? 2000 : 0);
 }
 
 bool ClosedByPeer(int socket, int boundSeconds) {

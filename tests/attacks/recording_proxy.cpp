@@ -4,24 +4,20 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
 
-#include "tests/attacks/attack_test.h"
+#include "standin/local_socket.h"
 #include "standin/socket_frame.h"
+#include "tests/attacks/attack_test.h"
 
 namespace kelvane::testing {
 namespace {
 
 int Listen(const std::filesystem::path& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  EXPECT_GE(listener, 0);
-  EXPECT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const int listener = standin::BindLocal(path, false);
+  EXPECT_GE(listener, 0) << path;
   EXPECT_EQ(listen(listener, 4), 0);
   return listener;
 }

@@ -10,10 +10,11 @@
 
 namespace kelvane::testing {
 
-DaemonTest::DaemonTest() {
+DaemonTest::DaemonTest(const std::filesystem::path& below) {
   char name[] = "/tmp/kelvane-e2e-XXXXXX";
   folder_ = mkdtemp(name);
-  root_ = folder_ / "root";
+  root_ = folder_ / below;
+  std::filesystem::create_directories(root_.parent_path());
   log_ = folder_ / "kelvaned.log";
   setenv("KELVANE_ROOT", root_.c_str(), 1);
 }

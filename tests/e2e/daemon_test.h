@@ -15,7 +15,8 @@ namespace kelvane::testing {
 
 class DaemonTest : public ::testing::Test {
  protected:
-  DaemonTest();
+  // The root is `below` in the temporary folder; its parents are made.
+  explicit DaemonTest(const std::filesystem::path& below = "root");
   ~DaemonTest() override;
 
   // Starts kelvaned on the root, with the options given, and waits until it

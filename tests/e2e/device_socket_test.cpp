@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +15,9 @@
 #include <vector>
 
 #include "src/platform/posix/files.h"
-#include "wire/control_codes.h"
+#include "standin/local_socket.h"
 #include "standin/socket_frame.h"
+#include "wire/control_codes.h"
 
 namespace kelvane {
 namespace {
@@ -159,11 +159,8 @@ pid_t ListenAs(uid_t uid, const std::string& path, const int ready[2], const int
   if (child != 0) return child;
   close(ready[0]);
   close(release[1]);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-  if (setuid(uid) != 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) ||
+  int listener = -1;
+  if (setuid(uid) != 0 || (listener = standin::BindLocal(path, false)) < 0 ||
       listen(listener, 4) != 0) {
     _exit(1);
   }

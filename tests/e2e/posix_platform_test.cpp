@@ -21,38 +21,20 @@
 #include "src/platform/platform.h"
 #include "src/platform/posix/device_socket.h"
 #include "src/platform/posix/files.h"
+#include "standin/local_socket.h"
+#include "tests/support/saved_variable.h"
 
 namespace kelvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::DatabaseHome;
+using testing::SavedVariable;
 
 // Creation dispositions the platform does not know.
 constexpr DWORD kCreateNew = 1;
 constexpr DWORD kOpenAlways = 4;
 constexpr DWORD kTruncateExisting = 5;
-
-// Restores an environment variable when it goes out of scope.
-class SavedVariable {
- public:
-  explicit SavedVariable(const char* name) : name_(name) {
-    const char* value = getenv(name);
-    if (value != nullptr) value_ = value;
-  }
-  ~SavedVariable() {
-    if (value_) {
-      setenv(name_, value_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  SavedVariable(const SavedVariable&) = delete;
-  SavedVariable& operator=(const SavedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> value_;
-};
 
 // A root folder of its own, with dev/ in it, named by KELVANE_ROOT.
 class PosixPlatformTest : public ::testing::Test {
@@ -71,15 +53,9 @@ class PosixPlatformTest : public ::testing::Test {
 
   // A socket that listens at `path` in the root folder.
   void Listen(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string full = root_ + "/" + path;
-    ASSERT_LT(full.size(), sizeof address.sun_path);
-    std::memcpy(address.sun_path, full.c_str(), full.size() + 1);
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(socket, 0);
+    const int socket = standin::BindLocal(root_ + "/" + path, false);
+    ASSERT_GE(socket, 0) << path;
     listening_.push_back(socket);
-    ASSERT_EQ(bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(listen(socket, 4), 0);
   }
 
@@ -146,8 +122,8 @@ TEST_F(PosixPlatformTest, TheSystemDirectoryIsMeasuredAsWindowsMeasuresIt) {
   EXPECT_EQ(buffer, expected + '\0');
 }
 
-// Without a root the home folder holds it, and without a home the
-// current folder.
+// Without a root the home folder holds it, and without HOME the home
+// folder of the user database.
 TEST_F(PosixPlatformTest, WithoutARootTheHomeFolderHoldsIt) {
   struct Case {
     const char* root;  // null: unset
@@ -156,7 +132,7 @@ TEST_F(PosixPlatformTest, WithoutARootTheHomeFolderHoldsIt) {
   };
   for (const Case& c : {Case{nullptr, root_.c_str(), root_ + "/.kelvane/system32"},
                         Case{"", root_.c_str(), root_ + "/.kelvane/system32"},
-                        Case{nullptr, nullptr, "./.kelvane/system32"}}) {
+                        Case{nullptr, nullptr, DatabaseHome() + "/.kelvane/system32"}}) {
     c.root != nullptr ? setenv("KELVANE_ROOT", c.root, 1) : unsetenv("KELVANE_ROOT");
     c.home != nullptr ? setenv("HOME", c.home, 1) : unsetenv("HOME");
     char buffer[MAX_PATH];

@@ -2,26 +2,22 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 
+#include "standin/local_socket.h"
 #include "tests/support/eventually.h"
 
 namespace kelvane::testing {
 namespace {
 
 bool Serves(const std::string& socketPath) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-  const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const bool connected =
-      connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const int client = standin::ConnectLocal(socketPath, standin::kDeviceTimeoutMs);
+  if (client < 0) return false;
   close(client);
-  return connected;
+  return true;
 }
 
 int ExitStatus(int status) {

@@ -5,14 +5,13 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
-#include <sys/time.h>
-#include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
 
 #include "src/platform/posix/files.h"
+#include "standin/local_socket.h"
 #include "standin/socket_frame.h"
 
 namespace kelvane::posix {
@@ -74,7 +73,7 @@ struct Payload {
 // One frame each way; false when the exchange broke down on the way.
 bool Exchange(int socket, const frame::Request& request, const void* in, void* out,
               frame::Response* response) {
-  const int64_t deadline = NowMs() + kDeviceTimeoutMs;
+  const int64_t deadline = NowMs() + standin::kDeviceTimeoutMs;
   uint8_t header[frame::kRequestHeaderLength];
   frame::EncodeRequest(request, header);
   if (!SendAll(socket, header, sizeof header, deadline) ||
@@ -108,17 +107,9 @@ bool PeerIsTrusted(int socket) {
 }  // namespace
 
 HANDLE ConnectDevice(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return INVALID_HANDLE_VALUE;
-  memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int socket = standin::ConnectLocal(path, standin::kDeviceTimeoutMs);
   if (socket < 0) return INVALID_HANDLE_VALUE;
-  // Bounds the connect too, when the driver's backlog is full.
-  const timeval timeout{kDeviceTimeoutMs / 1000, (kDeviceTimeoutMs % 1000) * 1000};
-  if (setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0 ||
-      connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      !PeerIsTrusted(socket)) {
+  if (!PeerIsTrusted(socket)) {
     close(socket);
     return INVALID_HANDLE_VALUE;
   }

@@ -1,6 +1,6 @@
 // Devices of the stand-in platform: a device is a local socket served by a
 // stand-in driver, and one DeviceIoControl is one frame each way
-// (platform/posix/device_frame.h). A handle is a descriptor plus one, as
+// (standin/socket_frame.h). A handle is a descriptor plus one, as
 // for files.
 #ifndef KELVANE_PLATFORM_POSIX_DEVICE_SOCKET_H
 #define KELVANE_PLATFORM_POSIX_DEVICE_SOCKET_H
@@ -11,12 +11,9 @@
 
 namespace kelvane::posix {
 
-// Every exchange, and the connect, ends within this time: a driver that
-// died or stalls fails the request and never hangs the caller.
-inline constexpr int kDeviceTimeoutMs = 5000;
-
-// Connects to the socket at `path`; INVALID_HANDLE_VALUE when nothing
-// listens there.
+// Connects to the socket at `path`, a path of any length, within
+// standin::kDeviceTimeoutMs; INVALID_HANDLE_VALUE when nothing listens
+// there, or another user's process does.
 HANDLE ConnectDevice(const std::string& path);
 
 // One request and its answer. The output buffer is written only when the

@@ -1,8 +1,6 @@
-// The stand-in for Windows on Linux, the way a Wine prefix stands in for
-// it: one root folder holds dev/, the device namespace, and system32/, the
-// system directory. The root is $KELVANE_ROOT, or $HOME/.kelvane when that
-// is not set. The device \\.\NAME is the local socket dev/NAME, served by
-// a stand-in driver (kelvaned).
+// The stand-in for Windows on Linux, in the root folder of standin/root.h:
+// the device \\.\NAME is its local socket dev/NAME, served by a stand-in
+// driver (kelvaned), and system32/ is the system directory.
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -13,27 +11,23 @@
 #include "src/platform/platform.h"
 #include "src/platform/posix/device_socket.h"
 #include "src/platform/posix/files.h"
+#include "standin/root.h"
 
 namespace {
 
 constexpr char kDevicePrefix[] = "\\\\.\\";
 
-std::string Root() {
-  const char* root = getenv("KELVANE_ROOT");
-  if (root != nullptr && root[0] != '\0') return root;
-  const char* home = getenv("HOME");
-  return std::string(home != nullptr ? home : ".") + "/.kelvane";
-}
-
 bool IsDeviceName(const char* name) {
   return strncmp(name, kDevicePrefix, sizeof kDevicePrefix - 1) == 0;
 }
 
-// dev/NAME for \\.\NAME; empty for a name that would leave dev/.
+// dev/NAME for \\.\NAME; empty for a name that would leave dev/, or
+// without a root.
 std::string DeviceSocketPath(const char* name) {
   const std::string device(name + sizeof kDevicePrefix - 1);
-  if (device.find_first_of("/\\") != std::string::npos) return "";
-  return Root() + "/dev/" + device;
+  const std::string root = kelvane::standin::Root();
+  if (device.find_first_of("/\\") != std::string::npos || root.empty()) return "";
+  return kelvane::standin::DevicePath(root, device);
 }
 
 // A heap handle that names the C library's allocator.
@@ -72,7 +66,9 @@ void Sleep(DWORD milliseconds) {
 }
 
 UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
-  const std::string directory = Root() + "/system32";
+  const std::string root = standin::Root();
+  if (root.empty()) return 0;  // no system directory without a home
+  const std::string directory = root + "/system32";
   const UINT length = static_cast<UINT>(directory.size());
   if (buffer == nullptr || size <= length) return length + 1;
   memcpy(buffer, directory.c_str(), length + 1);
