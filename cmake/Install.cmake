@@ -12,8 +12,9 @@ install(TARGETS kelvane EXPORT kelvane-targets
   INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 install(FILES include/kelvane.h DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 install(EXPORT kelvane-targets NAMESPACE kelvane:: DESTINATION "${KELVANE_CMAKE_DIR}")
+set(KELVANE_MSVC_IMPORT "${CMAKE_INSTALL_LIBDIR}/kelvane.lib")
 configure_package_config_file(cmake/kelvane-config.cmake.in kelvane-config.cmake
-  INSTALL_DESTINATION "${KELVANE_CMAKE_DIR}")
+  INSTALL_DESTINATION "${KELVANE_CMAKE_DIR}" PATH_VARS KELVANE_MSVC_IMPORT)
 write_basic_package_version_file(kelvane-config-version.cmake COMPATIBILITY SameMajorVersion)
 install(FILES "${PROJECT_BINARY_DIR}/kelvane-config.cmake" "${PROJECT_BINARY_DIR}/kelvane-config-version.cmake"
   DESTINATION "${KELVANE_CMAKE_DIR}")

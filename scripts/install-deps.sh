@@ -16,7 +16,7 @@ if [ "${1:-}" != build ]; then
     g++-mingw-w64-i686 mingw-w64-i686-dev llvm
     python3-cryptography
     g++-s390x-linux-gnu qemu-user
-    clang libclang-rt-14-dev gcovr
+    clang libclang-rt-14-dev gcovr clang-tools-14 lld
     mono-mcs mono-runtime
     pandoc man-db ansible-core
     xvfb xauth imagemagick
