@@ -65,6 +65,11 @@ const Case kResults[] = {
     // The command was sent; its answer never came, then the settle delay.
     Case{kNoCtrlAdd, 3, kStalled, "no-answer"},
     Case{kNoCtrlAdd, 0, kAtOnce, "unreachable"},
+    // The device did not open within the timeout: a stalled driver's
+    // backlog is full. Exempt requests have no row for 0.
+    Case{kNoCtrlAdd, 0, kStalled, "no-answer"},
+    Case{kNoCtrlRemove, 0, kStalled, "no-answer"},
+    Case{kNoCtrlAdd, 0, kSent, "unrecognised"},
     Case{kNoCtrlRemove, 1, kSent, "removed"},
     Case{kNoCtrlRemove, 2, kSent, "refused"},
     Case{kNoCtrlRemove, 2, kStalled, "no-answer"},

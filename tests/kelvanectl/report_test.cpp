@@ -1,10 +1,12 @@
 // What the tool shows: a batch's lines, summary and JSON, the progress
-// bar's estimate, and the lists and status as text and JSON.
+// bar's estimate, the lists and status as text and JSON, and a stop
+// before a command ran.
 #include <gtest/gtest.h>
 
 #include "tests/frontend/scripted_batch.h"
 #include "tools/kelvanectl/batch_report.h"
 #include "tools/kelvanectl/exit_code.h"
+#include "tools/kelvanectl/failure_report.h"
 #include "tools/kelvanectl/list_report.h"
 #include "tools/kelvanectl/progress.h"
 
@@ -104,23 +106,49 @@ TEST(ListReportTest, EscapesWhatJsonCannotHoldAsItIs) {
             std::string::npos);
 }
 
-TEST(StatusTest, GivesCountsOnlyWhenTheDriverAnswered) {
+TEST(StatusTest, TellsEachStateByItsWordAndGivesCountsOnlyWhenServing) {
   DriverStatus status;
   status.library = "/lib/libkelvane.so";
-  EXPECT_EQ(StatusJson(status),
-            "{\"command\":\"status\",\"status\":\"unreachable\",\"message\":\"" +
-                std::string(kNoListAnswer) +
-                "\",\"library\":\"/lib/libkelvane.so\",\"counts\":null}");
-  status.answered = true;
-  status.counts[0] = 3;
+  status.counts[0] = 3;  // read before a later list gave no answer: not shown
+  const struct {
+    DriverState state;
+    const char* word;
+    std::string message;
+    ExitCode exit;
+  } kStates[] = {
+      {DriverState::kAbsent, "absent", "no driver serves the device", kExitAbsent},
+      {DriverState::kNotAnswering, "not-answering", kNoListAnswer, kExitUnreachable},
+  };
+  for (const auto& state : kStates) {
+    status.state = state.state;
+    EXPECT_EQ(StatusText(status), std::string(state.word) + ": " + state.message +
+                                      "\nLibrary: /lib/libkelvane.so\n");
+    EXPECT_EQ(StatusJson(status), "{\"command\":\"status\",\"status\":\"" +
+                                      std::string(state.word) + "\",\"message\":\"" +
+                                      state.message +
+                                      "\",\"library\":\"/lib/libkelvane.so\",\"counts\":null}");
+    EXPECT_EQ(ExitCodeOf(state.state), state.exit);
+  }
+  status.state = DriverState::kServing;
   status.counts[2] = 1;
   EXPECT_EQ(StatusText(status),
-            "The driver answers.\n  Controlled objects: 3\n  Trusted processes: 0\n"
+            "serving: the driver answered\n  Controlled objects: 3\n  Trusted processes: 0\n"
             "  Non-controlled directories: 1\nLibrary: /lib/libkelvane.so\n");
   EXPECT_EQ(StatusJson(status),
-            "{\"command\":\"status\",\"status\":\"answering\",\"message\":\"the driver "
+            "{\"command\":\"status\",\"status\":\"serving\",\"message\":\"the driver "
             "answered\",\"library\":\"/lib/libkelvane.so\",\"counts\":{\"object\":3,\"process\":"
             "0,\"exempt\":1}}");
+  EXPECT_EQ(ExitCodeOf(status.state), kExitDone);
+}
+
+TEST(FailureReportTest, NamesTheCommandTheStopAndTheExitCode) {
+  Invocation invocation;
+  EXPECT_EQ(FailureJson(invocation, {kExitUsage, "no command given"}),
+            "{\"command\":null,\"status\":\"usage\",\"message\":\"no command given\",\"exit\":64}");
+  invocation.command = frontend::Request{frontend::ListKind::kObject, frontend::Action::kAdd};
+  EXPECT_EQ(FailureJson(invocation, {kExitUnreachable, "nothing was sent"}),
+            "{\"command\":\"object add\",\"status\":\"unreachable\",\"message\":\"nothing was "
+            "sent\",\"exit\":69}");
 }
 
 }  // namespace

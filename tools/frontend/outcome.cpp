@@ -65,13 +65,13 @@ const OutcomeRow* FindRow(Request request, int result) {
 Outcome Interpret(Request request, int result, Timing timing) {
   if (result == 0 && timing == Timing::kAtOnce) return {Status::kUnreachable, kNotSentMessage};
   const OutcomeRow* row = FindRow(request, result);
+  // A driver that stalls leaves the library with no answer to read: its
+  // result then is the one for an answer it does not know, or 0 when the
+  // device did not even open within the timeout (its backlog was full).
+  const bool unclear = row != nullptr ? row->reading != Reading::kDefinite : result == 0;
+  if (unclear && timing == Timing::kTimedOut) return {Status::kNoAnswer, kNoAnswerMessage};
   if (row == nullptr) {
     return {Status::kUnrecognised, "the library gave a result it does not document"};
-  }
-  // A driver that stalls leaves the library with no answer to read: its
-  // result then is the one for an answer it does not know.
-  if (row->reading != Reading::kDefinite && timing == Timing::kTimedOut) {
-    return {Status::kNoAnswer, kNoAnswerMessage};
   }
   return {row->status, row->message};
 }

@@ -10,17 +10,13 @@
 #include "tools/kelvanectl/apply_send.h"
 #include "tools/kelvanectl/desired_state.h"
 #include "tools/kelvanectl/driver_message.h"
+#include "tools/kelvanectl/failure_report.h"
 #include "tools/kelvanectl/path_input.h"
 
 namespace kelvane::ctl {
 namespace {
 
 using frontend::ListKind;
-
-int Fail(const Failure& failure) {
-  fprintf(stderr, "kelvanectl: %s\n", failure.message.c_str());
-  return failure.code;
-}
 
 // The entries of `file`, with their paths checked and converted.
 Failure ReadPolicy(const Invocation& invocation, const std::string& file,
@@ -55,14 +51,14 @@ int RunApply(const Invocation& invocation, const frontend::Library& library) {
   const std::string& file = invocation.paths[0];
   std::vector<DesiredEntry> entries;
   std::vector<frontend::PathItem> paths;
-  if (Failure failure = ReadPolicy(invocation, file, &entries, &paths)) return Fail(failure);
+  if (Failure failure = ReadPolicy(invocation, file, &entries, &paths)) return ReportFailure(invocation, failure);
   frontend::Listing lists[3];
-  if (Failure failure = ReadLists(lists, library.api())) return Fail(failure);
+  if (Failure failure = ReadLists(lists, library.api())) return ReportFailure(invocation, failure);
   const std::vector<PlannedEntry> plan = Plan(entries, paths, lists, invocation.prune);
 
   LabelCodes codes;
   if (!invocation.dryRun) {
-    if (Failure failure = GatherCodes(invocation, entries, plan, &codes)) return Fail(failure);
+    if (Failure failure = GatherCodes(invocation, entries, plan, &codes)) return ReportFailure(invocation, failure);
   }
   SentPlan sent;
   SendPlan(invocation, library.api(), plan, codes, &sent);

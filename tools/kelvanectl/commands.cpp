@@ -67,9 +67,12 @@ const CommandText kCommandTexts[] = {
      "--prune removes them. --dry-run prints the plan and sends nothing.\n"
      "Codes are given per label: with --code-stdin as lines LABEL=CODE, else\n"
      "asked once per label on the terminal.\n"},
-    {Tool::kStatus, "tell whether the driver answers",
-     "Asks the driver for its three lists and tells whether it answered, with\n"
-     "the number of entries in each and the library that was loaded.\n"},
+    {Tool::kStatus, "tell whether the driver is serving",
+     "Asks the driver for its three lists and tells its state in one word, as\n"
+     "systemctl is-active does: serving (it gave the lists, whose sizes follow),\n"
+     "absent (nothing serves the device) or not-answering (something serves it,\n"
+     "and gave no list within the device timeout), then the library that was\n"
+     "loaded.\n"},
     {Tool::kCompletion, "print the bash completion script",
      "Prints the bash completion of kelvanectl: its commands, options and paths.\n"
      "The script is made from the tool's own tables, so it always matches the\n"

@@ -33,4 +33,16 @@ ExitCode ExitCodeOf(const frontend::BatchResult& batch) {
   return failure != nullptr ? ExitCodeOf(failure->sent.outcome.status) : kExitDone;
 }
 
+ExitCode ExitCodeOf(DriverState state) {
+  switch (state) {
+    case DriverState::kServing:
+      return kExitDone;
+    case DriverState::kAbsent:
+      return kExitAbsent;
+    case DriverState::kNotAnswering:
+      break;
+  }
+  return kExitUnreachable;
+}
+
 }  // namespace kelvane::ctl

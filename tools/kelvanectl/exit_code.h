@@ -7,6 +7,7 @@
 
 #include "tools/frontend/batch.h"
 #include "tools/frontend/outcome.h"
+#include "tools/kelvanectl/list_report.h"
 
 namespace kelvane::ctl {
 
@@ -15,6 +16,7 @@ enum ExitCode : int {
   kExitRefused = 1,        // the driver refused, or its answer was not recognised
   kExitExists = 2,         // the entry is in the list already
   kExitMissing = 3,        // no such entry
+  kExitAbsent = 3,         // status: no driver serves the device (systemctl is-active's 3)
   kExitWrongCode = 4,      // wrong authorization code
   kExitUsage = 64,         // EX_USAGE: the command line is wrong
   kExitData = 65,          // EX_DATAERR: a path or code that cannot be sent
@@ -30,6 +32,9 @@ ExitCode ExitCodeOf(frontend::Status status);
 // 130 when interrupted, else the exit code of the first path that was not
 // done, else 0.
 ExitCode ExitCodeOf(const frontend::BatchResult& batch);
+
+// status: 0 serving, 3 absent, 69 not answering.
+ExitCode ExitCodeOf(DriverState state);
 
 // Why a step stopped the command, or nothing when it went well.
 struct Failure {

@@ -19,7 +19,7 @@ const ExitHelp kExitCodes[] = {
     {kExitDone, "done: every request succeeded, or the list was read"},
     {kExitRefused, "refused by the driver, or its answer was not recognised"},
     {kExitExists, "the entry is in the list already"},
-    {kExitMissing, "no such entry"},
+    {kExitMissing, "no such entry; for status, the driver is absent"},
     {kExitWrongCode, "wrong authorization code"},
     {kExitUsage, "the command line is wrong"},
     {kExitData, "a path or code that cannot be sent, or new codes that differ: nothing sent"},
@@ -88,6 +88,12 @@ std::string CommandHelp(const Subject& command) {
         "Where the result cannot tell what happened, the list is read afterwards\n"
         "and the result says what it shows; with --idempotent an entry there\n"
         "already (add) or not there (remove) is done, status unchanged.\n";
+  } else if (command == Subject(Tool::kStatus)) {
+    text += "\nStates, with their exit codes:\n";
+    for (DriverState state :
+         {DriverState::kServing, DriverState::kAbsent, DriverState::kNotAnswering}) {
+      text += Numbered(ExitCodeOf(state), WordOf(state));
+    }
   } else if (ReachesDriver(command)) {
     text += "\nResults, with their exit codes:\n";
     text += Numbered(kExitDone, "the driver answered");

@@ -34,27 +34,46 @@ std::string ListJson(ListKind list, const ShownList& shown) {
   return Dump(json);
 }
 
+namespace {
+
+struct StateText {
+  const char* word;
+  const char* message;
+};
+
+// By DriverState.
+constexpr StateText kStateTexts[] = {
+    {"serving", "the driver answered"},
+    {"not-answering", kNoListAnswer},
+    {"absent", "no driver serves the device"},
+};
+
+const StateText& TextOf(DriverState state) { return kStateTexts[static_cast<int>(state)]; }
+
+}  // namespace
+
+const char* WordOf(DriverState state) { return TextOf(state).word; }
+
 std::string StatusText(const DriverStatus& status) {
-  std::string text;
-  if (status.answered) {
-    text = "The driver answers.\n";
+  const StateText& state = TextOf(status.state);
+  std::string text = std::string(state.word) + ": " + state.message + "\n";
+  if (status.state == DriverState::kServing) {
     for (ListKind list : frontend::kLists) {
       text += "  " + std::string(NamesOf(list).title) + ": " +
               std::to_string(status.counts[static_cast<int>(list)]) + "\n";
     }
-  } else {
-    text = "The driver does not answer: " + std::string(kNoListAnswer) + ".\n";
   }
   return text + "Library: " + status.library + "\n";
 }
 
 std::string StatusJson(const DriverStatus& status) {
+  const StateText& state = TextOf(status.state);
   Json json = {{"command", "status"},
-               {"status", status.answered ? "answering" : "unreachable"},
-               {"message", status.answered ? "the driver answered" : kNoListAnswer},
+               {"status", state.word},
+               {"message", state.message},
                {"library", status.library},
                {"counts", nullptr}};
-  if (status.answered) {
+  if (status.state == DriverState::kServing) {
     for (ListKind list : frontend::kLists) {
       json["counts"][NamesOf(list).key] = status.counts[static_cast<int>(list)];
     }

@@ -23,12 +23,22 @@ struct ShownList {
 std::string ListText(frontend::ListKind list, const ShownList& shown);
 std::string ListJson(frontend::ListKind list, const ShownList& shown);
 
-// "status": the three lists' sizes, when all three answered.
+// What "status" tells apart, as systemctl is-active does: each state has
+// its word and its exit code.
+enum class DriverState {
+  kServing,       // the driver gave all three lists
+  kNotAnswering,  // something serves the device, and gave no list
+  kAbsent,        // nothing serves the device
+};
+
+// "status": the state, and the three lists' sizes when it is serving.
 struct DriverStatus {
-  bool answered = false;
+  DriverState state = DriverState::kAbsent;
   size_t counts[3] = {};  // by ListKind
   std::string library;
 };
+// "serving", "not-answering", "absent".
+const char* WordOf(DriverState state);
 std::string StatusText(const DriverStatus& status);
 std::string StatusJson(const DriverStatus& status);
 

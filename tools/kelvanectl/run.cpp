@@ -14,6 +14,7 @@
 #include "tools/kelvanectl/command_line.h"
 #include "tools/kelvanectl/completion.h"
 #include "tools/kelvanectl/driver_message.h"
+#include "tools/kelvanectl/failure_report.h"
 #include "tools/kelvanectl/help.h"
 #include "tools/kelvanectl/list_report.h"
 #include "tools/kelvanectl/path_input.h"
@@ -25,11 +26,6 @@ namespace {
 
 using frontend::ListKind;
 using frontend::Request;
-
-int Fail(const Failure& failure) {
-  fprintf(stderr, "kelvanectl: %s\n", failure.message.c_str());
-  return failure.code;
-}
 
 // Says where the driver was looked for, when a request found none.
 void TellWhereTheDriverIs() { fputs(DriverMessage(frontend::ProbeDriver()).c_str(), stderr); }
@@ -63,11 +59,11 @@ int RunRequest(const Invocation& invocation, const frontend::Library& library, R
     const frontend::DriverProbe probe = frontend::ProbeDriver();
     if (probe.absent) {
       fputs(DriverMessage(probe).c_str(), stderr);
-      return Fail({kExitUnreachable, "nothing was sent"});
+      return ReportFailure(invocation, {kExitUnreachable, "nothing was sent"});
     }
   }
   frontend::Codes codes;
-  if (Failure failure = ReadCodes(needed, invocation.codeStdin, &codes)) return Fail(failure);
+  if (Failure failure = ReadCodes(needed, invocation.codeStdin, &codes)) return ReportFailure(invocation, failure);
 
   terminal::CatchInterrupt();
   BatchReport report(NameOf(request), items.size(), {invocation.json, invocation.quiet});
@@ -111,7 +107,7 @@ Failure ReadList(const frontend::Library& library, ListKind list, ShownList* sho
 
 int RunList(const Invocation& invocation, const frontend::Library& library, ListKind list) {
   ShownList shown;
-  if (Failure failure = ReadList(library, list, &shown)) return Fail(failure);
+  if (Failure failure = ReadList(library, list, &shown)) return ReportFailure(invocation, failure);
   const std::string text = invocation.json ? ListJson(list, shown) + "\n" : ListText(list, shown);
   fputs(text.c_str(), stdout);
   if (shown.answered) return kExitDone;
@@ -123,18 +119,27 @@ int RunList(const Invocation& invocation, const frontend::Library& library, List
 int RunStatus(const Invocation& invocation, const frontend::Library& library) {
   DriverStatus status;
   status.library = library.Location();
-  status.answered = true;
+  status.state = DriverState::kServing;
+  // A driver that gave no list would give no other either: each would take
+  // the device timeout again.
   for (ListKind list : frontend::kLists) {
     ShownList shown;
-    if (Failure failure = ReadList(library, list, &shown)) return Fail(failure);
-    status.answered = status.answered && shown.answered;
+    if (Failure failure = ReadList(library, list, &shown)) return ReportFailure(invocation, failure);
+    if (!shown.answered) {
+      status.state = DriverState::kNotAnswering;
+      break;
+    }
     status.counts[static_cast<int>(list)] = shown.entries.size();
+  }
+  frontend::DriverProbe probe;
+  if (status.state != DriverState::kServing) {
+    probe = frontend::ProbeDriver();
+    if (probe.absent) status.state = DriverState::kAbsent;
   }
   const std::string text = invocation.json ? StatusJson(status) + "\n" : StatusText(status);
   fputs(text.c_str(), stdout);
-  if (status.answered) return kExitDone;
-  TellWhereTheDriverIs();
-  return kExitUnreachable;
+  if (status.state != DriverState::kServing) fputs(DriverMessage(probe).c_str(), stderr);
+  return ExitCodeOf(status.state);
 }
 
 }  // namespace
@@ -144,7 +149,8 @@ int Run(const std::vector<std::string>& arguments) {
   Invocation invocation;
   std::string error;
   if (!ParseCommandLine(arguments, &invocation, &error)) {
-    fprintf(stderr, "kelvanectl: %s\n%s\n", error.c_str(), HelpHint(invocation).c_str());
+    ReportFailure(invocation, {kExitUsage, error});
+    fprintf(stderr, "%s\n", HelpHint(invocation).c_str());
     return kExitUsage;
   }
   if (invocation.help) {
@@ -162,10 +168,10 @@ int Run(const std::vector<std::string>& arguments) {
   std::vector<frontend::PathItem> items;
   const Request* request = RequestOf(command);
   if (request != nullptr) {
-    if (Failure failure = ReadPaths(invocation, *request, &items)) return Fail(failure);
+    if (Failure failure = ReadPaths(invocation, *request, &items)) return ReportFailure(invocation, failure);
   }
   frontend::Library library;
-  if (!library.Load(invocation.library, &error)) return Fail({kExitLibrary, error});
+  if (!library.Load(invocation.library, &error)) return ReportFailure(invocation, {kExitLibrary, error});
   if (request != nullptr) return RunRequest(invocation, library, *request, items);
   if (const ListKind* list = std::get_if<ListKind>(&command)) {
     return RunList(invocation, library, *list);

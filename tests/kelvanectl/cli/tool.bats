@@ -2,16 +2,16 @@
 # command line and the help.
 load kelvaned
 
-@test "status tells that the driver answers, with the size of each list" {
+@test "status tells that the driver is serving, with the size of each list" {
   run -0 kelvanectl status
-  [ "${lines[0]}" = 'The driver answers.' ]
+  [ "${lines[0]}" = 'serving: the driver answered' ]
   [ "${lines[1]}" = '  Controlled objects: 0' ]
   [ "${lines[2]}" = '  Trusted processes: 0' ]
   [ "${lines[3]}" = '  Non-controlled directories: 0' ]
   [[ "${lines[4]}" == 'Library: /'*/libkelvane.so ]]
 
   run -0 kelvanectl status --json
-  [[ "$output" == '{"command":"status","status":"answering","message":"the driver answered","library":"/'*'/libkelvane.so","counts":{"object":0,"process":0,"exempt":0}}' ]]
+  [[ "$output" == '{"command":"status","status":"serving","message":"the driver answered","library":"/'*'/libkelvane.so","counts":{"object":0,"process":0,"exempt":0}}' ]]
 }
 
 @test "where no driver answers, every command says so, where it looked and what to do" {
@@ -19,8 +19,12 @@ load kelvaned
   local looked="kelvanectl: looked for the driver at $KELVANE_ROOT/dev/Kelvane: no socket there
 kelvanectl: start the stand-in driver with: kelvaned --root $KELVANE_ROOT &"
 
-  run -69 --separate-stderr kelvanectl status --json
-  [[ "$output" == '{"command":"status","status":"unreachable","message":"no answer from the driver, or the list file could not be written into the system directory","library":"'*'","counts":null}' ]]
+  # As systemctl is-active tells inactive: its own word and exit code.
+  run -3 --separate-stderr kelvanectl status
+  [ "${lines[0]}" = 'absent: no driver serves the device' ]
+  [ "$stderr" = "$looked" ]
+  run -3 --separate-stderr kelvanectl status --json
+  [[ "$output" == '{"command":"status","status":"absent","message":"no driver serves the device","library":"'*'","counts":null}' ]]
   [ "$stderr" = "$looked" ]
 
   # No code is asked for a request that cannot go anywhere: the session
@@ -29,6 +33,12 @@ kelvanectl: start the stand-in driver with: kelvaned --root $KELVANE_ROOT &"
   [ "$output" = "$looked
 kelvanectl: nothing was sent
 echo: on" ]
+  # With --json that stop is a document too.
+  run -69 --separate-stderr kelvanectl object add --json --code-stdin / <<<"$CODE"
+  [ "$output" = '{"command":"object add","status":"unreachable","message":"nothing was sent","exit":69}' ]
+  printf '[[exempt]]\npath = "/a"\n' >"$BATS_TEST_TMPDIR/policy.toml"
+  run -69 --separate-stderr kelvanectl apply --json "$BATS_TEST_TMPDIR/policy.toml"
+  [ "$output" = '{"command":"apply","status":"unreachable","message":"nothing was sent","exit":69}' ]
 
   run -69 --separate-stderr kelvanectl --json exempt remove /a
   [ "$output" = '{"command":"exempt remove","results":[{"path":"/a","status":"unreachable","result":0,"message":"nothing sent: no answer from the driver"}],"summary":{"total":1,"processed":1,"done":0,"failed":1,"stopped":null}}' ]
@@ -95,4 +105,17 @@ $looked" ]
 
   run -0 kelvanectl process --help
   [ "${lines[0]}" = 'Usage: kelvanectl process VERB [OPTIONS] [PATH...]' ]
+}
+
+@test "with --json every exit prints a document, a stop before the command ran too" {
+  local code document line
+  while IFS='|' read -r code document line; do
+    run "-$code" --separate-stderr kelvanectl --json $line
+    [ "$output" = "$document" ]
+    [ -n "$stderr" ]
+  done <<EOF_STOPS
+64|{"command":"object add","status":"usage","message":"object add needs a PATH or --from FILE","exit":64}|object add
+66|{"command":"exempt add","status":"no-input","message":"cannot read $BATS_TEST_TMPDIR/missing.txt: No such file or directory","exit":66}|exempt add --from $BATS_TEST_TMPDIR/missing.txt
+72|{"command":"status","status":"no-library","message":"cannot load the library /nowhere/libkelvane.so: /nowhere/libkelvane.so: cannot open shared object file: No such file or directory","exit":72}|status --library /nowhere/libkelvane.so
+EOF_STOPS
 }
