@@ -3,7 +3,7 @@
 #include "base/wipe.h"
 #include "crypto/md5.h"
 #include "crypto/sm4.h"
-#include "tests/crypto/openssl_reference.h"
+#include "tests/support/openssl_reference.h"
 
 namespace kelvane::bench {
 namespace {

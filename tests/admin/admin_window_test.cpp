@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/admin/window_driver.h"
-#include "tests/wine/kernel_service.h"
+#include "tests/support/kernel_service.h"
 #include "tools/admin/resource.h"
 #include "tools/frontend/listing.h"
 

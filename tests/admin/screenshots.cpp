@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tests/admin/window_driver.h"
-#include "tests/wine/kernel_service.h"
+#include "tests/support/kernel_service.h"
 #include "tools/admin/resource.h"
 
 namespace kelvane::admin::testing {

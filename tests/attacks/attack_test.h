@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "tests/e2e/daemon_test.h"
+#include "tests/support/daemon_test.h"
 #include "tests/support/device_client.h"
 
 namespace kelvane::testing {

@@ -8,9 +8,9 @@
 
 #include "crypto/md5.h"
 #include "crypto/sm4.h"
-#include "tests/crypto/openssl_reference.h"
 #include "tests/crypto/random_bytes.h"
 #include "tests/crypto/vectors.h"
+#include "tests/support/openssl_reference.h"
 
 namespace kelvane {
 namespace {

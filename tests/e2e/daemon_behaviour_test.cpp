@@ -14,11 +14,11 @@
 
 #include "src/platform/posix/device_socket.h"
 #include "src/platform/posix/files.h"
-#include "tests/e2e/daemon_test.h"
+#include "standin/socket_frame.h"
+#include "tests/support/daemon_test.h"
 #include "tests/support/device_client.h"
 #include "wire/control_codes.h"
 #include "wire/reply_texts.h"
-#include "standin/socket_frame.h"
 
 namespace kelvane {
 namespace {

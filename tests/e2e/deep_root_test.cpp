@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/e2e/daemon_test.h"
+#include "tests/support/daemon_test.h"
 #include "tests/support/entry_life.h"
 #include "tools/frontend/driver_probe.h"
 

@@ -2,8 +2,8 @@
 // kelvaned, and the lists and codes kept across a restart of the daemon.
 #include "tests/support/entry_life.h"
 
-#include "tests/e2e/daemon_test.h"
 #include "kelvane.h"
+#include "tests/support/daemon_test.h"
 
 namespace kelvane {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kelvane.h"
-#include "tests/e2e/daemon_test.h"
+#include "tests/support/daemon_test.h"
 #include "tests/support/eventually.h"
 
 namespace kelvane {

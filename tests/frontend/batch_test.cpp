@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/frontend/scripted_batch.h"
+#include "tests/support/scripted_batch.h"
 
 namespace kelvane::frontend {
 namespace {

@@ -3,7 +3,7 @@
 // before a command ran.
 #include <gtest/gtest.h>
 
-#include "tests/frontend/scripted_batch.h"
+#include "tests/support/scripted_batch.h"
 #include "tools/kelvanectl/batch_report.h"
 #include "tools/kelvanectl/exit_code.h"
 #include "tools/kelvanectl/failure_report.h"

@@ -3,12 +3,12 @@
 // verifying every sealed request the library's builders made.
 #include <gtest/gtest.h>
 
+#include "kelvane.h"
 #include "src/channel/device.h"
 #include "tests/support/entry_life.h"
-#include "tests/unit/fake_test.h"
-#include "kelvane.h"
+#include "tests/support/fake_test.h"
 #include "tests/support/model_driver.h"
-#include "tests/unit/system_directory_test.h"
+#include "tests/support/system_directory_test.h"
 
 namespace kelvane {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "src/channel/device.h"
 #include "src/channel/reply.h"
-#include "tests/unit/fake_test.h"
+#include "tests/support/fake_test.h"
 #include "wire/reply_texts.h"
 
 namespace kelvane {

@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/unit/system_directory_test.h"
+#include "tests/support/system_directory_test.h"
 #include "wire/control_codes.h"
 #include "wire/reply_texts.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/system_directory_test.h"
+#include "tests/support/system_directory_test.h"
 
 namespace kelvane {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/system_directory_test.h"
+#include "tests/support/system_directory_test.h"
 
 namespace kelvane {
 namespace {
@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FirstWriteFails", [](FakePlatform& f) { f.FailAll(Call::kWriteFile); }, true},
         FailureCase{"AWriteHalfwayFails",
                     [](FakePlatform& f) { f.FailNthCallOf(Call::kWriteFile, 3); }, true},
-        FailureCase{"AWriteCutShortReportsSuccess",
-                    [](FakePlatform& f) { f.ShortenNthWrite(2); }, true},
+        FailureCase{"AWriteCutShortReportsSuccess", [](FakePlatform& f) { f.ShortenNthWrite(2); },
+                    true},
         FailureCase{"FlushFails", [](FakePlatform& f) { f.FailAll(Call::kFlushFileBuffers); },
                     true},
         FailureCase{"TemporaryFileCloseFails",

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/channel/device.h"
-#include "tests/unit/system_directory_test.h"
+#include "tests/support/system_directory_test.h"
 
 namespace kelvane {
 namespace {

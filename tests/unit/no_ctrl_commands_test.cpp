@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kelvane.h"
-#include "tests/unit/fake_test.h"
+#include "tests/support/fake_test.h"
 #include "wire/reply_texts.h"
 
 namespace kelvane {

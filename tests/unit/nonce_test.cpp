@@ -6,7 +6,7 @@
 #include <string>
 
 #include "src/channel/device.h"
-#include "tests/unit/fake_test.h"
+#include "tests/support/fake_test.h"
 
 namespace kelvane {
 namespace {

@@ -9,7 +9,7 @@
 #include "kelvane.h"
 #include "src/channel/nonce.h"
 #include "src/commands/sealed_records.h"
-#include "tests/unit/fake_test.h"
+#include "tests/support/fake_test.h"
 #include "transport_key.h"
 #include "wire/reply_texts.h"
 

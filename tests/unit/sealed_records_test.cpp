@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/fake_test.h"
+#include "tests/support/fake_test.h"
 #include "tests/unit/request_vectors.h"
 
 namespace kelvane {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/support/eventually.h"
-#include "tests/wine/kernel_service.h"
+#include "tests/support/kernel_service.h"
 #include "wire/control_codes.h"
 #include "wire/reply_texts.h"
 

@@ -3,7 +3,7 @@
 // export files in the real system directory, with Windows' line ends.
 #include "tests/support/entry_life.h"
 
-#include "tests/wine/kernel_service.h"
+#include "tests/support/kernel_service.h"
 
 namespace kelvane {
 namespace {

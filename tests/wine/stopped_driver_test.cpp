@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "kelvane.h"
-#include "tests/wine/kernel_service.h"
+#include "tests/support/kernel_service.h"
 #include "wire/control_codes.h"
 
 namespace kelvane {

@@ -1,4 +1,4 @@
-#include "tests/e2e/daemon_test.h"
+#include "tests/support/daemon_test.h"
 
 #include <signal.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "tests/crypto/openssl_reference.h"
+#include "tests/support/openssl_reference.h"
 
 #include <openssl/err.h>
 

@@ -1,7 +1,7 @@
 // A batch of "object add" requests whose paths get scripted results, for
 // the tests of batches and of their reports.
-#ifndef KELVANE_TESTS_FRONTEND_SCRIPTED_BATCH_H
-#define KELVANE_TESTS_FRONTEND_SCRIPTED_BATCH_H
+#ifndef KELVANE_TESTS_SUPPORT_SCRIPTED_BATCH_H
+#define KELVANE_TESTS_SUPPORT_SCRIPTED_BATCH_H
 
 #include <string>
 #include <vector>
@@ -52,4 +52,4 @@ struct ScriptedBatch {
 
 }  // namespace kelvane::frontend
 
-#endif  // KELVANE_TESTS_FRONTEND_SCRIPTED_BATCH_H
+#endif  // KELVANE_TESTS_SUPPORT_SCRIPTED_BATCH_H

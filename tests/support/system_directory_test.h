@@ -1,7 +1,7 @@
 // A fake platform whose system directory is a fresh temporary folder, with
 // helpers to script a list and to look at the export files it gives.
-#ifndef KELVANE_TESTS_UNIT_SYSTEM_DIRECTORY_TEST_H
-#define KELVANE_TESTS_UNIT_SYSTEM_DIRECTORY_TEST_H
+#ifndef KELVANE_TESTS_SUPPORT_SYSTEM_DIRECTORY_TEST_H
+#define KELVANE_TESTS_SUPPORT_SYSTEM_DIRECTORY_TEST_H
 
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "kelvane.h"
-#include "tests/unit/fake_test.h"
+#include "tests/support/fake_test.h"
 #include "wire/control_codes.h"
 
 namespace kelvane::testing {
@@ -92,4 +92,4 @@ class SystemDirectoryTest : public FakeTest {
 
 }  // namespace kelvane::testing
 
-#endif  // KELVANE_TESTS_UNIT_SYSTEM_DIRECTORY_TEST_H
+#endif  // KELVANE_TESTS_SUPPORT_SYSTEM_DIRECTORY_TEST_H

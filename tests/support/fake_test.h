@@ -1,8 +1,8 @@
 // A fixture that hands every test a fresh fake platform and checks, after
 // the test, the promises every call makes: no device left open and no heap
 // block left allocated (snapshots are released by the tests themselves).
-#ifndef KELVANE_TESTS_UNIT_FAKE_TEST_H
-#define KELVANE_TESTS_UNIT_FAKE_TEST_H
+#ifndef KELVANE_TESTS_SUPPORT_FAKE_TEST_H
+#define KELVANE_TESTS_SUPPORT_FAKE_TEST_H
 
 #include <gtest/gtest.h>
 
@@ -35,4 +35,4 @@ std::string Bytes(const char (&literal)[N]) {
 
 }  // namespace kelvane::testing
 
-#endif  // KELVANE_TESTS_UNIT_FAKE_TEST_H
+#endif  // KELVANE_TESTS_SUPPORT_FAKE_TEST_H

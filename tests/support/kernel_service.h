@@ -1,8 +1,8 @@
 // kelvane.sys as the kernel service Kelvane, driven through the service
 // control manager as `sc stop` and `sc start` drive it. Every test starts
 // from a state it sets itself: a freshly started driver has empty lists.
-#ifndef KELVANE_TESTS_WINE_KERNEL_SERVICE_H
-#define KELVANE_TESTS_WINE_KERNEL_SERVICE_H
+#ifndef KELVANE_TESTS_SUPPORT_KERNEL_SERVICE_H
+#define KELVANE_TESTS_SUPPORT_KERNEL_SERVICE_H
 
 #include <gtest/gtest.h>
 
@@ -37,4 +37,4 @@ void WriteSystemFile(const char* name, const std::string& bytes);
 
 }  // namespace kelvane::testing
 
-#endif  // KELVANE_TESTS_WINE_KERNEL_SERVICE_H
+#endif  // KELVANE_TESTS_SUPPORT_KERNEL_SERVICE_H

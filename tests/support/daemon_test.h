@@ -1,8 +1,8 @@
 // A fixture that runs a real kelvaned in a fresh temporary root and points
 // the library at it (KELVANE_ROOT), so that every call goes through
 // libkelvane.so, the posix platform's device socket and the daemon.
-#ifndef KELVANE_TESTS_E2E_DAEMON_TEST_H
-#define KELVANE_TESTS_E2E_DAEMON_TEST_H
+#ifndef KELVANE_TESTS_SUPPORT_DAEMON_TEST_H
+#define KELVANE_TESTS_SUPPORT_DAEMON_TEST_H
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
@@ -51,4 +51,4 @@ class DaemonTest : public ::testing::Test {
 
 }  // namespace kelvane::testing
 
-#endif  // KELVANE_TESTS_E2E_DAEMON_TEST_H
+#endif  // KELVANE_TESTS_SUPPORT_DAEMON_TEST_H

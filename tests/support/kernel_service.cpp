@@ -1,4 +1,4 @@
-#include "tests/wine/kernel_service.h"
+#include "tests/support/kernel_service.h"
 
 #include <windows.h>
 

@@ -2,8 +2,8 @@
 // differential tests compare with and the benchmarks measure against. The
 // algorithms are fetched once and each context is reused, the fastest way
 // EVP offers. A failure of OpenSSL ends the program with its error.
-#ifndef KELVANE_TESTS_CRYPTO_OPENSSL_REFERENCE_H
-#define KELVANE_TESTS_CRYPTO_OPENSSL_REFERENCE_H
+#ifndef KELVANE_TESTS_SUPPORT_OPENSSL_REFERENCE_H
+#define KELVANE_TESTS_SUPPORT_OPENSSL_REFERENCE_H
 
 #include <openssl/evp.h>
 #include <stddef.h>
@@ -47,4 +47,4 @@ class OpenSslSm4 {
 
 }  // namespace kelvane::testing
 
-#endif  // KELVANE_TESTS_CRYPTO_OPENSSL_REFERENCE_H
+#endif  // KELVANE_TESTS_SUPPORT_OPENSSL_REFERENCE_H
