@@ -17,6 +17,7 @@
 # file in the build tree, and in the root folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/kelvaned.bash
 
 export KELVANE_ROOT=${KELVANE_ROOT:-$HOME/.kelvane}
 build=${KELVANE_BUILD:-$PWD/build/linux}
@@ -34,8 +35,6 @@ build_tools() {
   cmake --build --preset linux -j "$((jobs < 8 ? jobs : 8))" --target kelvanectl kelvaned >/dev/null
   exec {lock}>&-
 }
-
-driver_answers() { "${kelvanectl[@]}" status >/dev/null 2>&1; }
 
 # Whether a kelvaned serves the root, answering or not: it holds the root's
 # kelvaned.lock while it runs.
@@ -59,23 +58,13 @@ start_driver() {
   exec {root_lock}>&-
 }
 
-# Starts kelvaned and waits until it answers. The driver lives on, without
+# Starts kelvaned and waits until it serves. The driver lives on, without
 # the descriptor of the root's lock.
 launch_driver() {
-  local log="$KELVANE_ROOT/kelvaned.log"
-  nohup "$build/driver/kelvaned" --root "$KELVANE_ROOT" </dev/null >/dev/null 2>>"$log" {root_lock}>&- &
-  local pid=$!
-  for _ in $(seq 50); do
-    if driver_answers; then
-      echo "Started kelvaned (pid $pid) in $KELVANE_ROOT; it keeps running: kill $pid stops it." >&2
-      return 0
-    fi
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "kelvaned does not answer in $KELVANE_ROOT; its log, $log:" >&2
-  tail -n 5 "$log" >&2
-  exit 69
+  start_kelvaned "$build/driver/kelvaned" "$KELVANE_ROOT" "$KELVANE_ROOT/kelvaned.log" \
+    {root_lock}>&- || exit 69
+  echo "Started kelvaned (pid $KELVANED_PID) in $KELVANE_ROOT; it keeps running:" \
+    "kill $KELVANED_PID stops it." >&2
 }
 
 # One step of the guided session: the command, then what it said. Codes

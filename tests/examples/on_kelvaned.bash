@@ -1,6 +1,6 @@
 # The examples against kelvaned in a root of their own, as the kelvanectl
 # tests run it (kelvanectl, $CODE, one daemon for the file).
-load ../kelvanectl/cli/kelvaned
+load ../support/kelvaned
 
 setup() { SYSTEM32="$KELVANE_ROOT/system32"; }
 

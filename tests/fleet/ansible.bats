@@ -3,10 +3,10 @@
 # with ansible-playbook against localhost and a kelvaned of this file's own,
 # twice. The codes are canaries: none may show in Ansible's output, its log
 # or its temporary folders, nor in kelvanectl's arguments or environment.
-load ../kelvanectl/cli/kelvaned
+load ../support/kelvaned
 
 setup_file() {
-  start_kelvaned
+  start_file_kelvaned
   local dir=$BATS_FILE_TMPDIR/fleet
   mkdir -p "$dir"/records "$dir"/ansible-local "$dir"/ansible-remote "$dir"/protected
   # The first yaml block of the page is the Linux playbook.

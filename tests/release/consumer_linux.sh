@@ -12,15 +12,10 @@ rm -rf "$work" && mkdir -p "$work"
 cmake --install "$build" --prefix "$install" >"$work/install.log"
 
 export KELVANE_ROOT=$work/root
-"$install/bin/kelvaned" --root "$KELVANE_ROOT" </dev/null >/dev/null 2>"$work/kelvaned.log" &
-daemon=$!
-trap 'kill $daemon' EXIT
-# Its log says when it serves; the log is read until it does (10 s at most).
-for _ in $(seq 200); do
-  grep -q serving "$work/kelvaned.log" && break
-  sleep 0.05
-done
-grep -q serving "$work/kelvaned.log" || { cat "$work/kelvaned.log"; exit 1; }
+# shellcheck source=SCRIPTDIR/../../scripts/kelvaned.bash
+source "$here/../../scripts/kelvaned.bash"
+trap '[ -z "${KELVANED_PID:-}" ] || kill "$KELVANED_PID" 2>/dev/null' EXIT
+start_kelvaned "$install/bin/kelvaned" "$KELVANE_ROOT" "$work/kelvaned.log"
 
 cmake -S "$here/consumer" -B "$work/find-package" -DCMAKE_PREFIX_PATH="$install" >"$work/configure.log"
 cmake --build "$work/find-package" >"$work/build.log"

@@ -1,6 +1,6 @@
 # kelvanectl apply: the lists made to match a TOML file, sending only what
 # is missing; a plan that sends nothing; drift, and --prune.
-load kelvaned
+load ../../support/kelvaned
 
 policy() {
   cat >"$BATS_TEST_TMPDIR/policy.toml" <<'TOML'

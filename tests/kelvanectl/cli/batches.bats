@@ -1,6 +1,6 @@
 # Batches from a file: a progress line per path, a summary, one code for
 # all; Ctrl-C after the current request; nothing sent when a path is bad.
-load kelvaned
+load ../../support/kelvaned
 
 @test "a batch adds every path under one code, with a progress line each and a summary" {
   printf '%s\n' /batch/一 /batch/二 >"$BATS_TEST_TMPDIR/paths"

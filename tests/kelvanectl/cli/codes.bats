@@ -1,6 +1,6 @@
 # Authorization codes: the no-echo prompt, --code-stdin, and where a code
 # must never show.
-load kelvaned
+load ../../support/kelvaned
 
 prompt() { python3 "$BATS_TEST_DIRNAME/pty_session.py" "$@"; }
 

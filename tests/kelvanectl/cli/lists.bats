@@ -1,5 +1,5 @@
 # kelvanectl process and exempt: add, list and remove against a real kelvaned.
-load kelvaned
+load ../../support/kelvaned
 
 @test "process add admits a program once; process remove needs its code" {
   run -0 --separate-stderr kelvanectl process add --code-stdin /usr/bin/编辑器 <<<"$CODE"

@@ -1,5 +1,5 @@
 # kelvanectl object: add, list, rekey and remove against a real kelvaned.
-load kelvaned
+load ../../support/kelvaned
 
 @test "object add puts a path under control once; object list shows it in UTF-8" {
   run -0 kelvanectl object list

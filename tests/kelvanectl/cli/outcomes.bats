@@ -1,6 +1,6 @@
 # Honest outcomes: a driver that stalls gives no answer, not an answer
 # that was not recognised; a list that could not be read shows nothing.
-load kelvaned
+load ../../support/kelvaned
 
 # Stops kelvaned and waits until the system shows it stopped.
 stall_kelvaned() {

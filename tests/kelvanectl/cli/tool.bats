@@ -1,6 +1,6 @@
 # The tool itself: status, a driver that does not answer, the library, the
 # command line and the help.
-load kelvaned
+load ../../support/kelvaned
 
 @test "status tells that the driver is serving, with the size of each list" {
   run -0 kelvanectl status

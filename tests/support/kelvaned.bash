@@ -1,4 +1,5 @@
-# Shared by the kelvanectl CLI tests. Each test file runs a kelvaned of its
+# Shared by the kelvanectl CLI tests, the examples' and the fleet's. Each
+# test file runs a kelvaned of its
 # own in a temporary root, so the files run in parallel; the tool finds it
 # through KELVANE_ROOT. $KELVANECTL, $KELVANE_LIBRARY and $KELVANED name
 # the built tool, library and daemon.
@@ -23,17 +24,19 @@ wait_until() {
   done
 }
 
-start_kelvaned() {
+# shellcheck source=SCRIPTDIR/../../scripts/kelvaned.bash
+source "${BASH_SOURCE[0]%/*}/../../scripts/kelvaned.bash"
+
+# The file's daemon, in a root of its own (bats's descriptor 3 not handed on).
+start_file_kelvaned() {
   export KELVANE_ROOT="$BATS_FILE_TMPDIR/root"
-  local log="$BATS_FILE_TMPDIR/kelvaned.log"
-  "$KELVANED" --root "$KELVANE_ROOT" </dev/null >/dev/null 2>"$log" 3>&- &
-  echo $! >"$BATS_FILE_TMPDIR/kelvaned.pid"
-  wait_until grep -q 'serving' "$log" || { cat "$log" >&2; return 1; }
+  start_kelvaned "$KELVANED" "$KELVANE_ROOT" "$BATS_FILE_TMPDIR/kelvaned.log" 3>&- || return 1
+  echo "$KELVANED_PID" >"$BATS_FILE_TMPDIR/kelvaned.pid"
 }
 
 stop_kelvaned() {
   kill "$(cat "$BATS_FILE_TMPDIR/kelvaned.pid")"
 }
 
-setup_file() { start_kelvaned; }
+setup_file() { start_file_kelvaned; }
 teardown_file() { stop_kelvaned; }

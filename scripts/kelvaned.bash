@@ -1,0 +1,28 @@
+# Starts the stand-in driver kelvaned: one way for scripts/run.sh and the
+# tests' scripts. Sourced.
+#
+#   start_kelvaned KELVANED ROOT LOG
+#
+# Runs KELVANED --root ROOT in the background, reading nothing and immune
+# to hangups, its standard error appended to LOG, and waits until the log
+# says it serves (ten seconds at most): KELVANED_PID is its process then.
+# Fails, with the end of the log on standard error, when it ended first or
+# did not serve in time. A descriptor the daemon must not inherit is closed
+# on the call: start_kelvaned ... 3>&-.
+start_kelvaned() {
+  local kelvaned=$1 root=$2 log=$3
+  # What the log held before: only a line after it tells of this start.
+  local start
+  start=$(($(stat -c %s "$log" 2>/dev/null || echo 0) + 1))
+  nohup "$kelvaned" --root "$root" </dev/null >/dev/null 2>>"$log" &
+  KELVANED_PID=$!
+  local deadline=$((SECONDS + 10))
+  until tail -c "+$start" "$log" 2>/dev/null | grep -q serving; do
+    if ! kill -0 "$KELVANED_PID" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+      echo "kelvaned does not answer in $root; its log, $log:" >&2
+      tail -n 5 "$log" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+}
