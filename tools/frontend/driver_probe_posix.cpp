@@ -13,8 +13,11 @@ namespace kelvane::frontend {
 namespace {
 
 // errno of a connect to the socket at `path`; 0 when something took it.
+// It waits for nothing: the probe runs after a request that found no
+// answer, whose wait for room in a stalled driver's backlog was the device
+// timeout already; EAGAIN tells that the backlog is full.
 int ConnectError(const std::string& path) {
-  const int socket = standin::ConnectLocal(path, standin::kDeviceTimeoutMs);
+  const int socket = standin::ConnectLocal(path, 0);
   if (socket < 0) return errno;
   close(socket);
   return 0;
@@ -43,8 +46,10 @@ DriverProbe ProbeDriver() {
     probe.finding = "something other than a socket stands there";
   } else if (const int error = ConnectError(probe.place)) {
     probe.absent = error == ECONNREFUSED;
-    probe.finding = probe.absent ? "nothing listens on the socket there"
-                                 : std::string("cannot connect there: ") + strerror(error);
+    probe.finding = probe.absent        ? "nothing listens on the socket there"
+                    : error == EAGAIN ? "a driver listens there, but takes no connections: "
+                                        "its backlog is full (it stalls, or is overloaded)"
+                                      : std::string("cannot connect there: ") + strerror(error);
   } else {
     probe.finding = "a driver takes connections there";
   }
