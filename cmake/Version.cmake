@@ -42,3 +42,27 @@ function(kelvane_library_version target)
       VERSION "${PROJECT_VERSION}" SOVERSION "${PROJECT_VERSION_MAJOR}")
   endif()
 endfunction()
+
+# kelvane_symbol_version(TARGET DEF): on Linux, each export named in DEF
+# (kelvane.def) carries the symbol version KELVANE_<major>, through a
+# version script that also keeps every other symbol local. A program linked
+# against it records the version beside each name, and the loader refuses a
+# library that lacks it.
+function(kelvane_symbol_version target def)
+  if(WIN32)
+    return()
+  endif()
+  file(STRINGS "${def}" lines)
+  list(FIND lines EXPORTS exports_at)
+  math(EXPR names_at "${exports_at} + 1")
+  list(SUBLIST lines ${names_at} -1 names)
+  list(TRANSFORM names STRIP)
+  list(FILTER names EXCLUDE REGEX "^$")
+  list(JOIN names ";\n    " globals)
+  set(script "${CMAKE_BINARY_DIR}/generated/version/${target}.map")
+  file(CONFIGURE OUTPUT "${script}" CONTENT
+    "KELVANE_${PROJECT_VERSION_MAJOR} {\n  global:\n    ${globals};\n  local:\n    *;\n};\n" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${def}")
+  target_link_options(${target} PRIVATE "-Wl,--version-script=${script}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
+endfunction()

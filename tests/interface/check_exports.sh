@@ -9,7 +9,8 @@ header=$1 def=$2 tool=$3 library=$4
 from_header=$(grep -oE 'KELVANE_CALL +[A-Za-z]+\(' "$header" | sed -E 's/KELVANE_CALL +//; s/\($//' | sort)
 from_def=$(sed -n '/^EXPORTS/,$p' "$def" | tail -n +2 | awk 'NF {print $1}' | sort)
 case $tool in
-  nm) from_library=$(nm -D --defined-only "$library" | awk '$2 ~ /^[TW]$/ {print $3}' | sort) ;;
+  # The names without their symbol versions (Name@@KELVANE_1 on Linux).
+  nm) from_library=$(nm -D --defined-only "$library" | awk '$2 ~ /^[TW]$/ {sub(/@.*/, "", $3); print $3}' | sort) ;;
   *objdump) from_library=$("$tool" -p "$library" |
       sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -oE '[A-Za-z_@0-9]+$' | grep -v Table | sort) ;;
 esac

@@ -2,7 +2,7 @@
 # The library as Linux ships a versioned one: libkelvane.so.X.Y.Z with the
 # SONAME libkelvane.so.X, which a program records and the loader looks for,
 # beside the links libkelvane.so.X (for the loader) and libkelvane.so (for
-# the linker, and for the front ends that load it by that name).
+# the linker); each export carries the symbol version KELVANE_X.
 # usage: check_soname.sh LIBRARY VERSION
 set -euo pipefail
 library=$1 version=$2
@@ -18,5 +18,9 @@ for link in "libkelvane.so.$major:libkelvane.so.$version" "libkelvane.so:libkelv
   name=${link%%:*} target=${link#*:}
   [ "$(readlink "$directory/$name")" = "$target" ] || fail "$name does not link to $target"
 done
-[ $status -eq 0 ] && echo "libkelvane.so.$version, SONAME $soname, with its links"
+unversioned=$(nm -D --defined-only "$library" | awk -v node="KELVANE_$major" \
+  '$2 ~ /^[TW]$/ && $3 !~ ("@@" node "$") {print $3}')
+[ -z "$unversioned" ] || fail "exports without the version KELVANE_$major: $unversioned"
+nm -D --defined-only "$library" | grep -q "@@KELVANE_$major\$" || fail "no export carries KELVANE_$major"
+[ $status -eq 0 ] && echo "libkelvane.so.$version, SONAME $soname, with its links, exports at KELVANE_$major"
 exit $status

@@ -29,11 +29,18 @@ cc -Wall -Wextra -Werror "$here/consumer/consumer.c" -o "$work/pkg-config-consum
   $(pkg-config --cflags --libs kelvane) -Wl,-rpath,"$(pkg-config --variable=libdir kelvane)"
 "$work/pkg-config-consumer" /consumer/by-pkg-config
 
-# Both record the library by its SONAME, and the installed tool finds it.
+# Both record the library by its SONAME and each call at its symbol
+# version, and the installed tool finds it.
 for program in "$work/find-package/consumer" "$work/pkg-config-consumer"; do
   readelf -d "$program" | grep -q 'Shared library: \[libkelvane.so.1\]' ||
     { echo "$program does not need libkelvane.so.1"; exit 1; }
+  unversioned=$(nm -D --undefined-only "$program" | awk '$2 ~ /^(On|AddGet|Get|Free)/ && $2 !~ /@KELVANE_1$/')
+  [ -z "$unversioned" ] || { echo "$program calls unversioned: $unversioned"; exit 1; }
 done
-"$install/bin/kelvanectl" --version | grep -qxF "Library: $install/bin/../lib/libkelvane.so, version $version" ||
+"$install/bin/kelvanectl" --version | grep -qxF "Library: $install/bin/../lib/libkelvane.so.1, version $version" ||
   { echo "the installed kelvanectl does not find the installed library"; exit 1; }
+# A runtime-only install has no development link: the tool still runs.
+rm "$install/lib/libkelvane.so"
+"$install/bin/kelvanectl" status >"$work/runtime-only.log" ||
+  { cat "$work/runtime-only.log"; echo "the installed kelvanectl needs libkelvane.so"; exit 1; }
 echo "find_package and pkg-config consumers ran against the installed tree"

@@ -9,7 +9,7 @@ bats_require_minimum_version 1.5.0
   fi
   run -0 "$KELVANECTL" --version
   [ "${lines[0]}" = "kelvanectl $VERSION" ]
-  [ "${lines[1]}" = "Library: $(dirname "$KELVANE_LIBRARY")/libkelvane.so, version $VERSION" ]
+  [ "${lines[1]}" = "Library: $(dirname "$KELVANE_LIBRARY")/libkelvane.so.1, version $VERSION" ]
 }
 
 @test "a library named by --library, by any of its names" {

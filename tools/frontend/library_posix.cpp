@@ -1,7 +1,8 @@
-// Loading the library with dlopen. Without a file, "libkelvane.so" is found
-// the way the system finds libraries: LD_LIBRARY_PATH, then the tool's run
-// path (its own directory, and the library's directory in a build tree),
-// then the system's directories.
+// Loading the library with dlopen. Without a file, "libkelvane.so.1" (its
+// SONAME, which a runtime-only install holds; libkelvane.so is the
+// development link) is found the way the system finds libraries:
+// LD_LIBRARY_PATH, then the tool's run path (its own directory, and the
+// library's directory in a build tree), then the system's directories.
 #include <dlfcn.h>
 #include <link.h>
 
@@ -9,7 +10,7 @@
 
 namespace kelvane::frontend::loader {
 
-const char kDefaultLibrary[] = "libkelvane.so";
+const char kDefaultLibrary[] = "libkelvane.so.1";
 
 void* Open(const std::string& file, std::string* error) {
   void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -57,12 +57,13 @@ $looked" ]
   [ "${lines[0]}" = "kelvanectl: looked for the driver at $KELVANE_ROOT/dev/Kelvane: nothing listens on the socket there" ]
 }
 
-@test "without --library the tool finds the library of its build tree" {
+@test "without --library the tool finds the library of its build tree by its SONAME" {
   if ldd "$KELVANECTL" | grep -q libasan; then
     skip "a sanitized dlopen does not search the tool's run path"
   fi
   run -0 "$KELVANECTL" status
-  [ "${lines[4]}" = "Library: $KELVANE_LIBRARY" ]
+  # By its SONAME, beside the development link the other tests name.
+  [ "${lines[4]}" = "Library: $(dirname "$KELVANE_LIBRARY")/libkelvane.so.1" ]
 }
 
 @test "a library that is missing, or lacks exports, is named" {
