@@ -2,7 +2,8 @@
 # kelvanectl.exe against kelvane.sys, through the kelvane.dll beside it: the
 # runs an administrator makes, their exit codes, and the export files in
 # the prefix's system directory, with CR LF line ends. Then the service is
-# stopped: the tool says the driver does not answer and writes nothing.
+# stopped: the tool says the driver is absent, or does not answer, and
+# writes nothing.
 # usage: kelvanectl_runs.sh KELVANECTL.EXE (WINEPREFIX names the prefix)
 set -euo pipefail
 tool=$1
@@ -53,7 +54,7 @@ run 0 "" object list
 holds ctrl.data ''
 
 service stop
-run 69 "" status
+run 3 "" status
 run 69 "" exempt add 'C:\Other'
 run 69 "" exempt list
 holds notctrl.data 'C:\\Data\r\nD:\\\xB2\xE2\xCA\xD4\r\n'
