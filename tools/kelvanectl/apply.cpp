@@ -18,13 +18,23 @@ namespace {
 
 using frontend::ListKind;
 
-// The entries of `file`, with their paths checked and converted.
-Failure ReadPolicy(const Invocation& invocation, const std::string& file,
-                   std::vector<DesiredEntry>* entries, std::vector<frontend::PathItem>* paths) {
-  if (Failure failure = ReadDesiredState(file, entries)) return failure;
+Applied Fail(const Invocation& invocation, const Failure& failure) {
+  ReportFailure(invocation, failure);
+  return {failure.code, false};
+}
+
+// The policy of `file`, with its paths checked and converted; its
+// warnings on standard error.
+Failure ReadPolicy(const Invocation& invocation, const std::string& file, DesiredState* state,
+                   std::vector<frontend::PathItem>* paths) {
+  if (Failure failure = ReadDesiredState(file, state)) return failure;
   std::vector<PathSource> sources;
-  for (const DesiredEntry& entry : *entries) sources.push_back({entry.path, entry.origin});
-  return PreparePaths(sources, false, invocation.quiet, paths);
+  for (const DesiredEntry& entry : state->entries) sources.push_back({entry.path, entry.origin});
+  if (Failure failure = PreparePaths(sources, true, invocation.quiet, paths)) return failure;
+  for (const std::string& warning : invocation.quiet ? std::vector<std::string>() : state->warnings) {
+    fprintf(stderr, "kelvanectl: warning: %s\n", warning.c_str());
+  }
+  return {};
 }
 
 // The driver's three lists, by ListKind; the driver's state named on
@@ -45,24 +55,43 @@ Failure ReadLists(frontend::Listing (&lists)[3], const frontend::Api& api) {
   return {};
 }
 
-}  // namespace
+// A file with no entry at all, applied with --prune, would empty the
+// lists: more likely a wrong or truncated file than the wish. It takes
+// --force, and the entries it would remove are named.
+Failure CheckBulkPrune(const Invocation& invocation, const std::string& file,
+                       const DesiredState& state, const std::vector<PlannedEntry>& plan) {
+  const PlanCounts counts = CountPlan(plan);
+  if (!state.entries.empty() || counts.prune == 0 || invocation.force) return {};
+  PrintPlanLines(plan, Step::kPrune, true);
+  return {kExitData, file + " names no entry: --prune would remove all " +
+                         std::to_string(counts.prune) +
+                         " entries above; --force removes them: nothing was sent"};
+}
 
-int RunApply(const Invocation& invocation, const frontend::Library& library) {
+Applied Apply(const Invocation& invocation, const frontend::Library& library) {
   const std::string& file = invocation.paths[0];
-  std::vector<DesiredEntry> entries;
+  DesiredState state;
   std::vector<frontend::PathItem> paths;
-  if (Failure failure = ReadPolicy(invocation, file, &entries, &paths)) return ReportFailure(invocation, failure);
+  if (Failure failure = ReadPolicy(invocation, file, &state, &paths)) return Fail(invocation, failure);
   frontend::Listing lists[3];
-  if (Failure failure = ReadLists(lists, library.api())) return ReportFailure(invocation, failure);
-  const std::vector<PlannedEntry> plan = Plan(entries, paths, lists, invocation.prune);
+  if (Failure failure = ReadLists(lists, library.api())) return Fail(invocation, failure);
+  const std::vector<PlannedEntry> plan = Plan(state, paths, lists, invocation.prune);
+  if (Failure failure = CheckBulkPrune(invocation, file, state, plan)) return Fail(invocation, failure);
 
   LabelCodes codes;
-  if (!invocation.dryRun) {
-    if (Failure failure = GatherCodes(invocation, entries, plan, &codes)) return ReportFailure(invocation, failure);
-  }
+  if (Failure failure = GatherCodes(invocation, state, plan, &codes)) return Fail(invocation, failure);
   SentPlan sent;
   SendPlan(invocation, library.api(), plan, codes, &sent);
   return ReportApply(invocation, file, plan, sent);
+}
+
+}  // namespace
+
+int RunApply(const Invocation& invocation, const frontend::Library& library) {
+  const Applied applied = Apply(invocation, library);
+  if (!invocation.detailedExitcode) return applied.exit;
+  // As terraform plan -detailed-exitcode: 1 for any error.
+  return applied.exit != kExitDone ? 1 : applied.changed ? 2 : 0;
 }
 
 }  // namespace kelvane::ctl

@@ -21,8 +21,10 @@ namespace kelvane::ctl {
 using LabelCodes = std::map<std::string, std::unique_ptr<frontend::Codes>>;
 
 // The codes of the labels the plan sends with: from standard input, where
-// every label of the file needs one, or asked once per label.
-Failure GatherCodes(const Invocation& invocation, const std::vector<DesiredEntry>& entries,
+// every label of the file and of the prunes planned needs one (on a dry
+// run too, so that it fails where the run would), or asked once per label
+// (not on a dry run).
+Failure GatherCodes(const Invocation& invocation, const DesiredState& state,
                     const std::vector<PlannedEntry>& plan, LabelCodes* codes);
 
 }  // namespace kelvane::ctl

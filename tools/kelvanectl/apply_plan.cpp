@@ -6,40 +6,58 @@
 
 namespace kelvane::ctl {
 
-std::vector<PlannedEntry> Plan(const std::vector<DesiredEntry>& entries,
+using frontend::ListKind;
+
+std::vector<PlannedEntry> Plan(const DesiredState& state,
                                const std::vector<frontend::PathItem>& paths,
                                const frontend::Listing (&lists)[3], bool prune) {
   std::vector<PlannedEntry> plan;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const bool listed = Holds(lists[static_cast<int>(entries[i].list)], paths[i].encoded);
-    plan.push_back(
-        {entries[i].list, paths[i], entries[i].label, listed ? Step::kUnchanged : Step::kAdd});
+  for (size_t i = 0; i < state.entries.size(); ++i) {
+    const DesiredEntry& entry = state.entries[i];
+    const bool listed = Holds(lists[static_cast<int>(entry.list)], paths[i].encoded);
+    plan.push_back({entry.list, paths[i], entry.label, listed ? Step::kUnchanged : Step::kAdd});
   }
-  for (frontend::ListKind list : frontend::kLists) {
+  for (ListKind list : frontend::kLists) {
+    const auto label = state.pruneLabels.find(list);
+    const bool prunable = prune && (list == ListKind::kNoCtrl || label != state.pruneLabels.end());
     for (const std::string& held : lists[static_cast<int>(list)].entries) {
       const bool wanted = std::any_of(plan.begin(), plan.end(), [&](const PlannedEntry& entry) {
         return entry.list == list && entry.path.encoded == held;
       });
       if (wanted) continue;
       const std::string shown = frontend::FromCodePage(held).value_or(held);
-      plan.push_back({list, {shown, held}, "", prune ? Step::kPrune : Step::kDrift});
+      plan.push_back({list, {shown, held}, label != state.pruneLabels.end() ? label->second : "",
+                      prunable ? Step::kPrune : Step::kDrift});
     }
   }
   return plan;
 }
 
-std::string PlanWords(Step step, bool dryRun) {
-  switch (step) {
+std::string PlanWords(const PlannedEntry& entry, bool dryRun, bool prune) {
+  switch (entry.step) {
     case Step::kAdd:
       return dryRun ? "would be added" : "to be added";
     case Step::kUnchanged:
       return "unchanged: in the list already";
     case Step::kDrift:
-      return "drift: in the list, not in the file (--prune removes it)";
+      if (!prune) return "drift: in the list, not in the file (--prune removes it)";
+      return std::string("drift: not pruned: the file names no label whose code removes it "
+                         "([prune] ") + frontend::NamesOf(entry.list).key + " = LABEL)";
     case Step::kPrune:
       break;
   }
-  return dryRun ? "drift: would be pruned" : "drift: to be pruned";
+  if (!dryRun) return "drift: to be pruned";
+  return entry.label.empty() ? "drift: would be pruned"
+                             : "drift: would be pruned with the code of " + entry.label;
+}
+
+PlanCounts CountPlan(const std::vector<PlannedEntry>& plan) {
+  PlanCounts counts;
+  for (const PlannedEntry& entry : plan) {
+    size_t* const count[] = {&counts.add, &counts.unchanged, &counts.drift, &counts.prune};
+    ++*count[static_cast<int>(entry.step)];
+  }
+  return counts;
 }
 
 }  // namespace kelvane::ctl

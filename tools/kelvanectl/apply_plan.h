@@ -3,6 +3,8 @@
 #ifndef KELVANECTL_APPLY_PLAN_H
 #define KELVANECTL_APPLY_PLAN_H
 
+#include <stddef.h>
+
 #include <string>
 #include <vector>
 
@@ -22,18 +24,28 @@ enum class Step {
 struct PlannedEntry {
   frontend::ListKind list;
   frontend::PathItem path;  // as sent, or as the list holds it
-  std::string label;        // of the code an add is sent with
+  std::string label;        // of the code it is sent with: the entry's, or its list's [prune]
   Step step;
 };
 
-// `entries` (with their paths as sent, `paths`) against the lists as read,
-// by ListKind.
-std::vector<PlannedEntry> Plan(const std::vector<DesiredEntry>& entries,
+// The entries of `state` (with their paths as sent, `paths`) against the
+// lists as read, by ListKind. With `prune`, the entries beyond the file are
+// pruned: exempt directories, and objects and processes when the file names
+// the label whose code removes them; the others are drift.
+std::vector<PlannedEntry> Plan(const DesiredState& state,
                                const std::vector<frontend::PathItem>& paths,
                                const frontend::Listing (&lists)[3], bool prune);
 
-// "would add", "unchanged: in the list", ...
-std::string PlanWords(Step step, bool dryRun);
+// "would be added", "unchanged: in the list already", ...; with `prune`,
+// why a drifted entry is not pruned.
+std::string PlanWords(const PlannedEntry& entry, bool dryRun, bool prune);
+
+struct PlanCounts {
+  size_t add = 0, prune = 0, drift = 0, unchanged = 0;
+
+  bool Pending() const { return add + prune > 0; }
+};
+PlanCounts CountPlan(const std::vector<PlannedEntry>& plan);
 
 }  // namespace kelvane::ctl
 

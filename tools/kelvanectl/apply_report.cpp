@@ -22,34 +22,43 @@ const char* StepWord(Step step) {
 }
 
 // An entry's status and message: its verdict when it was sent, else its
-// step.
+// step, or that it was not tried when the batch stopped before it.
 struct EntryReport {
   std::string status;
   std::string message;
 };
 
-EntryReport ReportOf(const PlannedEntry& entry, const frontend::ItemResult* result,
-                     bool dryRun) {
-  if (result != nullptr) {
+bool Sends(Step step) { return step == Step::kAdd || step == Step::kPrune; }
+
+EntryReport ReportOf(const Invocation& invocation, const PlannedEntry& entry,
+                     const SentPlan& sent, size_t index) {
+  if (const frontend::ItemResult* result = sent.ResultOf(index)) {
     return {WordOf(result->sent.outcome.status), result->sent.outcome.message};
+  }
+  if (Sends(entry.step) && !invocation.dryRun) {
+    return {"not-tried", std::string("not tried: ") + StopReason(sent.batch.stop)};
   }
   return {entry.step == Step::kUnchanged ? "unchanged"
           : entry.step == Step::kDrift   ? "drift"
                                          : "planned",
-          PlanWords(entry.step, dryRun)};
+          PlanWords(entry, invocation.dryRun, invocation.prune)};
 }
 
 struct Counts {
-  size_t changed = 0, unchanged = 0, drift = 0, sent = 0;
+  size_t changed = 0, unchanged = 0, drift = 0, sent = 0, refused = 0, notTried = 0;
 };
 
-Counts CountsOf(const std::vector<PlannedEntry>& plan, const SentPlan& sent) {
+Counts CountsOf(const Invocation& invocation, const std::vector<PlannedEntry>& plan,
+                const SentPlan& sent) {
   Counts counts;
   for (size_t i = 0; i < plan.size(); ++i) {
     if (const frontend::ItemResult* result = sent.ResultOf(i)) {
       const Status status = result->sent.outcome.status;
       ++counts.sent;
       counts.changed += status == Status::kAdded || status == Status::kRemoved ? 1 : 0;
+      counts.refused += status == Status::kWrongCode || status == Status::kRefused ? 1 : 0;
+    } else if (Sends(plan[i].step) && !invocation.dryRun) {
+      ++counts.notTried;
     }
     counts.unchanged += plan[i].step == Step::kUnchanged ? 1 : 0;
     counts.drift += plan[i].step == Step::kDrift || plan[i].step == Step::kPrune ? 1 : 0;
@@ -57,22 +66,34 @@ Counts CountsOf(const std::vector<PlannedEntry>& plan, const SentPlan& sent) {
   return counts;
 }
 
+// Whether anything changed, or on a dry run would.
+bool Changes(const Invocation& invocation, const std::vector<PlannedEntry>& plan,
+             const Counts& counts) {
+  return invocation.dryRun ? CountPlan(plan).Pending() : counts.changed > 0;
+}
+
 std::string ApplyJson(const Invocation& invocation, const std::vector<PlannedEntry>& plan,
                       const SentPlan& sent) {
   Json results = Json::array();
   for (size_t i = 0; i < plan.size(); ++i) {
-    const EntryReport report = ReportOf(plan[i], sent.ResultOf(i), invocation.dryRun);
+    const EntryReport report = ReportOf(invocation, plan[i], sent, i);
     results.push_back({{"list", frontend::NamesOf(plan[i].list).key},
                        {"path", plan[i].path.shown},
                        {"action", StepWord(plan[i].step)},
                        {"status", report.status},
                        {"message", report.message}});
   }
-  const Counts counts = CountsOf(plan, sent);
+  const PlanCounts planned = CountPlan(plan);
+  const Counts counts = CountsOf(invocation, plan, sent);
   const char* stopped = StopWord(sent.batch.stop);
   return Dump({{"command", "apply"},
-               {"changed", counts.changed > 0},
+               {"changed", Changes(invocation, plan, counts)},
                {"dry_run", invocation.dryRun},
+               {"plan",
+                {{"add", planned.add},
+                 {"prune", planned.prune},
+                 {"drift", planned.drift},
+                 {"unchanged", planned.unchanged}}},
                {"results", results},
                {"summary",
                 {{"total", plan.size()},
@@ -81,22 +102,36 @@ std::string ApplyJson(const Invocation& invocation, const std::vector<PlannedEnt
                  {"unchanged", counts.unchanged},
                  {"drift", counts.drift},
                  {"failed", sent.batch.Failed()},
+                 {"refused", counts.refused},
+                 {"not_tried", counts.notTried},
                  {"stopped", stopped != nullptr ? Json(stopped) : Json(nullptr)}}}});
+}
+
+// "Plan: 3 to add, 1 to prune, 0 drift, 5 unchanged".
+std::string PlanLine(const std::vector<PlannedEntry>& plan) {
+  const PlanCounts counts = CountPlan(plan);
+  return "Plan: " + std::to_string(counts.add) + " to add, " + std::to_string(counts.prune) +
+         " to prune, " + std::to_string(counts.drift) + " drift, " +
+         std::to_string(counts.unchanged) + " unchanged";
 }
 
 // The lines of the entries not sent, then the summary.
 void PrintPlan(const Invocation& invocation, const std::string& file,
                const std::vector<PlannedEntry>& plan, const SentPlan& sent) {
   for (size_t i = 0; i < plan.size(); ++i) {
-    if (sent.ResultOf(i) != nullptr) continue;
-    if (plan[i].step != Step::kAdd || invocation.dryRun) {
-      printf("%s\n", Line(plan[i], PlanWords(plan[i].step, invocation.dryRun)).c_str());
+    if (sent.ResultOf(i) == nullptr) {
+      printf("%s\n", Line(plan[i], ReportOf(invocation, plan[i], sent, i).message).c_str());
     }
   }
-  const Counts counts = CountsOf(plan, sent);
-  printf("%s %s: %zu changed, %zu unchanged, %zu drift, %zu failed\n",
-         invocation.dryRun ? "Plan for" : "Applied", file.c_str(), counts.changed,
-         counts.unchanged, counts.drift, sent.batch.Failed());
+  if (invocation.dryRun) {
+    puts(PlanLine(plan).c_str());
+    return;
+  }
+  const Counts counts = CountsOf(invocation, plan, sent);
+  printf("Applied %s: %zu changed, %zu unchanged, %zu drift, %zu failed", file.c_str(),
+         counts.changed, counts.unchanged, counts.drift, sent.batch.Failed());
+  if (counts.notTried > 0) printf(", %zu not tried", counts.notTried);
+  printf("\n");
 }
 
 }  // namespace
@@ -111,8 +146,8 @@ void ReportSent(const Invocation& invocation, const PlannedEntry& entry,
   }
 }
 
-ExitCode ReportApply(const Invocation& invocation, const std::string& file,
-                     const std::vector<PlannedEntry>& plan, const SentPlan& sent) {
+Applied ReportApply(const Invocation& invocation, const std::string& file,
+                    const std::vector<PlannedEntry>& plan, const SentPlan& sent) {
   if (invocation.json) {
     puts(ApplyJson(invocation, plan, sent).c_str());
   } else if (!invocation.quiet) {
@@ -120,7 +155,15 @@ ExitCode ReportApply(const Invocation& invocation, const std::string& file,
   }
   const ExitCode exit = ExitCodeOf(sent.batch);
   if (exit == kExitUnreachable) fputs(DriverMessage(frontend::ProbeDriver()).c_str(), stderr);
-  return exit;
+  return {exit, Changes(invocation, plan, CountsOf(invocation, plan, sent))};
+}
+
+void PrintPlanLines(const std::vector<PlannedEntry>& plan, Step step, bool dryRun) {
+  for (const PlannedEntry& entry : plan) {
+    if (entry.step == step) {
+      fprintf(stderr, "kelvanectl: %s\n", Line(entry, PlanWords(entry, dryRun, true)).c_str());
+    }
+  }
 }
 
 }  // namespace kelvane::ctl

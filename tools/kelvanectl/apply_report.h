@@ -19,9 +19,17 @@ namespace kelvane::ctl {
 void ReportSent(const Invocation& invocation, const PlannedEntry& entry,
                 const frontend::ItemResult& result);
 
-// The rest of the report of applying `file`; the exit code.
-ExitCode ReportApply(const Invocation& invocation, const std::string& file,
-                     const std::vector<PlannedEntry>& plan, const SentPlan& sent);
+struct Applied {
+  ExitCode exit;
+  bool changed;  // anything was added or removed; on a dry run, would be
+};
+
+// The rest of the report of applying `file`.
+Applied ReportApply(const Invocation& invocation, const std::string& file,
+                    const std::vector<PlannedEntry>& plan, const SentPlan& sent);
+
+// The entries of `plan` at `step`, a line each on standard error.
+void PrintPlanLines(const std::vector<PlannedEntry>& plan, Step step, bool dryRun);
 
 }  // namespace kelvane::ctl
 

@@ -10,33 +10,12 @@ namespace kelvane::ctl {
 namespace {
 
 using frontend::Action;
-using frontend::ListKind;
-using frontend::Status;
-
-// A prune of an object or process: each code given in turn, until one
-// removes it.
-frontend::Sent Prune(const frontend::Api& api, const PlannedEntry& entry, const LabelCodes& codes) {
-  const frontend::Request request{entry.list, Action::kRemove};
-  if (entry.list == ListKind::kNoCtrl) {
-    return frontend::SendRequest(api, request, entry.path.encoded, frontend::Codes(), false);
-  }
-  frontend::Sent sent{0, {Status::kRefused, "not pruned: no code was given to remove it with"}};
-  for (const auto& [label, code] : codes) {
-    sent = frontend::SendRequest(api, request, entry.path.encoded, *code, true);
-    if (IsDone(sent.outcome.status) || sent.outcome.status == Status::kUnreachable ||
-        sent.outcome.status == Status::kNoAnswer) {
-      return sent;
-    }
-  }
-  if (!codes.empty()) sent.outcome.message = "not pruned: none of the codes given removes it";
-  return sent;
-}
 
 frontend::Sent Send(const frontend::Api& api, const PlannedEntry& entry, const LabelCodes& codes) {
-  if (entry.step == Step::kPrune) return Prune(api, entry, codes);
-  static const frontend::Codes kNoCodes;
+  const frontend::Codes kNoCodes;
   const frontend::Codes& code = entry.label.empty() ? kNoCodes : *codes.at(entry.label);
-  return frontend::SendRequest(api, {entry.list, Action::kAdd}, entry.path.encoded, code, true);
+  const Action action = entry.step == Step::kPrune ? Action::kRemove : Action::kAdd;
+  return frontend::SendRequest(api, {entry.list, action}, entry.path.encoded, code, true);
 }
 
 }  // namespace

@@ -51,12 +51,14 @@ std::string SummaryLine(const BatchResult& batch) {
       ": " + std::to_string(batch.Done()) + " done, " + std::to_string(batch.Failed()) + " failed";
   if (processed < batch.total) {
     line += ", " + std::to_string(batch.total - processed) + " not processed (" +
-            TextOf(batch.stop).reason + ")";
+            StopReason(batch.stop) + ")";
   }
   return line;
 }
 
 const char* StopWord(Stop stop) { return TextOf(stop).word; }
+
+const char* StopReason(Stop stop) { return TextOf(stop).reason; }
 
 std::string BatchJson(const std::string& name, const BatchResult& batch) {
   Json results = Json::array();

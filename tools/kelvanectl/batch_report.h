@@ -22,6 +22,8 @@ std::string ItemLine(size_t index, size_t total, const frontend::ItemResult& res
 std::string SummaryLine(const frontend::BatchResult& batch);
 // Why a batch stopped early, for --json: null when it did not.
 const char* StopWord(frontend::Stop stop);
+// Why a batch stopped early, in words: "stopped: the driver does not answer".
+const char* StopReason(frontend::Stop stop);
 // The JSON document of a whole batch of the command `name`.
 std::string BatchJson(const std::string& name, const frontend::BatchResult& batch);
 

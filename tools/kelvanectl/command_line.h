@@ -23,6 +23,8 @@ struct Invocation {
   bool idempotent = false;
   bool dryRun = false;
   bool prune = false;
+  bool force = false;
+  bool detailedExitcode = false;
   std::string library;             // --library FILE; empty: the default
   std::string fromFile;            // --from FILE; "-" for standard input
   std::vector<std::string> paths;  // for apply, its FILE

@@ -61,12 +61,17 @@ const CommandText kCommandTexts[] = {
      "notctrl.data in the system directory.\n"},
     {Tool::kApply, "make the lists match a file",
      "Reads FILE, a TOML file with a table array per list ([[object]],\n"
-     "[[process]], [[exempt]]; each entry a path, and for objects and processes\n"
-     "the label of its code), reads the three lists and sends only what is\n"
-     "missing. Entries in the lists but not in the file are reported as drift;\n"
-     "--prune removes them. --dry-run prints the plan and sends nothing.\n"
-     "Codes are given per label: with --code-stdin as lines LABEL=CODE, else\n"
-     "asked once per label on the terminal.\n"},
+     "[[process]], [[exempt]]; each entry an absolute path, and for objects and\n"
+     "processes the label of its code), reads the three lists and sends only\n"
+     "what is missing. Entries in the lists but not in the file are reported as\n"
+     "drift; --prune removes them: exempt directories, and objects and processes\n"
+     "with the code of the label that the file's [prune] table names for their\n"
+     "list. A file with no entry is pruned only with --force. --dry-run prints\n"
+     "the plan (\"Plan: 1 to add, 0 to prune, 0 drift, 2 unchanged\") and sends\n"
+     "nothing. Codes are given per label: with --code-stdin as lines\n"
+     "LABEL=CODE, else asked once per label on the terminal.\n"
+     "With --detailed-exitcode: 0 nothing changed (or would), 2 changes made\n"
+     "(or pending), 1 any error.\n"},
     {Tool::kStatus, "tell whether the driver is serving",
      "Asks the driver for its three lists and tells its state in one word, as\n"
      "systemctl is-active does: serving (it gave the lists, whose sizes follow),\n"
@@ -133,7 +138,7 @@ std::string ArgumentsOf(const Subject& subject) {
         frontend::CodesOf(*request) == frontend::CodesNeeded::kNone ? "" : "[--code-stdin] ";
     return codes + "[--from FILE] [--keep-going] [--idempotent] [PATH...]";
   }
-  if (subject == Subject(Tool::kApply)) return "[--dry-run] [--prune] [--code-stdin] FILE";
+  if (subject == Subject(Tool::kApply)) return "[--dry-run] [--prune [--force]] [--detailed-exitcode] [--code-stdin] FILE";
   return "";
 }
 

@@ -9,9 +9,16 @@
 //
 //   [[exempt]]
 //   path = 'C:\temp'
+//
+//   [prune]
+//   object = "finance"
+//
+// [prune] names, for the lists that take codes, the label whose code
+// removes the entries the lists hold beyond the file (--prune).
 #ifndef KELVANECTL_DESIRED_STATE_H
 #define KELVANECTL_DESIRED_STATE_H
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,15 +29,30 @@ namespace kelvane::ctl {
 
 struct DesiredEntry {
   frontend::ListKind list;
-  std::string path;    // UTF-8, as the file gives it
+  std::string path;    // UTF-8, as the file gives it, without trailing separators
   std::string label;   // of its code; empty for a non-controlled directory
   std::string origin;  // "FILE:LINE"
 };
 
-// The entries of the TOML document `text`, read from `file`; or why not.
-Failure ParseDesiredState(const std::string& text, const std::string& file,
-                          std::vector<DesiredEntry>* entries);
-Failure ReadDesiredState(const std::string& file, std::vector<DesiredEntry>* entries);
+struct DesiredState {
+  std::vector<DesiredEntry> entries;
+  // By list: the label whose code prunes it; none for the exempt list.
+  std::map<frontend::ListKind, std::string> pruneLabels;
+  // Entries that contradict each other: "FILE:7: C:\x is both ...".
+  std::vector<std::string> warnings;
+};
+
+// A policy names at most some thousands of entries; a larger file is taken
+// for a mistake (a log, an image) rather than parsed.
+inline constexpr size_t kMaxPolicyBytes = 1024 * 1024;
+
+// Paths are absolute (a Windows path, or on the stand-in a POSIX one),
+// without trailing separators; a path stands once per list. Labels have no
+// '=', no control character and no space at their ends.
+
+// The TOML document `text`, read from `file`; or why not.
+Failure ParseDesiredState(const std::string& text, const std::string& file, DesiredState* state);
+Failure ReadDesiredState(const std::string& file, DesiredState* state);
 
 }  // namespace kelvane::ctl
 

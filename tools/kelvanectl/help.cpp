@@ -32,7 +32,19 @@ const ExitHelp kExitCodes[] = {
 };
 
 // Where the summaries of commands and options begin, after "  ".
-constexpr size_t kNameColumn = 18;
+const ExitHelp kApplyExitCodes[] = {
+    {kExitDone, "the lists hold what FILE says; on a dry run, the plan was printed"},
+    {kExitRefused, "the driver refused an add or a prune, or its answer was not recognised"},
+    {kExitUsage, "the command line is wrong"},
+    {kExitData,
+     "FILE is no policy, a path or code cannot be sent, a label has no code, or --prune "
+     "would empty the lists without --force: nothing sent"},
+    {kExitNoInput, "FILE or the codes could not be read"},
+    {kExitUnreachable, "no answer from the driver: nothing sent, or the outcome is unknown"},
+    {kExitInterrupted, "interrupted by Ctrl-C before every entry was sent"},
+};
+
+constexpr size_t kNameColumn = 21;
 
 std::string Padded(const std::string& text, size_t width) {
   return text + std::string(text.size() < width ? width - text.size() : 1, ' ');
@@ -94,6 +106,9 @@ std::string CommandHelp(const Subject& command) {
          {DriverState::kServing, DriverState::kAbsent, DriverState::kNotAnswering}) {
       text += Numbered(ExitCodeOf(state), WordOf(state));
     }
+  } else if (command == Subject(Tool::kApply)) {
+    text += "\nExit codes (--detailed-exitcode: 0, 2 changes made or pending, 1 any error):\n";
+    for (const ExitHelp& exit : kApplyExitCodes) text += Numbered(exit.code, exit.text);
   } else if (ReachesDriver(command)) {
     text += "\nResults, with their exit codes:\n";
     text += Numbered(kExitDone, "the driver answered");

@@ -1,5 +1,6 @@
 # kelvanectl apply: the lists made to match a TOML file, sending only what
-# is missing; a plan that sends nothing; drift, and --prune.
+# is missing; a plan that sends nothing; drift, --prune and its guards; the
+# policy file's own errors.
 load ../../support/kelvaned
 
 policy() {
@@ -23,26 +24,37 @@ codes() { printf '%s\n' "finance=$CODE" 'backup=backup code'; }
   policy
   local before
   before=$(od -An -tx1 "$KELVANE_ROOT/driver.state" 2>/dev/null || echo none)
-  run -0 kelvanectl apply --dry-run "$BATS_TEST_TMPDIR/policy.toml"
+  run -0 --separate-stderr kelvanectl apply --dry-run "$BATS_TEST_TMPDIR/policy.toml"
   [ "$output" = "object /srv/报告.doc: would be added
 process /usr/bin/backup: would be added
 exempt /tmp/缓存: would be added
-Plan for $BATS_TEST_TMPDIR/policy.toml: 0 changed, 0 unchanged, 0 drift, 0 failed" ]
+Plan: 3 to add, 0 to prune, 0 drift, 0 unchanged" ]
+  run -2 --separate-stderr kelvanectl apply --dry-run --detailed-exitcode --json "$BATS_TEST_TMPDIR/policy.toml"
+  [[ "$output" == '{"command":"apply","changed":true,"dry_run":true,"plan":{"add":3,"prune":0,"drift":0,"unchanged":0},'* ]]
   [ "$(od -An -tx1 "$KELVANE_ROOT/driver.state" 2>/dev/null || echo none)" = "$before" ]
+}
+
+@test "a dry run with --code-stdin fails where the run would: a label without a code" {
+  policy
+  run -65 --separate-stderr kelvanectl apply --dry-run --code-stdin "$BATS_TEST_TMPDIR/policy.toml" <<<"finance=$CODE"
+  [ "${stderr_lines[-1]}" = "kelvanectl: no code given for the label backup ($BATS_TEST_TMPDIR/policy.toml:5): nothing was sent" ]
+  run -1 kelvanectl apply --dry-run --detailed-exitcode --code-stdin "$BATS_TEST_TMPDIR/policy.toml" <<<"finance=$CODE"
 }
 
 @test "apply adds what is missing; a second apply sends nothing and exits 0" {
   policy
   run -0 --separate-stderr kelvanectl apply --json --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes)
   [[ "$output" == '{"command":"apply","changed":true,'* ]]
-  [[ "$output" == *'"summary":{"total":3,"sent":3,"changed":3,"unchanged":0,"drift":0,"failed":0,"stopped":null}}' ]]
+  [[ "$output" == *'"summary":{"total":3,"sent":3,"changed":3,"unchanged":0,"drift":0,"failed":0,"refused":0,"not_tried":0,"stopped":null}}' ]]
 
   local state
   state=$(od -An -tx1 "$KELVANE_ROOT/driver.state")
   run -0 --separate-stderr kelvanectl apply --json --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes)
   [[ "$output" == '{"command":"apply","changed":false,'* ]]
-  [[ "$output" == *'"summary":{"total":3,"sent":0,"changed":0,"unchanged":3,"drift":0,"failed":0,"stopped":null}}' ]]
+  [[ "$output" == *'"summary":{"total":3,"sent":0,"changed":0,"unchanged":3,"drift":0,"failed":0,"refused":0,"not_tried":0,"stopped":null}}' ]]
   [ "$(od -An -tx1 "$KELVANE_ROOT/driver.state")" = "$state" ]
+  run -0 kelvanectl apply --dry-run --detailed-exitcode "$BATS_TEST_TMPDIR/policy.toml"
+  [[ "$output" == *'Plan: 0 to add, 0 to prune, 0 drift, 3 unchanged' ]]
 
   # The code is the one given for the label.
   run -0 kelvanectl process remove --code-stdin /usr/bin/backup <<<'backup code'
@@ -53,6 +65,8 @@ Plan for $BATS_TEST_TMPDIR/policy.toml: 0 changed, 0 unchanged, 0 drift, 0 faile
   run -0 kelvanectl exempt add /tmp/extra
   run -0 kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes)
   [[ "$output" == *'exempt /tmp/extra: drift: in the list, not in the file (--prune removes it)'* ]]
+  run -2 kelvanectl apply --dry-run --prune --detailed-exitcode "$BATS_TEST_TMPDIR/policy.toml"
+  [[ "$output" == *'exempt /tmp/extra: drift: would be pruned'*'Plan: 0 to add, 1 to prune, 0 drift, 3 unchanged' ]]
 
   run -0 kelvanectl apply --prune --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes)
   [[ "$output" == *'exempt /tmp/extra: removed from the non-controlled directories'* ]]
@@ -63,9 +77,85 @@ Plan for $BATS_TEST_TMPDIR/policy.toml: 0 changed, 0 unchanged, 0 drift, 0 faile
 @test "a label without a code, or a file that is not the lists, sends nothing" {
   policy
   run -65 kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/policy.toml" <<<"finance=$CODE"
-  [ "$output" = "kelvanectl: no code given for the label backup ($BATS_TEST_TMPDIR/policy.toml:5): nothing was sent" ]
+  [ "${lines[-1]}" = "kelvanectl: no code given for the label backup ($BATS_TEST_TMPDIR/policy.toml:5): nothing was sent" ]
 
   printf '[[objects]]\npath = "/x"\n' >"$BATS_TEST_TMPDIR/wrong.toml"
   run -65 kelvanectl apply "$BATS_TEST_TMPDIR/wrong.toml"
-  [[ "$output" == "kelvanectl: $BATS_TEST_TMPDIR/wrong.toml:1: no list [[objects]]"* ]]
+  [[ "$output" == "kelvanectl: $BATS_TEST_TMPDIR/wrong.toml:1: no list objects: the lists are [[object]]"* ]]
+}
+
+@test "strays of a list are pruned with the code [prune] names, and that code alone" {
+  policy
+  run -0 kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes)
+  run -0 kelvanectl object add --code-stdin /srv/stray-a /srv/stray-b <<<'stray code'
+  run -0 kelvanectl process add --code-stdin /usr/bin/stray <<<'stray code'
+
+  # No label for processes: that stray stays, and says why.
+  printf '[prune]\nobject = "strays"\n' >>"$BATS_TEST_TMPDIR/policy.toml"
+  run -0 kelvanectl apply --dry-run --prune "$BATS_TEST_TMPDIR/policy.toml"
+  [[ "$output" == *'object /srv/stray-a: drift: would be pruned with the code of strays'* ]]
+  [[ "$output" == *'process /usr/bin/stray: drift: not pruned: the file names no label whose code removes it ([prune] process = LABEL)'* ]]
+  [[ "$output" == *'Plan: 0 to add, 2 to prune, 1 drift, 3 unchanged' ]]
+
+  # A wrong code: the first stray refused, the second not tried.
+  run -1 --separate-stderr kelvanectl apply --prune --json --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes; echo 'strays=wrong')
+  [[ "$output" == *'"path":"/srv/stray-b","action":"prune","status":"not-tried","message":"not tried: stopped at the first failure; --keep-going goes on"'* ]]
+  [[ "$output" == *'"sent":1,"changed":0,"unchanged":3,"drift":3,"failed":1,"refused":1,"not_tried":1,"stopped":"failure"}}' ]]
+
+  run -2 kelvanectl apply --prune --detailed-exitcode --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes; echo 'strays=stray code')
+  [[ "$output" == *'object /srv/stray-a: released from control'*'object /srv/stray-b: released from control'* ]]
+  run -0 kelvanectl process list
+  [[ "$output" == *'/usr/bin/stray'* ]]
+}
+
+@test "an empty policy with --prune is refused unless --force, naming what it would remove" {
+  run -0 kelvanectl exempt add /tmp/one /tmp/two
+  : >"$BATS_TEST_TMPDIR/empty.toml"
+  for dry in --dry-run ""; do
+    run -65 kelvanectl apply --prune $dry "$BATS_TEST_TMPDIR/empty.toml"
+    [[ "$output" == *"kelvanectl: exempt /tmp/one: drift: would be pruned
+kelvanectl: exempt /tmp/two: drift: would be pruned"* ]]
+    [[ "${lines[-1]}" == "kelvanectl: $BATS_TEST_TMPDIR/empty.toml names no entry: --prune would remove all "[0-9]*" entries above; --force removes them: nothing was sent" ]]
+  done
+  run -0 kelvanectl exempt list
+  [[ "$output" == *'/tmp/one'*'/tmp/two'* ]]
+  run -0 kelvanectl apply --prune --force "$BATS_TEST_TMPDIR/empty.toml"
+  run -0 kelvanectl exempt list
+  [[ "$output" != *'/tmp/one'* ]]
+}
+
+@test "a policy that is no regular file, too large, or unreadable is a message and 66 or 65" {
+  mkdir "$BATS_TEST_TMPDIR/folder"
+  run -66 kelvanectl apply "$BATS_TEST_TMPDIR/folder"
+  [ "$output" = "kelvanectl: cannot read $BATS_TEST_TMPDIR/folder: it is a folder, not a policy file" ]
+  mkfifo "$BATS_TEST_TMPDIR/fifo"
+  run -66 kelvanectl apply "$BATS_TEST_TMPDIR/fifo"
+  [ "$output" = "kelvanectl: cannot read $BATS_TEST_TMPDIR/fifo: it is no regular file" ]
+  run -66 kelvanectl apply /dev/zero
+  run -66 kelvanectl apply "$BATS_TEST_TMPDIR/none.toml"
+  [[ "$output" == "kelvanectl: cannot read $BATS_TEST_TMPDIR/none.toml: "* ]]
+  head -c 1048577 /dev/zero | tr '\0' '#' >"$BATS_TEST_TMPDIR/big.toml"
+  run -65 kelvanectl apply "$BATS_TEST_TMPDIR/big.toml"
+  [ "$output" = "kelvanectl: $BATS_TEST_TMPDIR/big.toml is larger than a policy may be (1 MiB)" ]
+}
+
+@test "LABEL=CODE: blanks round the label dropped, the code taken as it stands" {
+  policy
+  run -65 kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(echo 'finance = x'; echo 'backup=y')
+  [ "${lines[-1]}" = "kelvanectl: line 1 of standard input: the code of finance begins or ends with a blank; write LABEL=CODE, the code as it stands" ]
+  run -65 kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(echo 'finance=x '; echo 'backup=y')
+  [[ "$output" == *'the code of finance begins or ends with a blank'* ]]
+  run -65 kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(printf 'finance=a\0b\nbackup=y\n')
+  [ "${lines[-1]}" = "kelvanectl: line 1 of standard input holds a NUL byte" ]
+
+  run -0 kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(echo " finance =$CODE"; echo 'backup=backup code')
+  run -0 kelvanectl object remove --code-stdin /srv/报告.doc <<<"$CODE"
+}
+
+@test "apply warns of paths that do not exist, as add does" {
+  printf '[[exempt]]\npath = "%s/none/"\n' "$BATS_TEST_TMPDIR" >"$BATS_TEST_TMPDIR/p.toml"
+  run -0 --separate-stderr kelvanectl apply --dry-run "$BATS_TEST_TMPDIR/p.toml"
+  [ "$stderr" = "kelvanectl: warning: $BATS_TEST_TMPDIR/none does not exist; it is sent all the same" ]
+  run -0 --separate-stderr kelvanectl apply --dry-run --quiet "$BATS_TEST_TMPDIR/p.toml"
+  [ -z "$stderr" ]
 }

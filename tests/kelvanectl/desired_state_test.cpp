@@ -1,0 +1,101 @@
+// The policy file of apply: what it accepts, how it normalises paths, and
+// the message of each mistake, with its line.
+#include <gtest/gtest.h>
+
+#include "tools/kelvanectl/desired_state.h"
+
+namespace kelvane::ctl {
+namespace {
+
+using frontend::ListKind;
+
+Failure Parse(const std::string& text, DesiredState* state) {
+  return ParseDesiredState(text, "p.toml", state);
+}
+
+TEST(DesiredStateTest, TakesEachListAndThePruneLabels) {
+  DesiredState state;
+  const Failure failure = Parse(
+      "[[exempt]]\npath = 'C:\\temp\\'\n"
+      "[[object]]\npath = '/srv/x//'\ncode = \"finance\"\n"
+      "[[process]]\npath = '\\\\host\\share\\tool.exe'\ncode = \"backup\"\n"
+      "[prune]\nobject = \"finance\"\n",
+      &state);
+  ASSERT_FALSE(failure) << failure.message;
+  ASSERT_EQ(state.entries.size(), 3u);
+  // In the order of the lists; trailing separators dropped.
+  EXPECT_EQ(state.entries[0].list, ListKind::kObject);
+  EXPECT_EQ(state.entries[0].path, "/srv/x");
+  EXPECT_EQ(state.entries[0].label, "finance");
+  EXPECT_EQ(state.entries[0].origin, "p.toml:3");
+  EXPECT_EQ(state.entries[1].path, "\\\\host\\share\\tool.exe");
+  EXPECT_EQ(state.entries[2].path, "C:\\temp");
+  EXPECT_EQ(state.pruneLabels.at(ListKind::kObject), "finance");
+  EXPECT_EQ(state.pruneLabels.count(ListKind::kProcess), 0u);
+  EXPECT_TRUE(state.warnings.empty());
+}
+
+TEST(DesiredStateTest, KeepsTheRootsSeparator) {
+  DesiredState state;
+  ASSERT_FALSE(Parse("[[exempt]]\npath = 'D:\\'\n[[exempt]]\npath = '/'\n", &state));
+  EXPECT_EQ(state.entries[0].path, "D:\\");
+  EXPECT_EQ(state.entries[1].path, "/");
+}
+
+TEST(DesiredStateTest, WarnsOfAnObjectThatIsAlsoANonControlledDirectory) {
+  DesiredState state;
+  ASSERT_FALSE(Parse("[[object]]\npath = 'C:\\x'\ncode = \"a\"\n"
+                     "[[process]]\npath = 'C:\\x'\ncode = \"a\"\n"
+                     "[[exempt]]\npath = 'C:\\x\\'\n",
+                     &state));
+  ASSERT_EQ(state.warnings.size(), 1u);
+  EXPECT_EQ(state.warnings[0],
+            "p.toml:7: C:\\x is both a controlled object and a non-controlled directory "
+            "(p.toml:1)");
+}
+
+TEST(DesiredStateTest, NamesTheLineAndTheMistake) {
+  const struct {
+    const char* text;
+    const char* message;
+  } kCases[] = {
+      {"[object]\npath = '/x'\n",
+       "p.toml:1: [object] is one table: each entry of the list is [[object]]"},
+      {"[[objects]]\npath = '/x'\n",
+       "p.toml:1: no list objects: the lists are [[object]], [[process]] and [[exempt]], and "
+       "[prune] names the labels that prune them"},
+      {"[[object]]\npath = '/x'\n", "p.toml:1: an object entry needs code, the label of its "
+                                    "code: a string without '=', control characters or spaces "
+                                    "at its ends"},
+      {"[[object]]\npath = '/x'\ncode = \" a\"\n", "p.toml:1: an object entry needs code, the "
+                                                   "label of its code: a string without '=', "
+                                                   "control characters or spaces at its ends"},
+      {"[[process]]\npath = '/x'\ncode = \"a\"\nmode = 1\n",
+       "p.toml:1: a process entry takes no mode: its keys are path and code"},
+      {"[[exempt]]\npath = '/x'\ncode = \"a\"\n",
+       "p.toml:1: an exempt entry takes no code: its key is path"},
+      {"[[exempt]]\n", "p.toml:1: an exempt entry needs a path, as a string"},
+      {"[[exempt]]\npath = 'data\\x'\n",
+       "p.toml:1: the path data\\x is relative: a policy names absolute paths"},
+      {"[[exempt]]\npath = 'C:x'\n",
+       "p.toml:1: the path C:x is relative: a policy names absolute paths"},
+      {"[[exempt]]\npath = '\\x'\n",
+       "p.toml:1: the path \\x is relative: a policy names absolute paths"},
+      {"[[exempt]]\npath = '/x'\n[[exempt]]\npath = '/x/'\n",
+       "p.toml:3: /x stands in [[exempt]] already, at p.toml:1"},
+      {"[prune]\nexempt = \"a\"\n",
+       "p.toml:2: [prune] takes no exempt: it names the labels of object and process"},
+      {"[prune]\nobject = 1\n",
+       "p.toml:2: [prune] object is the label whose code prunes that list, a string"},
+      {"prune = 1\n", "p.toml:1: prune is a table: [prune]"},
+  };
+  for (const auto& test : kCases) {
+    DesiredState state;
+    const Failure failure = Parse(test.text, &state);
+    EXPECT_EQ(failure.code, kExitData) << test.text;
+    EXPECT_EQ(failure.message, test.message) << test.text;
+  }
+}
+
+}  // namespace
+}  // namespace kelvane::ctl
