@@ -18,6 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/kelvaned.bash
+source scripts/parallel.bash
 
 export KELVANE_ROOT=${KELVANE_ROOT:-$HOME/.kelvane}
 build=${KELVANE_BUILD:-$PWD/build/linux}
@@ -26,13 +27,12 @@ kelvanectl=("$build/tools/kelvanectl/kelvanectl" --library "$build/src/libkelvan
 build_tools() {
   [ -z "${KELVANE_BUILD:-}" ] || return 0
   mkdir -p "$build"
-  local lock jobs
+  local lock
   exec {lock}>>"$build/run.lock"
   flock "$lock"
   bash scripts/install-deps.sh build >&2
   [ -f "$build/CMakeCache.txt" ] || cmake --preset linux >/dev/null
-  jobs=$(nproc)
-  cmake --build --preset linux -j "$((jobs < 8 ? jobs : 8))" --target kelvanectl kelvaned >/dev/null
+  cmake --build --preset linux --target kelvanectl kelvaned >/dev/null
   exec {lock}>&-
 }
 

@@ -5,8 +5,7 @@
 # imports; the ZIP and the Linux archive with what they must hold.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
-[ "$jobs" -le 8 ] || jobs=8
+source scripts/parallel.bash
 # A key for these builds alone, never a deployed driver's.
 key=0123456789abcdeffedcba9876543210
 checks=tests/release
@@ -16,7 +15,7 @@ elapsed() { echo "--- $1: $((SECONDS - started)) s"; }
 echo "=== win32-release"
 rm -rf build/win32-release build/reproducible
 cmake --preset win32-release -DKELVANE_TRANSPORT_KEY=$key >/dev/null
-cmake --build --preset win32-release -j "$jobs"
+cmake --build --preset win32-release
 elapsed build
 
 # The second build: the same sources checked out elsewhere, built in a
@@ -25,7 +24,7 @@ mkdir -p build/reproducible/sources
 git ls-files -z | tar --null -T - -cf - | tar -xf - -C build/reproducible/sources
 cmake --preset win32-release -S build/reproducible/sources -B build/reproducible/build/again \
   -DKELVANE_TRANSPORT_KEY=$key >/dev/null
-cmake --build build/reproducible/build/again -j "$jobs" \
+cmake --build build/reproducible/build/again \
   --target kelvane kelvanectl kelvane-admin kelvane_sys >/dev/null
 for binary in kelvane.dll kelvanectl.exe kelvane-admin.exe kelvane.sys; do
   cmp build/win32-release/$binary build/reproducible/build/again/$binary
@@ -51,7 +50,7 @@ elapsed "win32 checks"
 echo "=== linux-release"
 rm -rf build/linux-release
 cmake --preset linux-release -DKELVANE_TRANSPORT_KEY=$key >/dev/null
-cmake --build --preset linux-release -j "$jobs"
+cmake --build --preset linux-release
 cd build/linux-release
 "../../$checks/check_stripped.py" objdump objcopy "$(readlink -f src/libkelvane.so)" tools/kelvanectl/kelvanectl driver/kelvaned
 cpack -G TGZ >/dev/null

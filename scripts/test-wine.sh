@@ -16,8 +16,7 @@ build=$PWD/build/win32
 logs=$build/wine-logs
 # As the win32 test preset sets them.
 export WINEPREFIX=$build/wine WINEARCH=win32 WINEDEBUG=-all
-jobs=$(nproc)
-[ "$jobs" -le 8 ] || jobs=8
+source scripts/parallel.bash
 
 started=$SECONDS
 elapsed() { echo "--- $1: $((SECONDS - started)) s"; }
@@ -26,7 +25,7 @@ wine_quiet() { wine "$@" </dev/null; }
 running() { wine_quiet sc query Kelvane | grep -q RUNNING; }
 
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "$jobs"
+cmake --build --preset win32
 elapsed build
 
 # A fresh prefix. Its server then lives for the whole run: Wine's kernel
@@ -94,10 +93,10 @@ only_wine_exit_crashes() {
 # kelvanectl.exe and the C example; the tests that need the driver take
 # turns with it.
 rm -f "$failed"
-if ! ctest --preset win32 -j "$jobs" </dev/null | tee "$logs/ctest.log"; then
+if ! ctest --preset win32 </dev/null | tee "$logs/ctest.log"; then
   only_wine_exit_crashes "$logs/ctest.log" || exit 1
   echo "--- Wine's crash at exit, after the tests had passed: once more"
-  ctest --preset win32 -j "$jobs" --rerun-failed </dev/null
+  ctest --preset win32 --rerun-failed </dev/null
 fi
 elapsed "tests"
 

@@ -3,32 +3,25 @@
 # builds and runs every test under each preset, the win32 one under Wine,
 # prints the coverage, fuzzes each target for a bounded time, and checks
 # the release builds and their packages.
+#
+#   bash scripts/test.sh [STAGE...]
+#
+# runs the stages named, in the order given, or all of them: linux,
+# linux-asan, coverage (with its report), s390x, valgrind, fuzz, win32,
+# release. Jobs: scripts/parallel.bash.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/parallel.bash
 
-bash scripts/install-deps.sh
-jobs=$(nproc)
-[ "$jobs" -le 8 ] || jobs=8
+all_stages=(linux linux-asan coverage s390x valgrind fuzz win32 release)
 
-# Builds a preset and runs its tests.
-run_preset() {
+# A stage's workflow preset: configure, build and test.
+workflow() {
   local started=$SECONDS
   echo "=== $1"
-  cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -j "$jobs"
-  [ "$1" != coverage ] || find build/coverage -name '*.gcda' -delete
-  ctest --preset "$1" -j "$jobs"
+  cmake --workflow --preset "$1"
   echo "=== $1: $((SECONDS - started)) s"
 }
-
-for preset in linux linux-asan coverage; do
-  run_preset "$preset"
-done
-
-echo "=== s390x: the crypto tests on a big-endian host, under qemu"
-cmake -S tests/big-endian -B build/s390x --toolchain "$PWD/cmake/s390x.cmake" -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build build/s390x -j "$jobs"
-ctest --test-dir build/s390x -j "$jobs" --output-on-failure
 
 # The end-to-end suite under memcheck, the daemons it starts included, in
 # parallel shards: its tests mostly wait out settle delays. Any error or
@@ -37,6 +30,8 @@ ctest --test-dir build/s390x -j "$jobs" --output-on-failure
 valgrind_e2e() {
   local started=$SECONDS shards=4 logs=build/valgrind status=0 pids=()
   echo "=== valgrind: the end-to-end suite under memcheck"
+  cmake --preset linux >/dev/null
+  cmake --build --preset linux --target kelvane-e2e-tests
   mkdir -p "$logs" && rm -f "$logs"/*.log
   for ((shard = 0; shard < shards; shard++)); do
     GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
@@ -52,7 +47,6 @@ valgrind_e2e() {
   grep -h 'PASSED' "$logs"/*.log
   echo "=== valgrind: $((SECONDS - started)) s"
 }
-valgrind_e2e
 
 # Lines and branches of the library and of the stand-in driver's model as
 # every suite of the coverage preset ran them; the fake platform is the
@@ -71,11 +65,36 @@ coverage_report() {
     "${gcovr[@]}" --filter "$area" --print-summary --output build/coverage/summary.txt
   done
 }
-coverage_report
 
-run_preset fuzz
+stage() {
+  case $1 in
+    linux | linux-asan | fuzz) workflow "$1" ;;
+    coverage)
+      # Only this run's data counts.
+      [ ! -d build/coverage ] || find build/coverage -name '*.gcda' -delete
+      workflow coverage
+      coverage_report
+      ;;
+    s390x)
+      echo "=== s390x: the crypto tests on a big-endian host, under qemu"
+      (cd tests/big-endian && cmake --workflow --preset s390x)
+      ;;
+    valgrind) valgrind_e2e ;;
+    win32)
+      echo "=== win32 (Wine)"
+      bash scripts/test-wine.sh
+      ;;
+    release) bash scripts/test-release.sh ;;
+  esac
+}
 
-echo "=== win32 (Wine)"
-bash scripts/test-wine.sh
-
-bash scripts/test-release.sh
+stages=("$@")
+[ $# -gt 0 ] || stages=("${all_stages[@]}")
+for name in "${stages[@]}"; do
+  [[ " ${all_stages[*]} " == *" $name "* ]] ||
+    { echo "test.sh: no stage $name; the stages: ${all_stages[*]}" >&2; exit 64; }
+done
+bash scripts/install-deps.sh
+for name in "${stages[@]}"; do
+  stage "$name"
+done
