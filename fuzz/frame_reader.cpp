@@ -11,8 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "base/unique_descriptor.h"
 #include "driver/kelvaned/connection.h"
 #include "fuzz/fuzz_check.h"
 #include "standin/socket_frame.h"
@@ -52,16 +54,20 @@ std::vector<Frame> WholeFrames(const std::uint8_t* stream, std::size_t size) {
 
 class SocketPair {
  public:
-  SocketPair() { Check(socketpair(AF_UNIX, SOCK_STREAM, 0, ends_) == 0, "a socket pair"); }
-  ~SocketPair() { close(ends_[0]); }  // the connection closes the other end
-  SocketPair(const SocketPair&) = delete;
-  SocketPair& operator=(const SocketPair&) = delete;
+  SocketPair() {
+    int ends[2];
+    Check(socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0, "a socket pair");
+    client_.reset(ends[0]);
+    daemon_.reset(ends[1]);
+  }
 
-  int client() const { return ends_[0]; }
-  int daemon() const { return ends_[1]; }
+  int client() const { return client_.get(); }
+  // The daemon's end, for the connection to own.
+  UniqueDescriptor TakeDaemon() { return std::move(daemon_); }
 
  private:
-  int ends_[2];
+  UniqueDescriptor client_;
+  UniqueDescriptor daemon_;
 };
 
 }  // namespace
@@ -79,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SocketPair sockets;
   // The clock is the server's business; the reader only keeps the times.
   constexpr std::int64_t kNow = 0;
-  daemon::Connection connection(sockets.daemon(), 1, kNow);
+  daemon::Connection connection(sockets.TakeDaemon(), 1, kNow);
   std::size_t sent = 0, served = 0;
   for (bool dropped = false; !dropped;) {
     if (sent < length) {

@@ -9,6 +9,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "base/unique_descriptor.h"
+
 namespace kelvane::standin {
 namespace {
 
@@ -31,20 +33,13 @@ class LocalAddress {
       return;
     }
     const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    folder_ = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0) return;
+    folder_.reset(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_.valid()) return;
     const int length = snprintf(address_.sun_path, sizeof address_.sun_path, "/proc/self/fd/%d/%s",
-                                folder_, path.c_str() + slash + 1);
+                                folder_.get(), path.c_str() + slash + 1);
     valid_ = length > 0 && static_cast<size_t>(length) < sizeof address_.sun_path;
     if (!valid_) errno = ENAMETOOLONG;
   }
-  ~LocalAddress() {
-    const int saved = errno;
-    if (folder_ >= 0) close(folder_);
-    errno = saved;
-  }
-  LocalAddress(const LocalAddress&) = delete;
-  LocalAddress& operator=(const LocalAddress&) = delete;
 
   bool valid() const { return valid_; }
   const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address_); }
@@ -52,45 +47,37 @@ class LocalAddress {
 
  private:
   sockaddr_un address_{};
-  int folder_ = -1;
+  UniqueDescriptor folder_;
   bool valid_ = false;
 };
-
-// Closes `socket` and gives -1, keeping the errno of the call that failed.
-int Abandon(int socket) {
-  const int saved = errno;
-  close(socket);
-  errno = saved;
-  return -1;
-}
 
 }  // namespace
 
 int ConnectLocal(const std::string& path, int timeoutMs) {
   const LocalAddress address(path);
   if (!address.valid()) return -1;
-  const int socket =
-      ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (timeoutMs > 0 ? 0 : SOCK_NONBLOCK), 0);
-  if (socket < 0) return -1;
+  UniqueDescriptor socket(
+      ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (timeoutMs > 0 ? 0 : SOCK_NONBLOCK), 0));
+  if (!socket.valid()) return -1;
   // A local connect waits for room in the backlog, bounded by the send
   // timeout; a non-blocking one never waits (EAGAIN) and cannot be polled
   // for, unlike a network connect.
   const timeval bound{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-  if ((timeoutMs > 0 && setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound) != 0) ||
-      connect(socket, address.get(), address.size()) != 0) {
-    return Abandon(socket);
+  if ((timeoutMs > 0 &&
+       setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound) != 0) ||
+      connect(socket.get(), address.get(), address.size()) != 0) {
+    return -1;  // the socket closes, errno stays the call's
   }
-  return socket;
+  return socket.release();
 }
 
 int BindLocal(const std::string& path, bool nonBlocking) {
   const LocalAddress address(path);
   if (!address.valid()) return -1;
-  const int socket =
-      ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
-  if (socket < 0) return -1;
-  if (bind(socket, address.get(), address.size()) != 0) return Abandon(socket);
-  return socket;
+  UniqueDescriptor socket(
+      ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0));
+  if (!socket.valid() || bind(socket.get(), address.get(), address.size()) != 0) return -1;
+  return socket.release();
 }
 
 }  // namespace kelvane::standin

@@ -28,13 +28,11 @@ Outcome ReceiveInto(int socket, uint8_t* bytes, uint32_t length, uint32_t* done)
 
 }  // namespace
 
-Connection::~Connection() { close(socket_); }
-
 Connection::Progress Connection::Read(int64_t now) {
   lastActivity_ = now;
   if (headerRead_ < sizeof header_) {
     const bool frameBegins = headerRead_ == 0;
-    const Outcome outcome = ReceiveInto(socket_, header_, sizeof header_, &headerRead_);
+    const Outcome outcome = ReceiveInto(socket_.get(), header_, sizeof header_, &headerRead_);
     if (frameBegins && headerRead_ > 0) phaseStarted_ = now;
     if (outcome == Outcome::kGone) return Progress::kDrop;
     if (outcome == Outcome::kWaiting) return Progress::kPartial;
@@ -42,7 +40,7 @@ Connection::Progress Connection::Read(int64_t now) {
     input_.assign(request_.inLength, 0);
     inputRead_ = 0;
   }
-  const Outcome outcome = ReceiveInto(socket_, input_.data(), request_.inLength, &inputRead_);
+  const Outcome outcome = ReceiveInto(socket_.get(), input_.data(), request_.inLength, &inputRead_);
   if (outcome == Outcome::kGone) return Progress::kDrop;
   return outcome == Outcome::kDone ? Progress::kRequest : Progress::kPartial;
 }
@@ -60,8 +58,8 @@ void Connection::Answer(bool success, const uint8_t* out, uint32_t returned, int
 bool Connection::Write(int64_t now) {
   lastActivity_ = now;
   while (sent_ < output_.size()) {
-    const ssize_t n =
-        send(socket_, output_.data() + sent_, output_.size() - sent_, MSG_DONTWAIT | MSG_NOSIGNAL);
+    const ssize_t n = send(socket_.get(), output_.data() + sent_, output_.size() - sent_,
+                           MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n > 0) {
       sent_ += static_cast<size_t>(n);
     } else if (n < 0 && errno == EINTR) {

@@ -10,21 +10,22 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <utility>
 #include <vector>
 
+#include "base/unique_descriptor.h"
 #include "standin/socket_frame.h"
 
 namespace kelvane::daemon {
 
 class Connection {
  public:
-  Connection(int socket, uint32_t handle, int64_t now)
-      : socket_(socket), handle_(handle), phaseStarted_(now), lastActivity_(now) {}
-  ~Connection();
+  Connection(UniqueDescriptor socket, uint32_t handle, int64_t now)
+      : socket_(std::move(socket)), handle_(handle), phaseStarted_(now), lastActivity_(now) {}
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  int socket() const { return socket_; }
+  int socket() const { return socket_.get(); }
   uint32_t handle() const { return handle_; }
   bool Writing() const { return sent_ < output_.size(); }
   // Waiting for a next frame after an answer, with none of it received.
@@ -48,7 +49,7 @@ class Connection {
   bool Write(int64_t now);
 
  private:
-  int socket_;
+  UniqueDescriptor socket_;
   uint32_t handle_;
   uint8_t header_[frame::kRequestHeaderLength] = {};
   uint32_t headerRead_ = 0;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "driver/kelvaned/options.h"
 #include "driver/kelvaned/root_folder.h"
@@ -113,12 +114,12 @@ int Serve(const kelvane::daemon::Options& options) {
     return kExitState;
   }
   if (stopRequested != 0) return 0;
-  const int listener = folder.Listen(&error);
-  if (listener < 0) {
+  kelvane::UniqueDescriptor listener = folder.Listen(&error);
+  if (!listener.valid()) {
     fprintf(stderr, "kelvaned: %s\n", error.c_str());
     return kExitFailure;
   }
-  kelvane::daemon::Server server(model.get(), &state, listener, options.timeouts);
+  kelvane::daemon::Server server(model.get(), &state, std::move(listener), options.timeouts);
   sigset_t waitMask;
   if (!BlockStopSignals(&waitMask)) {
     perror("kelvaned: signals");

@@ -13,10 +13,8 @@ namespace {
 void FlushFolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory < 0) return;
-  fsync(directory);
-  close(directory);
+  const UniqueDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.valid()) fsync(directory.get());
 }
 
 }  // namespace
@@ -47,28 +45,27 @@ bool WriteAllAt(int file, const uint8_t* bytes, size_t length, off_t offset) {
   return true;
 }
 
-int ReplaceWithNewFile(const std::string& path, const uint8_t* bytes, size_t length,
-                       std::string* error) {
+UniqueDescriptor ReplaceWithNewFile(const std::string& path, const uint8_t* bytes, size_t length,
+                                    std::string* error) {
   const std::string temporary = path + ".tmp";
   // A new file, never one already there (through a symbolic link, or one
   // that someone holds open): a stale one is removed first.
   unlink(temporary.c_str());
-  const int file =
-      open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (file < 0) {
+  UniqueDescriptor file(
+      open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!file.valid()) {
     *error = Reason("cannot create " + temporary);
-    return -1;
+    return file;
   }
-  bool written = WriteAllAt(file, bytes, length, 0) && fsync(file) == 0;
+  bool written = WriteAllAt(file.get(), bytes, length, 0) && fsync(file.get()) == 0;
   if (!written) *error = Reason("cannot write " + temporary);
   if (written && rename(temporary.c_str(), path.c_str()) != 0) {
     written = false;
     *error = Reason("cannot rename " + temporary);
   }
   if (!written) {
-    close(file);
+    file.reset();
     unlink(temporary.c_str());
-    return -1;
   }
   FlushFolderOf(path);
   return file;

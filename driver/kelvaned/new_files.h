@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "base/unique_descriptor.h"
+
 namespace kelvane::daemon {
 
 // `what` and the reason errno gives.
@@ -24,10 +26,10 @@ bool WriteAllAt(int file, const uint8_t* bytes, size_t length, off_t offset);
 
 // Writes `bytes` to PATH.tmp, made new (a stale file or link there is
 // removed first, never opened), flushes it, renames it over `path` and
-// flushes the folder. The new file's descriptor, open for writing, or -1
+// flushes the folder. The new file's descriptor, open for writing, or none
 // with the reason in `error` and `path` untouched.
-int ReplaceWithNewFile(const std::string& path, const uint8_t* bytes, size_t length,
-                       std::string* error);
+UniqueDescriptor ReplaceWithNewFile(const std::string& path, const uint8_t* bytes, size_t length,
+                                    std::string* error);
 
 }  // namespace kelvane::daemon
 

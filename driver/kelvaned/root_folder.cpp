@@ -56,7 +56,6 @@ bool CheckState(const std::string& path, std::string* error) {
 
 RootFolder::~RootFolder() {
   if (listening_) unlink(SocketPath().c_str());
-  if (lock_ >= 0) close(lock_);
 }
 
 bool RootFolder::Prepare(std::string* error) {
@@ -73,18 +72,18 @@ bool RootFolder::Prepare(std::string* error) {
   const std::string lockPath = root_ + "/kelvaned.lock";
   // Opened by its name, not made anew: a daemon that still serves holds
   // the lock on the file that is there.
-  lock_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-  if (lock_ < 0) {
+  lock_.reset(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+  if (!lock_.valid()) {
     *error = Reason("cannot open " + lockPath);
     return false;
   }
   struct stat status {};
-  if (fstat(lock_, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (fstat(lock_.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     *error = lockPath + " is not a regular file";
     return false;
   }
   if (!Secure(lockPath, status, error)) return false;
-  if (flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+  if (flock(lock_.get(), LOCK_EX | LOCK_NB) != 0) {
     *error = errno == EWOULDBLOCK ? "another kelvaned serves " + root_
                                   : Reason("cannot lock " + lockPath);
     return false;
@@ -92,16 +91,15 @@ bool RootFolder::Prepare(std::string* error) {
   return true;
 }
 
-int RootFolder::Listen(std::string* error) {
+UniqueDescriptor RootFolder::Listen(std::string* error) {
   const std::string path = SocketPath();
   // Under the lock, a socket left here is a dead daemon's.
   unlink(path.c_str());
-  const int listener = standin::BindLocal(path, true);
-  listening_ = listener >= 0;
-  if (!listening_ || chmod(path.c_str(), 0600) != 0 || listen(listener, kBacklog) != 0) {
+  UniqueDescriptor listener(standin::BindLocal(path, true));
+  listening_ = listener.valid();
+  if (!listening_ || chmod(path.c_str(), 0600) != 0 || listen(listener.get(), kBacklog) != 0) {
     *error = Reason("cannot listen on " + path);
-    if (listening_) close(listener);
-    return -1;
+    return UniqueDescriptor();
   }
   return listener;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "base/unique_descriptor.h"
 #include "standin/root.h"
 
 namespace kelvane::daemon {
@@ -30,12 +31,12 @@ class RootFolder {
   bool Prepare(std::string* error);
 
   // The listening socket at SocketPath(), readable and writable by the
-  // owner alone; -1 with the reason when it cannot be made.
-  int Listen(std::string* error);
+  // owner alone; empty, with the reason, when it cannot be made.
+  UniqueDescriptor Listen(std::string* error);
 
  private:
   std::string root_;
-  int lock_ = -1;
+  UniqueDescriptor lock_;
   bool listening_ = false;
 };
 

@@ -48,7 +48,6 @@ bool NearDescriptorLimit(int socket) {
 
 Server::~Server() {
   for (const auto& connection : connections_) ModelClose(model_, connection->handle());
-  close(listener_);
 }
 
 bool Server::Run(const sigset_t& waitMask, const volatile sig_atomic_t& stop) {
@@ -61,7 +60,7 @@ bool Server::Run(const sigset_t& waitMask, const volatile sig_atomic_t& stop) {
           {connection->socket(), static_cast<short>(connection->Writing() ? POLLOUT : POLLIN), 0});
     }
     const bool accepting = now >= acceptingResumes_;
-    if (accepting) ready.push_back({listener_, POLLIN, 0});
+    if (accepting) ready.push_back({listener_.get(), POLLIN, 0});
     const int64_t wait = UntilNextEvent(now);
     const timespec timeout{static_cast<time_t>(wait / 1000),
                            static_cast<long>(wait % 1000) * 1000000L};
@@ -84,9 +83,10 @@ bool Server::Run(const sigset_t& waitMask, const volatile sig_atomic_t& stop) {
 
 void Server::Accept(int64_t now) {
   for (int turn = 0; turn < kAcceptsPerTurn; ++turn) {
-    const int socket = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (socket >= 0) {
-      if (!Admit(socket, now)) close(socket);
+    UniqueDescriptor socket(
+        accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (socket.valid()) {
+      Admit(std::move(socket), now);
       continue;
     }
     if (errno == ECONNABORTED || errno == EINTR) continue;
@@ -99,14 +99,13 @@ void Server::Accept(int64_t now) {
   }
 }
 
-bool Server::Admit(int socket, int64_t now) {
-  if (!PeerIsOwner(socket)) return false;
-  if (NearDescriptorLimit(socket) && !MakeRoom()) return false;
+void Server::Admit(UniqueDescriptor socket, int64_t now) {
+  if (!PeerIsOwner(socket.get())) return;
+  if (NearDescriptorLimit(socket.get()) && !MakeRoom()) return;
   uint32_t handle = ModelOpen(model_);
   if (handle == kNoModelHandle && MakeRoom()) handle = ModelOpen(model_);
-  if (handle == kNoModelHandle) return false;
-  connections_.push_back(std::make_unique<Connection>(socket, handle, now));
-  return true;
+  if (handle == kNoModelHandle) return;
+  connections_.push_back(std::make_unique<Connection>(std::move(socket), handle, now));
 }
 
 bool Server::MakeRoom() {

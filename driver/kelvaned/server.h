@@ -17,8 +17,10 @@
 #include <stdint.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "base/unique_descriptor.h"
 #include "driver/kelvaned/connection.h"
 #include "driver/kelvaned/state_file.h"
 #include "driver/model/model.h"
@@ -33,8 +35,8 @@ struct Timeouts {
 
 class Server {
  public:
-  Server(DriverModel* model, StateFile* state, int listener, Timeouts timeouts)
-      : model_(model), state_(state), listener_(listener), timeouts_(timeouts) {}
+  Server(DriverModel* model, StateFile* state, UniqueDescriptor listener, Timeouts timeouts)
+      : model_(model), state_(state), listener_(std::move(listener)), timeouts_(timeouts) {}
   ~Server();  // closes every connection and the listener
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
@@ -47,8 +49,9 @@ class Server {
  private:
   void Accept(int64_t now);
   // Gives the new socket a model handle and a place in the table, closing
-  // the longest-idle client when the table is full; false when it cannot.
-  bool Admit(int socket, int64_t now);
+  // the longest-idle client when the table is full; closes the socket
+  // when it cannot.
+  void Admit(UniqueDescriptor socket, int64_t now);
   // Closes the client idle the longest; false when there is none.
   bool MakeRoom();
   void Drop(size_t index);
@@ -63,7 +66,7 @@ class Server {
 
   DriverModel* model_;
   StateFile* state_;
-  int listener_;
+  UniqueDescriptor listener_;
   Timeouts timeouts_;
   int64_t acceptingResumes_ = 0;  // accepting pauses until then
   std::vector<std::unique_ptr<Connection>> connections_;

@@ -20,7 +20,6 @@ StateFile::StateFile(std::string path, uint32_t journalRecords)
       saved_(new DriverModel()) {}
 
 StateFile::~StateFile() {
-  if (file_ >= 0) close(file_);
   SecureWipe(image_.data(), kModelImageLength);
   SecureWipeObject(record_);
   ModelWipe(saved_.get());
@@ -28,15 +27,14 @@ StateFile::~StateFile() {
 
 bool StateFile::Load(DriverModel* model, std::string* error) {
   // Not blocking: a FIFO planted there is refused at once, not waited on.
-  const int file = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (file < 0 && errno != ENOENT) {
-    *error = Reason(path_ + " cannot be opened");
-    return false;
-  }
-  if (file >= 0) {
-    const bool read = Read(file, model, error);
-    close(file);
-    if (!read) return false;
+  {
+    const UniqueDescriptor file(
+        open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!file.valid() && errno != ENOENT) {
+      *error = Reason(path_ + " cannot be opened");
+      return false;
+    }
+    if (file.valid() && !Read(file.get(), model, error)) return false;
   }
   ModelSaveImage(model, image_.data());
   ModelRestoreImage(saved_.get(), image_.data(), kModelImageLength);
@@ -88,7 +86,7 @@ bool StateFile::Read(int file, DriverModel* model, std::string* error) {
 bool StateFile::Save(DriverModel* model, std::string* error) {
   const uint32_t slot = ModelChangedSlot(model);
   ModelSaveSlot(model, slot, record_);
-  const bool appending = file_ >= 0 && records_ < journalRecords_;
+  const bool appending = file_.valid() && records_ < journalRecords_;
   if (appending ? Append(error) : Rewrite(model, error)) {
     ModelRestoreSlot(saved_.get(), record_, kModelSlotRecordLength);
     return true;
@@ -97,30 +95,27 @@ bool StateFile::Save(DriverModel* model, std::string* error) {
   ModelRestoreSlot(model, record_, kModelSlotRecordLength);
   // A record that could not be cut off again goes with the file it is in.
   std::string unwritten;
-  if (appending && file_ < 0) Rewrite(model, &unwritten);
+  if (appending && !file_.valid()) Rewrite(model, &unwritten);
   return false;
 }
 
 bool StateFile::Append(std::string* error) {
-  if (WriteAllAt(file_, record_, kModelSlotRecordLength, length_) && fdatasync(file_) == 0) {
+  if (WriteAllAt(file_.get(), record_, kModelSlotRecordLength, length_) &&
+      fdatasync(file_.get()) == 0) {
     length_ += kModelSlotRecordLength;
     ++records_;
     return true;
   }
   *error = Reason("cannot append a change to " + path_);
-  if (ftruncate(file_, length_) != 0 || fdatasync(file_) != 0) {
-    close(file_);
-    file_ = -1;
-  }
+  if (ftruncate(file_.get(), length_) != 0 || fdatasync(file_.get()) != 0) file_.reset();
   return false;
 }
 
 bool StateFile::Rewrite(const DriverModel* model, std::string* error) {
   ModelSaveImage(model, image_.data());
-  const int file = ReplaceWithNewFile(path_, image_.data(), kModelImageLength, error);
-  if (file < 0) return false;
-  if (file_ >= 0) close(file_);
-  file_ = file;
+  UniqueDescriptor file = ReplaceWithNewFile(path_, image_.data(), kModelImageLength, error);
+  if (!file.valid()) return false;
+  file_ = std::move(file);
   length_ = kModelImageLength;
   records_ = 0;
   return true;

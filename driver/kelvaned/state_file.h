@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_descriptor.h"
 #include "driver/model/model.h"
 
 namespace kelvane::daemon {
@@ -52,9 +53,9 @@ class StateFile {
 
   std::string path_;
   uint32_t journalRecords_;
-  int file_ = -1;         // the state last written, kept open to append to; -1: write it whole
-  off_t length_ = 0;      // its length: the image and the records behind it
-  uint32_t records_ = 0;  // the records behind the image
+  UniqueDescriptor file_;  // the state last written, kept open to append to; empty: write it whole
+  off_t length_ = 0;       // its length: the image and the records behind it
+  uint32_t records_ = 0;   // the records behind the image
   std::vector<uint8_t> image_;
   std::unique_ptr<DriverModel> saved_;  // the lists as on disk
   uint8_t record_[kModelSlotRecordLength] = {};

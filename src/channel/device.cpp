@@ -1,12 +1,14 @@
 #include "src/channel/device.h"
 
 #include "base/wipe.h"
+#include "src/platform/unique_file_handle.h"
 
 namespace kelvane {
 namespace {
 
-// INVALID_HANDLE_VALUE whenever no device is open.
-HANDLE currentDevice = INVALID_HANDLE_VALUE;
+// The current device handle: its one owner, empty whenever no device is
+// open.
+UniqueFileHandle currentDevice;
 
 }  // namespace
 
@@ -16,31 +18,27 @@ HANDLE OpenControlDevice() {
 }
 
 bool OpenCurrentDevice() {
-  currentDevice = OpenControlDevice();
-  return currentDevice != INVALID_HANDLE_VALUE;
+  currentDevice.reset(OpenControlDevice());
+  return currentDevice.valid();
 }
 
-HANDLE CurrentDevice() { return currentDevice; }
+HANDLE CurrentDevice() { return currentDevice.get(); }
 
-void CloseControlDevice() {
-  if (currentDevice == INVALID_HANDLE_VALUE) return;
-  platform::CloseHandle(currentDevice);
-  currentDevice = INVALID_HANDLE_VALUE;
-}
+void CloseControlDevice() { currentDevice.reset(); }
 
 void SendCommand(uint32_t code, const void* request, uint32_t length, ReplyText* reply) {
   SecureWipeObject(*reply);
   DWORD returned = 0;
-  platform::DeviceIoControl(currentDevice, code, const_cast<void*>(request), length, reply->bytes,
-                            kReplyLength, &returned, nullptr);
+  platform::DeviceIoControl(currentDevice.get(), code, const_cast<void*>(request), length,
+                            reply->bytes, kReplyLength, &returned, nullptr);
   platform::Sleep(kSettleDelayMs);
 }
 
 bool ExchangeNonce(uint32_t code, uint8_t* nonce) {
   *nonce = 0;
   DWORD returned = 0;
-  return platform::DeviceIoControl(currentDevice, code, nullptr, 0, nonce, kNonceLength, &returned,
-                                   nullptr) != 0;
+  return platform::DeviceIoControl(currentDevice.get(), code, nullptr, 0, nonce, kNonceLength,
+                                   &returned, nullptr) != 0;
 }
 
 bool ExchangeList(HANDLE device, uint32_t code, uint8_t* snapshot) {

@@ -6,7 +6,7 @@
 #include "src/lists/block_writer.h"
 #include "src/lists/list_snapshot.h"
 #include "src/platform/platform.h"
-#include "src/platform/scoped_handle.h"
+#include "src/platform/unique_file_handle.h"
 
 namespace kelvane {
 namespace {
@@ -65,8 +65,8 @@ bool WriteTemporary(const ExportFile& file, const char* path, const char* snapsh
   // still stands at the name then (a link planted to another file, or a
   // file someone holds open) fails the call instead of being written.
   platform::DeleteFileA(path);
-  ScopedHandle temporary(platform::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                               FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueFileHandle temporary(platform::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                   FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!temporary.valid()) return false;
   const bool written = WriteEntries(temporary.get(), snapshot, file.omitsTilde) &&
                        platform::FlushFileBuffers(temporary.get()) != 0;

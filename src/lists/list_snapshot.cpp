@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "src/channel/device.h"
-#include "src/platform/scoped_handle.h"
+#include "src/platform/unique_file_handle.h"
 
 namespace kelvane {
 namespace {
@@ -22,7 +22,7 @@ void TerminateSlots(char* snapshot) {
 }  // namespace
 
 SnapshotOwner FetchListSnapshot(uint32_t code) {
-  ScopedHandle device(OpenControlDevice());
+  UniqueFileHandle device(OpenControlDevice());
   if (!device.valid()) return nullptr;
   SnapshotOwner snapshot(static_cast<char*>(HeapAllocZeroed(kSnapshotLength)));
   if (!snapshot) return nullptr;

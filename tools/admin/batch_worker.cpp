@@ -9,10 +9,9 @@ using frontend::ItemResult;
 using frontend::Sent;
 
 BatchWorker::~BatchWorker() {
-  if (thread_ == nullptr) return;
+  if (!thread_.valid()) return;
   cancelled_ = true;
-  WaitForSingleObject(thread_, INFINITE);
-  CloseHandle(thread_);
+  WaitForSingleObject(thread_.get(), INFINITE);
 }
 
 bool BatchWorker::Start(HWND window, const frontend::Api& api, std::unique_ptr<Batch> batch) {
@@ -24,9 +23,9 @@ bool BatchWorker::Start(HWND window, const frontend::Api& api, std::unique_ptr<B
   results_.reserve(batch_->items.size());
   result_ = BatchResult();
   started_ = frontend::Clock::now();
-  thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
-  if (thread_ == nullptr) batch_.reset();
-  return thread_ != nullptr;
+  thread_.reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
+  if (!thread_.valid()) batch_.reset();
+  return thread_.valid();
 }
 
 DWORD WINAPI BatchWorker::ThreadMain(void* self) {
@@ -42,20 +41,20 @@ DWORD WINAPI BatchWorker::ThreadMain(void* self) {
 void BatchWorker::Run() {
   const Batch& batch = *batch_;
   // Every path gets its result: the window shows each one in words.
-  const frontend::BatchSteps steps{[&](size_t index) {
-                                     return frontend::SendRequest(*api_, batch.request,
-                                                            batch.items[index].encoded, batch.codes,
-                                                            /*idempotent=*/false);
-                                   },
-                                   [](size_t) {},
-                                   [&](size_t index, const ItemResult& result) {
-                                     {
-                                       std::lock_guard<std::mutex> lock(mutex_);
-                                       results_.push_back(result);
-                                     }
-                                     PostMessageW(window_, kBatchProgressMessage, index, 0);
-                                   },
-                                   [&] { return cancelled_.load(); }};
+  const frontend::BatchSteps steps{
+      [&](size_t index) {
+        return frontend::SendRequest(*api_, batch.request, batch.items[index].encoded, batch.codes,
+                                     /*idempotent=*/false);
+      },
+      [](size_t) {},
+      [&](size_t index, const ItemResult& result) {
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          results_.push_back(result);
+        }
+        PostMessageW(window_, kBatchProgressMessage, index, 0);
+      },
+      [&] { return cancelled_.load(); }};
   BatchResult result = frontend::RunBatch(batch.items, /*keepGoing=*/true, steps);
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -75,9 +74,8 @@ size_t BatchWorker::Done() const {
 }
 
 BatchResult BatchWorker::Finish() {
-  WaitForSingleObject(thread_, INFINITE);
-  CloseHandle(thread_);
-  thread_ = nullptr;
+  WaitForSingleObject(thread_.get(), INFINITE);
+  thread_.reset();
   // The codes are needed no longer.
   batch_->codes.current.SetLength(0);
   batch_->codes.fresh.SetLength(0);

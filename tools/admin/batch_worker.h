@@ -15,6 +15,7 @@
 #include "tools/frontend/batch.h"
 #include "tools/frontend/library.h"
 #include "tools/frontend/timing.h"
+#include "tools/frontend/win32_handles.h"
 
 namespace kelvane::admin {
 
@@ -39,7 +40,7 @@ class BatchWorker {
   // Starts `batch` against `api`, reporting to `window`; false when the
   // thread cannot be started (the batch is then released).
   bool Start(HWND window, const frontend::Api& api, std::unique_ptr<Batch> batch);
-  bool Busy() const { return thread_ != nullptr; }
+  bool Busy() const { return thread_.valid(); }
   void Cancel() { cancelled_ = true; }
 
   const Batch& batch() const { return *batch_; }
@@ -59,7 +60,7 @@ class BatchWorker {
   HWND window_ = nullptr;
   const frontend::Api* api_ = nullptr;
   std::unique_ptr<Batch> batch_;
-  HANDLE thread_ = nullptr;
+  frontend::UniqueHandle thread_;
   std::atomic<bool> cancelled_{false};
   frontend::Clock::time_point started_;
 

@@ -27,11 +27,7 @@ struct Creation {
 MainWindow::MainWindow(HINSTANCE instance, const WindowSetup& setup)
     : instance_(instance), setup_(setup) {}
 
-MainWindow::~MainWindow() {
-  if (font_ != nullptr) DeleteObject(font_);
-  if (bannerBrush_ != nullptr) DeleteObject(bannerBrush_);
-  if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
-}
+MainWindow::~MainWindow() = default;
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
@@ -94,7 +90,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
       if (reinterpret_cast<HWND>(lParam) != banner_) break;
       SetBkColor(reinterpret_cast<HDC>(wParam), kBannerColour);
-      return reinterpret_cast<LRESULT>(bannerBrush_);
+      return reinterpret_cast<LRESULT>(bannerBrush_.get());
     case WM_TIMER:
       ServiceTick();
       return 0;
@@ -121,9 +117,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool MainWindow::Created(HWND window) {
   window_ = window;
-  accelerators_ = LoadAcceleratorsW(instance_, MAKEINTRESOURCEW(IDR_ACCELERATORS));
-  bannerBrush_ = CreateSolidBrush(kBannerColour);
-  if (accelerators_ == nullptr || bannerBrush_ == nullptr || !CreateControls()) return false;
+  accelerators_.reset(LoadAcceleratorsW(instance_, MAKEINTRESOURCEW(IDR_ACCELERATORS)));
+  bannerBrush_.reset(CreateSolidBrush(kBannerColour));
+  if (!accelerators_.valid() || !bannerBrush_.valid() || !CreateControls()) return false;
   ApplyDpi(GetDpiForWindow(window_));
   DragAcceptFiles(window_, TRUE);
   ShowPage(0);
@@ -255,9 +251,9 @@ void MainWindow::ShowContextMenu(LPARAM position) {
     at = {row.left, row.bottom};
     ClientToScreen(entryView_, &at);
   }
-  HMENU menu = LoadMenuW(instance_, MAKEINTRESOURCEW(IDR_ENTRY_MENU));
-  if (menu == nullptr) return;
-  HMENU popup = GetSubMenu(menu, 0);
+  const UniqueMenu menu(LoadMenuW(instance_, MAKEINTRESOURCEW(IDR_ENTRY_MENU)));
+  if (!menu.valid()) return;
+  HMENU popup = GetSubMenu(menu.get(), 0);
   const bool idle = !worker_.Busy();
   const bool selected = ListView_GetSelectedCount(entryView_) > 0;
   EnableMenuItem(popup, IDC_REMOVE, idle && selected ? MF_ENABLED : MF_GRAYED);
@@ -268,7 +264,6 @@ void MainWindow::ShowContextMenu(LPARAM position) {
   EnableMenuItem(popup, IDC_REFRESH, idle ? MF_ENABLED : MF_GRAYED);
   const int chosen =
       TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
-  DestroyMenu(menu);
   if (chosen != 0) OnCommand(chosen);
 }
 

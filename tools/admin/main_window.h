@@ -13,6 +13,7 @@
 #include "tools/admin/admin_window.h"
 #include "tools/admin/batch_worker.h"
 #include "tools/admin/entry_view.h"
+#include "tools/admin/gdi_resources.h"
 #include "tools/admin/pages.h"
 
 namespace kelvane::admin {
@@ -25,7 +26,7 @@ class MainWindow {
   MainWindow& operator=(const MainWindow&) = delete;
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  HACCEL accelerators() const { return accelerators_; }
+  HACCEL accelerators() const { return accelerators_.get(); }
 
  private:
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -77,9 +78,9 @@ class MainWindow {
   HWND add_ = nullptr, addFolders_ = nullptr, remove_ = nullptr, changeCode_ = nullptr;
   HWND refresh_ = nullptr, resultsLabel_ = nullptr, results_ = nullptr;
   HWND progress_ = nullptr, progressText_ = nullptr, cancel_ = nullptr, status_ = nullptr;
-  HACCEL accelerators_ = nullptr;
-  HFONT font_ = nullptr;
-  HBRUSH bannerBrush_ = nullptr;
+  UniqueAcceleratorTable accelerators_;
+  UniqueFont font_;
+  UniqueBrush bannerBrush_;
   UINT dpi_ = 96;
 
   size_t page_ = 0;

@@ -7,6 +7,7 @@
 // clang-format on
 
 #include <iterator>
+#include <utility>
 
 #include "tools/admin/list_columns.h"
 #include "tools/admin/main_window.h"
@@ -93,15 +94,12 @@ void MainWindow::ApplyDpi(UINT dpi) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi_)) {
-    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
-    if (font != nullptr) {
-      if (font_ != nullptr) DeleteObject(font_);
-      font_ = font;
-    }
+    UniqueFont font(CreateFontIndirectW(&metrics.lfMessageFont));
+    if (font.valid()) font_ = std::move(font);
   }
   for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
   }
   SetEntryColumns(entryView_, dpi_);
   SetColumns(results_, kResultColumns, std::size(kResultColumns), dpi_);

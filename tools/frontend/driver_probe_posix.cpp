@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/unique_descriptor.h"
 #include "standin/local_socket.h"
 #include "standin/root.h"
 #include "tools/frontend/driver_probe.h"
@@ -17,10 +18,8 @@ namespace {
 // answer, whose wait for room in a stalled driver's backlog was the device
 // timeout already; EAGAIN tells that the backlog is full.
 int ConnectError(const std::string& path) {
-  const int socket = standin::ConnectLocal(path, 0);
-  if (socket < 0) return errno;
-  close(socket);
-  return 0;
+  const UniqueDescriptor socket(standin::ConnectLocal(path, 0));
+  return socket.valid() ? 0 : errno;
 }
 
 }  // namespace

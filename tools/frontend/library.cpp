@@ -1,20 +1,18 @@
 #include "tools/frontend/library.h"
 
-namespace kelvane::frontend {
+#include <utility>
 
-Library::~Library() {
-  if (handle_ != nullptr) loader::Close(handle_);
-}
+namespace kelvane::frontend {
 
 bool Library::Load(const std::string& file, std::string* error) {
   const std::string name = file.empty() ? loader::kDefaultLibrary : file;
-  void* handle = loader::Open(name, error);
-  if (handle == nullptr) return false;
+  UniqueLoadedLibrary handle(loader::Open(name, error));
+  if (!handle.valid()) return false;
 
   Api api;
   std::string missing;
 #define KELVANE_FRONTEND_RESOLVE(export_name)                              \
-  if (loader::Symbol symbol = loader::Find(handle, #export_name)) {        \
+  if (loader::Symbol symbol = loader::Find(handle.get(), #export_name)) {  \
     api.export_name = reinterpret_cast<decltype(api.export_name)>(symbol); \
   } else {                                                                 \
     missing += missing.empty() ? #export_name : ", " #export_name;         \
@@ -23,16 +21,14 @@ bool Library::Load(const std::string& file, std::string* error) {
 #undef KELVANE_FRONTEND_RESOLVE
 
   if (!missing.empty()) {
-    *error = "the library " + loader::Location(handle) + " lacks the exports " + missing;
-    loader::Close(handle);
+    *error = "the library " + loader::Location(handle.get()) + " lacks the exports " + missing;
     return false;
   }
-  if (handle_ != nullptr) loader::Close(handle_);
-  handle_ = handle;
+  handle_ = std::move(handle);
   api_ = api;
   return true;
 }
 
-std::string Library::Location() const { return loader::Location(handle_); }
+std::string Library::Location() const { return loader::Location(handle_.get()); }
 
 }  // namespace kelvane::frontend

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "base/unique_resource.h"
 #include "kelvane.h"
 
 // clang-format off
@@ -27,27 +28,6 @@ struct Api {
 #undef KELVANE_FRONTEND_API_SLOT
 };
 
-class Library {
- public:
-  Library() = default;
-  ~Library();
-  Library(const Library&) = delete;
-  Library& operator=(const Library&) = delete;
-
-  // Loads `file`, or the default library when it is empty, and resolves
-  // every export. On failure `error` names the file, or the exports it
-  // lacks, and nothing stays loaded.
-  bool Load(const std::string& file, std::string* error);
-
-  const Api& api() const { return api_; }
-  // Where the loaded library lies, as the system found it.
-  std::string Location() const;
-
- private:
-  void* handle_ = nullptr;
-  Api api_;
-};
-
 // The per-system loader behind Library.
 namespace loader {
 
@@ -63,6 +43,33 @@ std::string Location(void* library);
 void Close(void* library);
 
 }  // namespace loader
+
+// A loaded library, unloaded by its owner.
+struct LoadedLibraryKind {
+  using Value = void*;
+  static Value Invalid() noexcept { return nullptr; }
+  static bool Close(Value library) noexcept {
+    loader::Close(library);
+    return true;
+  }
+};
+using UniqueLoadedLibrary = UniqueResource<LoadedLibraryKind>;
+
+class Library {
+ public:
+  // Loads `file`, or the default library when it is empty, and resolves
+  // every export. On failure `error` names the file, or the exports it
+  // lacks, and nothing stays loaded.
+  bool Load(const std::string& file, std::string* error);
+
+  const Api& api() const { return api_; }
+  // Where the loaded library lies, as the system found it.
+  std::string Location() const;
+
+ private:
+  UniqueLoadedLibrary handle_;
+  Api api_;
+};
 
 }  // namespace kelvane::frontend
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/unique_descriptor.h"
 #include "tools/kelvanectl/read_line.h"
 #include "tools/kelvanectl/terminal.h"
 
@@ -124,18 +125,13 @@ LineRead ReadStandardInput(frontend::Secret* line) {
 }
 
 LineRead PromptHidden(const char* prompt, frontend::Secret* line) {
-  const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (terminal < 0) return LineRead::kNoTerminal;
-  LineRead result = LineRead::kNoTerminal;
-  {
-    EchoOff echoOff(terminal);
-    if (echoOff.active()) {
-      WriteAll(terminal, prompt);
-      result = ReadLine(ByteReader(terminal), line);
-      WriteAll(terminal, "\n");  // the one the user typed was not echoed
-    }
-  }
-  close(terminal);
+  const UniqueDescriptor terminal(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!terminal.valid()) return LineRead::kNoTerminal;
+  EchoOff echoOff(terminal.get());
+  if (!echoOff.active()) return LineRead::kNoTerminal;
+  WriteAll(terminal.get(), prompt);
+  const LineRead result = ReadLine(ByteReader(terminal.get()), line);
+  WriteAll(terminal.get(), "\n");  // the one the user typed was not echoed
   return result;
 }
 

@@ -10,8 +10,9 @@
 #include <memory>
 #include <mutex>
 
-#include "tools/frontend/code_page.h"
 #include "base/wipe.h"
+#include "tools/frontend/code_page.h"
+#include "tools/frontend/win32_handles.h"
 #include "tools/kelvanectl/read_line.h"
 #include "tools/kelvanectl/terminal.h"
 
@@ -110,15 +111,17 @@ LineRead ReadStandardInput(frontend::Secret* line) {
 }
 
 LineRead PromptHidden(const char* prompt, frontend::Secret* line) {
-  HANDLE input =
-      CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
-  if (input == INVALID_HANDLE_VALUE) return LineRead::kNoTerminal;
-  HANDLE output =
-      CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
+  const frontend::UniqueFileHandle inputOwner(CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                                          FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                          nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!inputOwner.valid()) return LineRead::kNoTerminal;
+  const frontend::UniqueFileHandle outputOwner(CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                                           FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                           nullptr, OPEN_EXISTING, 0, nullptr));
+  const HANDLE input = inputOwner.get();
+  const HANDLE output = outputOwner.get();
   LineRead result = LineRead::kNoTerminal;
-  if (output != INVALID_HANDLE_VALUE && GetConsoleMode(input, &echoOnMode)) {
+  if (outputOwner.valid() && GetConsoleMode(input, &echoOnMode)) {
     echoOffConsole = input;
     SetConsoleCtrlHandler(RestoreEcho, TRUE);
     if (SetConsoleMode(input, (echoOnMode & ~ENABLE_ECHO_INPUT) | ENABLE_LINE_INPUT |
@@ -131,8 +134,6 @@ LineRead PromptHidden(const char* prompt, frontend::Secret* line) {
     }
     SetConsoleCtrlHandler(RestoreEcho, FALSE);
   }
-  if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
-  CloseHandle(input);
   return result;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "base/unique_descriptor.h"
 #include "src/platform/posix/files.h"
 #include "standin/local_socket.h"
 #include "standin/socket_frame.h"
@@ -107,13 +108,9 @@ bool PeerIsTrusted(int socket) {
 }  // namespace
 
 HANDLE ConnectDevice(const std::string& path) {
-  const int socket = standin::ConnectLocal(path, standin::kDeviceTimeoutMs);
-  if (socket < 0) return INVALID_HANDLE_VALUE;
-  if (!PeerIsTrusted(socket)) {
-    close(socket);
-    return INVALID_HANDLE_VALUE;
-  }
-  return HandleFromDescriptor(socket);
+  UniqueDescriptor socket(standin::ConnectLocal(path, standin::kDeviceTimeoutMs));
+  if (!socket.valid() || !PeerIsTrusted(socket.get())) return INVALID_HANDLE_VALUE;
+  return HandleFromDescriptor(socket.release());
 }
 
 BOOL ExchangeFrame(HANDLE device, DWORD code, const void* in, DWORD inLength, void* out,

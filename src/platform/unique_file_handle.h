@@ -1,0 +1,24 @@
+// A handle from platform::CreateFileA, owned by a UniqueResource and closed
+// through the platform seam (so the fake platform sees every close).
+//
+// Its empty value is INVALID_HANDLE_VALUE, the failure value of
+// CreateFileA, not null.
+#ifndef KELVANE_PLATFORM_UNIQUE_FILE_HANDLE_H
+#define KELVANE_PLATFORM_UNIQUE_FILE_HANDLE_H
+
+#include "base/unique_resource.h"
+#include "src/platform/platform.h"
+
+namespace kelvane {
+
+struct FileHandleKind {
+  using Value = HANDLE;
+  static Value Invalid() noexcept { return INVALID_HANDLE_VALUE; }
+  static bool Close(Value handle) noexcept { return platform::CloseHandle(handle) != 0; }
+};
+
+using UniqueFileHandle = UniqueResource<FileHandleKind>;
+
+}  // namespace kelvane
+
+#endif  // KELVANE_PLATFORM_UNIQUE_FILE_HANDLE_H
