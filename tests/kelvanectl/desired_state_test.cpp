@@ -44,10 +44,11 @@ TEST(DesiredStateTest, KeepsTheRootsSeparator) {
 
 TEST(DesiredStateTest, WarnsOfAnObjectThatIsAlsoANonControlledDirectory) {
   DesiredState state;
-  ASSERT_FALSE(Parse("[[object]]\npath = 'C:\\x'\ncode = \"a\"\n"
-                     "[[process]]\npath = 'C:\\x'\ncode = \"a\"\n"
-                     "[[exempt]]\npath = 'C:\\x\\'\n",
-                     &state));
+  ASSERT_FALSE(
+      Parse("[[object]]\npath = 'C:\\x'\ncode = \"a\"\n"
+            "[[process]]\npath = 'C:\\x'\ncode = \"a\"\n"
+            "[[exempt]]\npath = 'C:\\x\\'\n",
+            &state));
   ASSERT_EQ(state.warnings.size(), 1u);
   EXPECT_EQ(state.warnings[0],
             "p.toml:7: C:\\x is both a controlled object and a non-controlled directory "
@@ -64,12 +65,14 @@ TEST(DesiredStateTest, NamesTheLineAndTheMistake) {
       {"[[objects]]\npath = '/x'\n",
        "p.toml:1: no list objects: the lists are [[object]], [[process]] and [[exempt]], and "
        "[prune] names the labels that prune them"},
-      {"[[object]]\npath = '/x'\n", "p.toml:1: an object entry needs code, the label of its "
-                                    "code: a string without '=', control characters or spaces "
-                                    "at its ends"},
-      {"[[object]]\npath = '/x'\ncode = \" a\"\n", "p.toml:1: an object entry needs code, the "
-                                                   "label of its code: a string without '=', "
-                                                   "control characters or spaces at its ends"},
+      {"[[object]]\npath = '/x'\n",
+       "p.toml:1: an object entry needs code, the label of its "
+       "code: a string without '=', control characters or spaces "
+       "at its ends"},
+      {"[[object]]\npath = '/x'\ncode = \" a\"\n",
+       "p.toml:1: an object entry needs code, the "
+       "label of its code: a string without '=', "
+       "control characters or spaces at its ends"},
       {"[[process]]\npath = '/x'\ncode = \"a\"\nmode = 1\n",
        "p.toml:1: a process entry takes no mode: its keys are path and code"},
       {"[[exempt]]\npath = '/x'\ncode = \"a\"\n",

@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "tools/frontend/change_lock.h"
 #include "tools/frontend/driver_probe.h"
 #include "tools/frontend/listing.h"
 #include "tools/kelvanectl/apply_codes.h"
@@ -31,7 +32,8 @@ Failure ReadPolicy(const Invocation& invocation, const std::string& file, Desire
   std::vector<PathSource> sources;
   for (const DesiredEntry& entry : state->entries) sources.push_back({entry.path, entry.origin});
   if (Failure failure = PreparePaths(sources, true, invocation.quiet, paths)) return failure;
-  for (const std::string& warning : invocation.quiet ? std::vector<std::string>() : state->warnings) {
+  for (const std::string& warning :
+       invocation.quiet ? std::vector<std::string>() : state->warnings) {
     fprintf(stderr, "kelvanectl: warning: %s\n", warning.c_str());
   }
   return {};
@@ -72,14 +74,24 @@ Applied Apply(const Invocation& invocation, const frontend::Library& library) {
   const std::string& file = invocation.paths[0];
   DesiredState state;
   std::vector<frontend::PathItem> paths;
-  if (Failure failure = ReadPolicy(invocation, file, &state, &paths)) return Fail(invocation, failure);
+  if (Failure failure = ReadPolicy(invocation, file, &state, &paths))
+    return Fail(invocation, failure);
+  // Held from the reading of the lists to the last request: another apply
+  // meanwhile would plan against lists that are changing.
+  const frontend::ChangeLock lock([&] {
+    if (!invocation.quiet)
+      fputs("kelvanectl: waiting for another kelvanectl apply to finish\n", stderr);
+  });
+  if (!lock.error().empty()) return Fail(invocation, {kExitOsError, lock.error()});
   frontend::Listing lists[3];
   if (Failure failure = ReadLists(lists, library.api())) return Fail(invocation, failure);
   const std::vector<PlannedEntry> plan = Plan(state, paths, lists, invocation.prune);
-  if (Failure failure = CheckBulkPrune(invocation, file, state, plan)) return Fail(invocation, failure);
+  if (Failure failure = CheckBulkPrune(invocation, file, state, plan))
+    return Fail(invocation, failure);
 
   LabelCodes codes;
-  if (Failure failure = GatherCodes(invocation, state, plan, &codes)) return Fail(invocation, failure);
+  if (Failure failure = GatherCodes(invocation, state, plan, &codes))
+    return Fail(invocation, failure);
   SentPlan sent;
   SendPlan(invocation, library.api(), plan, codes, &sent);
   return ReportApply(invocation, file, plan, sent);

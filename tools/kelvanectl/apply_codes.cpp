@@ -74,8 +74,8 @@ Failure ReadLabelCodes(LabelCodes* codes) {
 
 // "the label finance (FILE:3)": a label without a code.
 Failure Missing(const std::string& label, const std::string& origin) {
-  return {kExitData, "no code given for the label " + label + " (" + origin +
-                         "): nothing was sent"};
+  return {kExitData,
+          "no code given for the label " + label + " (" + origin + "): nothing was sent"};
 }
 
 }  // namespace

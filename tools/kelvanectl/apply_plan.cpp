@@ -26,7 +26,9 @@ std::vector<PlannedEntry> Plan(const DesiredState& state,
       });
       if (wanted) continue;
       const std::string shown = frontend::FromCodePage(held).value_or(held);
-      plan.push_back({list, {shown, held}, label != state.pruneLabels.end() ? label->second : "",
+      plan.push_back({list,
+                      {shown, held},
+                      label != state.pruneLabels.end() ? label->second : "",
                       prunable ? Step::kPrune : Step::kDrift});
     }
   }
@@ -41,8 +43,10 @@ std::string PlanWords(const PlannedEntry& entry, bool dryRun, bool prune) {
       return "unchanged: in the list already";
     case Step::kDrift:
       if (!prune) return "drift: in the list, not in the file (--prune removes it)";
-      return std::string("drift: not pruned: the file names no label whose code removes it "
-                         "([prune] ") + frontend::NamesOf(entry.list).key + " = LABEL)";
+      return std::string(
+                 "drift: not pruned: the file names no label whose code removes it "
+                 "([prune] ") +
+             frontend::NamesOf(entry.list).key + " = LABEL)";
     case Step::kPrune:
       break;
   }

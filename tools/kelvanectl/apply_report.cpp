@@ -30,8 +30,8 @@ struct EntryReport {
 
 bool Sends(Step step) { return step == Step::kAdd || step == Step::kPrune; }
 
-EntryReport ReportOf(const Invocation& invocation, const PlannedEntry& entry,
-                     const SentPlan& sent, size_t index) {
+EntryReport ReportOf(const Invocation& invocation, const PlannedEntry& entry, const SentPlan& sent,
+                     size_t index) {
   if (const frontend::ItemResult* result = sent.ResultOf(index)) {
     return {WordOf(result->sent.outcome.status), result->sent.outcome.message};
   }

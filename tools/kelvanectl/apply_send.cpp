@@ -21,8 +21,8 @@ frontend::Sent Send(const frontend::Api& api, const PlannedEntry& entry, const L
 }  // namespace
 
 const frontend::ItemResult* SentPlan::ResultOf(size_t index) const {
-  const size_t at = static_cast<size_t>(std::find(planned.begin(), planned.end(), index) -
-                                        planned.begin());
+  const size_t at =
+      static_cast<size_t>(std::find(planned.begin(), planned.end(), index) - planned.begin());
   return at < batch.results.size() ? &batch.results[at] : nullptr;
 }
 

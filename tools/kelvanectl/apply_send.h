@@ -16,7 +16,7 @@
 namespace kelvane::ctl {
 
 struct SentPlan {
-  std::vector<size_t> planned;           // the index in the plan of each item sent
+  std::vector<size_t> planned;            // the index in the plan of each item sent
   std::vector<frontend::PathItem> items;  // what the batch's results point at
   frontend::BatchResult batch;
 

@@ -117,7 +117,8 @@ Failure TakeEntry(ListKind list, const toml::node& node, const std::string& file
     if (contradicts) {
       state->warnings.push_back(where + ": " + entry.path +
                                 " is both a controlled object and a non-controlled directory "
-                                "(" + other.origin + ")");
+                                "(" +
+                                other.origin + ")");
     }
   }
   state->entries.push_back(std::move(entry));

@@ -26,7 +26,7 @@ const ExitHelp kExitCodes[] = {
     {kExitNoInput, "the --from file or an authorization code could not be read"},
     {kExitUnreachable, "no answer from the driver: nothing sent, or the outcome is unknown"},
     {kExitSoftware, "this system cannot convert text into the library's code page"},
-    {kExitOsError, "out of memory"},
+    {kExitOsError, "out of memory, or apply could not take its lock"},
     {kExitLibrary, "the library could not be loaded, or lacks one of its 13 exports"},
     {kExitInterrupted, "interrupted by Ctrl-C before every path was sent"},
 };

@@ -159,3 +159,28 @@ kelvanectl: exempt /tmp/two: drift: would be pruned"* ]]
   run -0 --separate-stderr kelvanectl apply --dry-run --quiet "$BATS_TEST_TMPDIR/p.toml"
   [ -z "$stderr" ]
 }
+
+@test "an apply waits for another one under way, and says so" {
+  policy
+  exec 8>"$KELVANE_ROOT/kelvanectl.lock"
+  flock 8
+  kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes) \
+    >"$BATS_TEST_TMPDIR/out" 2>"$BATS_TEST_TMPDIR/err" 8>&- &
+  local apply=$!
+  wait_until grep -q 'waiting for another kelvanectl apply to finish' "$BATS_TEST_TMPDIR/err"
+  exec 8>&-
+  wait "$apply"
+  [[ "$(cat "$BATS_TEST_TMPDIR/out")" == *"Applied $BATS_TEST_TMPDIR/policy.toml"* ]]
+}
+
+@test "two applies at once both succeed" {
+  policy
+  local first second
+  kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes) >/dev/null 2>&1 &
+  first=$!
+  kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes) >/dev/null 2>&1 &
+  second=$!
+  wait "$first"
+  wait "$second"
+  run -0 kelvanectl apply --dry-run --detailed-exitcode "$BATS_TEST_TMPDIR/policy.toml"
+}

@@ -1,0 +1,46 @@
+#include <windows.h>
+
+#include "tools/frontend/change_lock.h"
+
+namespace kelvane::frontend {
+namespace {
+
+// Global, for every session's administrators; Local where this account
+// may not create a global object.
+HANDLE OpenMutex() {
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Global\\kelvane-change-lock");
+  return mutex != nullptr ? mutex : CreateMutexW(nullptr, FALSE, L"Local\\kelvane-change-lock");
+}
+
+// An abandoned mutex is held all the same: its holder ended.
+bool Taken(DWORD wait) { return wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED; }
+
+}  // namespace
+
+ChangeLock::ChangeLock(const std::function<void()>& waiting) {
+  HANDLE mutex = OpenMutex();
+  if (mutex == nullptr) {
+    error_ = "cannot create the lock: error " + std::to_string(GetLastError());
+    return;
+  }
+  DWORD wait = WaitForSingleObject(mutex, 0);
+  if (wait == WAIT_TIMEOUT) {
+    waiting();
+    wait = WaitForSingleObject(mutex, INFINITE);
+  }
+  if (!Taken(wait)) {
+    error_ = "cannot take the lock: error " + std::to_string(GetLastError());
+    CloseHandle(mutex);
+    return;
+  }
+  handle_ = reinterpret_cast<intptr_t>(mutex);
+}
+
+ChangeLock::~ChangeLock() {
+  if (handle_ == -1) return;
+  HANDLE mutex = reinterpret_cast<HANDLE>(handle_);
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+}
+
+}  // namespace kelvane::frontend
