@@ -64,9 +64,10 @@ KELVANE_API int KELVANE_CALL OnPaDelete(const char* path, const char* code);
  * caller until FreeFileList, and replaces ctrl.data, pactrl.data or
  * notctrl.data in the system directory whole: one line per entry, its bytes
  * and CR LF. ctrl.data leaves out every entry holding a '~' byte; the
- * snapshot keeps them. The new file is written beside the old one (as
- * ctrl.temp, pactrl.temp, notctrl.temp) and then moved over it, so a reader
- * sees either file whole. A slot the driver filled without a NUL ends at its
+ * snapshot keeps them. Each call writes the new file beside the old one
+ * under a temporary name of its own (ctrl.tmp0 ... ctrl.tmpf, likewise for
+ * the others) and then moves it over the old one, so a reader sees either
+ * file whole, however many processes list at once. A slot the driver filled without a NUL ends at its
  * last byte. Null on any failure (no device, the driver refused the list, no
  * memory, no system directory or one too long for a 260-byte path, the file
  * could not be written or moved); the export file is then left as it was. */

@@ -3,6 +3,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "src/lists/block_writer.h"
 #include "src/lists/list_snapshot.h"
 #include "src/platform/platform.h"
@@ -16,9 +18,15 @@ namespace {
 constexpr int kMoveAttempts = 5;
 constexpr DWORD kMoveRetryDelayMs = 25;
 
+// Sixteen temporary names per list, one hex digit each: as many callers
+// can write the list at once, and no more files than that are ever left
+// behind by callers that crashed.
+constexpr int kTemporaryNames = 16;
+
 struct ExportPaths {
   char target[MAX_PATH];
   char temporary[MAX_PATH];
+  size_t digit;  // where the temporary name's hex digit stands
 };
 
 // Appends "\" and `name` to the directory of `directoryLength` bytes that
@@ -31,16 +39,44 @@ bool AppendName(char* path, UINT directoryLength, const char* name) {
   return true;
 }
 
-// Both paths in the system directory. False when the directory is not to be
-// had, or is too long for the name to fit into MAX_PATH bytes: nothing may
-// then be written, as a cut path would name some other file.
+// Both paths in the system directory, the temporary one ending in "0".
+// False when the directory is not to be had, or is too long for a name to
+// fit into MAX_PATH bytes: nothing may then be written, as a cut path would
+// name some other file.
 bool BuildPaths(const ExportFile& file, ExportPaths* paths) {
   // 0 on failure; the size it would need when the buffer is too small.
   const UINT length = platform::GetSystemDirectoryA(paths->target, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return false;
   memcpy(paths->temporary, paths->target, length);
-  return AppendName(paths->target, length, file.name) &&
-         AppendName(paths->temporary, length, file.temporaryName);
+  if (!AppendName(paths->target, length, file.name) ||
+      !AppendName(paths->temporary, length, file.temporaryStem)) {
+    return false;
+  }
+  paths->digit = strlen(paths->temporary);
+  if (paths->digit + 1 >= MAX_PATH) return false;
+  paths->temporary[paths->digit] = '0';
+  paths->temporary[paths->digit + 1] = '\0';
+  return true;
+}
+
+// Opens one of the list's temporary names for this call alone: a new file
+// where none stands, else one a crashed caller left, truncated. Held with
+// no sharing but deletion, so that no other caller can open it meanwhile
+// (a name in use by a live caller fails both opens), while this call can
+// still move it into place before it lets go. Invalid when every name is
+// in use or the directory refuses new files.
+HANDLE OpenOwnTemporary(ExportPaths* paths) {
+  static const char kDigits[] = "0123456789abcdef";
+  static_assert(sizeof kDigits - 1 == kTemporaryNames, "a digit per name");
+  for (int name = 0; name < kTemporaryNames; ++name) {
+    paths->temporary[paths->digit] = kDigits[name];
+    for (const DWORD disposition : {DWORD{CREATE_NEW}, DWORD{TRUNCATE_EXISTING}}) {
+      const HANDLE file = platform::CreateFileA(paths->temporary, GENERIC_WRITE, FILE_SHARE_DELETE,
+                                                nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file != INVALID_HANDLE_VALUE) return file;
+    }
+  }
+  return INVALID_HANDLE_VALUE;
 }
 
 // One line per entry in slot order: its text, copied byte for byte, and CR
@@ -59,21 +95,6 @@ bool WriteEntries(HANDLE file, const char* snapshot, bool omitsTilde) {
   return writer.Finish();
 }
 
-bool WriteTemporary(const ExportFile& file, const char* path, const char* snapshot) {
-  // Always a new file, held exclusively while written: one that an
-  // interrupted earlier call left behind is removed first, and whatever
-  // still stands at the name then (a link planted to another file, or a
-  // file someone holds open) fails the call instead of being written.
-  platform::DeleteFileA(path);
-  UniqueFileHandle temporary(platform::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!temporary.valid()) return false;
-  const bool written = WriteEntries(temporary.get(), snapshot, file.omitsTilde) &&
-                       platform::FlushFileBuffers(temporary.get()) != 0;
-  // A failed close can be a write error reported late (a network share).
-  return temporary.Close() && written;
-}
-
 bool MoveIntoPlace(const ExportPaths& paths) {
   for (int attempt = 1;; ++attempt) {
     if (platform::MoveFileExA(paths.temporary, paths.target,
@@ -90,7 +111,17 @@ bool MoveIntoPlace(const ExportPaths& paths) {
 bool ReplaceExportFile(const ExportFile& file, const char* snapshot) {
   ExportPaths paths;
   if (!BuildPaths(file, &paths)) return false;
-  if (WriteTemporary(file, paths.temporary, snapshot) && MoveIntoPlace(paths)) return true;
+  UniqueFileHandle temporary(OpenOwnTemporary(&paths));
+  if (!temporary.valid()) return false;
+  // Moved while still held: once closed, its name could be taken over by
+  // another caller before the move.
+  if (WriteEntries(temporary.get(), snapshot, file.omitsTilde) &&
+      platform::FlushFileBuffers(temporary.get()) != 0 && MoveIntoPlace(paths)) {
+    // The bytes are flushed and in place: a failed close comes too late to
+    // change what readers see.
+    temporary.Close();
+    return true;
+  }
   platform::DeleteFileA(paths.temporary);
   return false;
 }

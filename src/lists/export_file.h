@@ -7,15 +7,16 @@ namespace kelvane {
 
 struct ExportFile {
   const char* name;           // e.g. "ctrl.data"
-  const char* temporaryName;  // written first, beside it
+  const char* temporaryStem;  // e.g. "ctrl.tmp": with one hex digit, a temporary name beside it
   bool omitsTilde;            // leaves out every entry whose text holds a 0x7E byte
 };
 
 // Replaces the export file whole with the entries of `snapshot`, whose
-// every slot holds a NUL. The new content goes to the temporary file, is
-// flushed and then moved over the export file, so that readers see the
-// old file or the new one, never a part. False when any step fails: the
-// export file is then as it was and the temporary file is removed.
+// every slot holds a NUL. The new content goes to a temporary file of this
+// call's own, is flushed and then moved over the export file, so that
+// readers see the old file or the new one, never a part, however many
+// processes list at once. False when any step fails: the export file is
+// then as it was and the temporary file is removed.
 bool ReplaceExportFile(const ExportFile& file, const char* snapshot);
 
 }  // namespace kelvane

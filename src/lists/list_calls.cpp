@@ -13,12 +13,12 @@ struct ListCall {
   ExportFile file;
 };
 
-// Each temporary name is as long as its export name, so that one fits into
-// MAX_PATH bytes exactly when the other does.
-constexpr ListCall kObjects = {ListCode(ListKind::kObjects), {"ctrl.data", "ctrl.temp", true}};
+// Each temporary name (its stem and one digit) is as long as its export
+// name, so that one fits into MAX_PATH bytes exactly when the other does.
+constexpr ListCall kObjects = {ListCode(ListKind::kObjects), {"ctrl.data", "ctrl.tmp", true}};
 constexpr ListCall kProcesses = {ListCode(ListKind::kProcesses),
-                                 {"pactrl.data", "pactrl.temp", false}};
-constexpr ListCall kNoCtrl = {ListCode(ListKind::kNoCtrl), {"notctrl.data", "notctrl.temp", false}};
+                                 {"pactrl.data", "pactrl.tmp", false}};
+constexpr ListCall kNoCtrl = {ListCode(ListKind::kNoCtrl), {"notctrl.data", "notctrl.tmp", false}};
 
 // The snapshot, or null when the list was not fetched or its export file
 // not replaced. The device is closed before the file is written, so no

@@ -3,7 +3,9 @@
 // win32/files.cpp over kernel32. The fake platform keeps its devices
 // virtual and hands every other file to these.
 //
-// Both share every file with other openers, as POSIX files always are.
+// A writer that shares writing with nobody holds the file alone: another
+// such open of it fails, as Windows refuses it with a sharing violation.
+// Every other sharing is granted, as POSIX files always are.
 #ifndef KELVANE_PLATFORM_HOST_FILES_H
 #define KELVANE_PLATFORM_HOST_FILES_H
 
@@ -11,10 +13,11 @@
 
 namespace kelvane::host {
 
-// CreateFileA for ordinary files: OPEN_EXISTING, or CREATE_NEW, which makes
-// a new file and fails when anything, a symbolic link included, has the
-// name.
-HANDLE OpenFile(const char* path, DWORD desiredAccess, DWORD creationDisposition);
+// CreateFileA for ordinary files: OPEN_EXISTING; CREATE_NEW, which makes a
+// new file and fails when anything, a symbolic link included, has the name;
+// or TRUNCATE_EXISTING, which empties an existing file (never through a
+// symbolic link) once it is held.
+HANDLE OpenFile(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition);
 BOOL WriteToFile(HANDLE file, const void* buffer, DWORD length, DWORD* written);
 BOOL FlushFile(HANDLE file);
 BOOL CloseFile(HANDLE file);

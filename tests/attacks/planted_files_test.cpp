@@ -149,7 +149,7 @@ TEST_F(PlantedFileTest, ALinkAtAnExportTemporaryFileIsNotWrittenThrough) {
   StartDaemon();
   ASSERT_EQ(PathCommand(Connect(), code::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
   WriteVictim();
-  std::filesystem::create_symlink(Victim(), root() / "system32" / "notctrl.temp");
+  std::filesystem::create_symlink(Victim(), root() / "system32" / "notctrl.tmp0");
 
   char* snapshot = AddGetNoCtrlFileList();
   ASSERT_NE(snapshot, nullptr);

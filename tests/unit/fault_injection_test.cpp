@@ -213,24 +213,24 @@ std::string ExportedBytes(bool omitsTilde) {
 }
 
 // A list call gives null, and leaves its export file as it was, when any
-// step up to the file's replacement fails; a refused move is tried again,
-// and a failed close of the device comes too late to matter.
+// step up to the file's replacement fails; a temporary name that does not
+// open and a refused move are tried again, and a failed close of the
+// device or of the moved file comes too late to matter.
 Outcome ListOutcome(Fault fault, const std::string& file, bool omitsTilde) {
   switch (fault) {
     case Fault::kDeviceOpen:
     case Fault::kAllocation:
     case Fault::kListRequest:
     case Fault::kSystemDirectory:
-    case Fault::kFileOpen:
     case Fault::kFileWrite:
     case Fault::kFileFlush:
-    case Fault::kFileClose:
       return {};
     case Fault::kNone:
     case Fault::kDeviceClose:
+    case Fault::kFileOpen:   // of one temporary name: the next one is taken
+    case Fault::kFileClose:  // after the move, of a file flushed and in place
     case Fault::kFileMove:
     case Fault::kSleep:
-    case Fault::kFileDelete:  // of a stale temporary file, when there is none
       return {1, false, ScriptedEntries(), {{file, ExportedBytes(omitsTilde)}}};
     default:
       ADD_FAILURE() << "a list call made a call it has no use for: " << NameOf(fault);

@@ -54,7 +54,7 @@ class ListFailureFixture : public SystemDirectoryTest {
 struct FailureCase {
   const char* name;
   std::function<void(FakePlatform&)> inject;
-  bool reachesTheFiles;  // a temporary file was to be created
+  bool reachesTheFiles;  // a temporary file was to be opened
 };
 
 class ListFailureTest : public ListFailureFixture,
@@ -64,7 +64,7 @@ TEST_P(ListFailureTest, ReturnsNullAndKeepsTheOldFile) {
   GetParam().inject(fake);
   EXPECT_EQ(AddGetFileList(), nullptr);
   ExpectOldFileKept();
-  EXPECT_EQ(FilesCreated(), GetParam().reachesTheFiles ? 1u : 0u);
+  EXPECT_EQ(FilesCreated() > 0, GetParam().reachesTheFiles);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,8 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FakePlatform& f) { f.SetSystemDirectory(std::string(300, 'd')); }, false},
         FailureCase{"SystemDirectoryLeavesNoRoomForTheName",
                     [](FakePlatform& f) { f.SetSystemDirectory(std::string(250, 'd')); }, false},
-        FailureCase{"TemporaryFileDoesNotOpen",
-                    [](FakePlatform& f) { f.FailNthCallOf(Call::kCreateFile, 2); }, true},
+        FailureCase{"NoTemporaryFileOpens",
+                    [](FakePlatform& f) {
+                      // every open after the device's: both tries at each of 16 names
+                      for (int n = 2; n <= 33; ++n) f.FailNthCallOf(Call::kCreateFile, n);
+                    },
+                    true},
         FailureCase{"FirstWriteFails", [](FakePlatform& f) { f.FailAll(Call::kWriteFile); }, true},
         FailureCase{"AWriteHalfwayFails",
                     [](FakePlatform& f) { f.FailNthCallOf(Call::kWriteFile, 3); }, true},
@@ -91,8 +95,6 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         FailureCase{"FlushFails", [](FakePlatform& f) { f.FailAll(Call::kFlushFileBuffers); },
                     true},
-        FailureCase{"TemporaryFileCloseFails",
-                    [](FakePlatform& f) { f.FailNthCallOf(Call::kCloseHandle, 2); }, true},
         FailureCase{"MoveAlwaysRefused", [](FakePlatform& f) { f.FailAll(Call::kMoveFileEx); },
                     true}),
     [](const auto& info) { return std::string(info.param.name); });

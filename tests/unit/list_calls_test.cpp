@@ -201,7 +201,7 @@ TEST_F(ListCallTest, AShorterListReplacesTheFileWhole) {
 }
 
 TEST_F(ListCallTest, ATemporaryFileLeftByAnEarlierCallDoesNoHarm) {
-  Write("pactrl.temp", std::string(5000, 'x'));
+  Write("pactrl.tmp0", std::string(5000, 'x'));
   fake.ScriptList(Snapshot({{0, "B"}}));
   char* snapshot = AddGetPAFileList();
   ASSERT_NE(snapshot, nullptr);
@@ -214,12 +214,13 @@ TEST_F(ListCallTest, TheNewFileIsMovedOverTheOldOneWrittenThrough) {
   fake.ScriptList(Snapshot({{0, "A"}}));
   FreeFileList(AddGetNoCtrlFileList());
   const auto temporary = fake.CallsOf(Call::kCreateFile).back();
-  EXPECT_EQ(temporary.path, directory + "\\notctrl.temp");
+  EXPECT_EQ(temporary.path, directory + "\\notctrl.tmp0");
   EXPECT_EQ(temporary.disposition, CREATE_NEW);
+  EXPECT_EQ(temporary.share, FILE_SHARE_DELETE) << "held alone while written and moved";
   EXPECT_EQ(Count(Call::kFlushFileBuffers), 1u);
   const auto moves = fake.CallsOf(Call::kMoveFileEx);
   ASSERT_EQ(moves.size(), 1u);
-  EXPECT_EQ(moves[0].path, directory + "\\notctrl.temp");
+  EXPECT_EQ(moves[0].path, directory + "\\notctrl.tmp0");
   EXPECT_EQ(moves[0].target, directory + "\\notctrl.data");
   EXPECT_EQ(moves[0].flags, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }

@@ -103,7 +103,7 @@ HANDLE FakePlatform::CreateFile(LPCSTR name, DWORD access, DWORD share,
     handle = reinterpret_cast<HANDLE>(kFirstDevice + state_.nextDevice++);
     state_.openDevices.push_back(handle);
   } else if (call.path.rfind("\\\\.\\", 0) != 0) {
-    handle = host::OpenFile(call.path.c_str(), access, disposition);
+    handle = host::OpenFile(call.path.c_str(), access, share, disposition);
   }
   call.handle = handle;
   return handle;

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,17 +35,42 @@ using posix::DescriptorFromHandle;
 using posix::HandleFromDescriptor;
 using posix::HostPath;
 
-HANDLE OpenFile(const char* path, DWORD desiredAccess, DWORD creationDisposition) {
+namespace {
+
+// Takes the lock that stands for "shared with no other writer" on the open
+// file: false when another writer holds it, or when the name no longer
+// names this file (moved away or replaced between the open and the lock),
+// so that a file is held only under the name it was opened by.
+bool HoldAlone(int descriptor, const std::string& path) {
+  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) return false;
+  struct stat held, named;
+  return fstat(descriptor, &held) == 0 && lstat(path.c_str(), &named) == 0 &&
+         S_ISREG(held.st_mode) && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+HANDLE OpenFile(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition) {
   const bool reads = (desiredAccess & GENERIC_READ) != 0;
   const bool writes = (desiredAccess & GENERIC_WRITE) != 0;
   int flags = O_CLOEXEC | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
   if (creationDisposition == CREATE_NEW) {
     flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
+  } else if (creationDisposition == TRUNCATE_EXISTING) {
+    flags |= O_NOFOLLOW | O_NONBLOCK;  // emptied once held, below; a FIFO does not block
   } else if (creationDisposition != OPEN_EXISTING) {
     return INVALID_HANDLE_VALUE;
   }
-  const int descriptor = open(HostPath(path).c_str(), flags, 0644);
-  return descriptor < 0 ? INVALID_HANDLE_VALUE : HandleFromDescriptor(descriptor);
+  const std::string hostPath = HostPath(path);
+  const int descriptor = open(hostPath.c_str(), flags, 0644);
+  if (descriptor < 0) return INVALID_HANDLE_VALUE;
+  const bool alone = writes && (shareMode & FILE_SHARE_WRITE) == 0;
+  if ((alone && !HoldAlone(descriptor, hostPath)) ||
+      (creationDisposition == TRUNCATE_EXISTING && ftruncate(descriptor, 0) != 0)) {
+    close(descriptor);
+    return INVALID_HANDLE_VALUE;
+  }
+  return HandleFromDescriptor(descriptor);
 }
 
 BOOL WriteToFile(HANDLE file, const void* buffer, DWORD length, DWORD* written) {

@@ -37,7 +37,7 @@ char processHeap;
 
 namespace kelvane::platform {
 
-HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                    SECURITY_ATTRIBUTES* /*securityAttributes*/, DWORD creationDisposition,
                    DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/) {
   if (fileName == nullptr) return INVALID_HANDLE_VALUE;
@@ -45,7 +45,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     const std::string socket = DeviceSocketPath(fileName);
     return socket.empty() ? INVALID_HANDLE_VALUE : posix::ConnectDevice(socket);
   }
-  return host::OpenFile(fileName, desiredAccess, creationDisposition);
+  return host::OpenFile(fileName, desiredAccess, shareMode, creationDisposition);
 }
 
 BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize,

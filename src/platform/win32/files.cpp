@@ -3,12 +3,16 @@
 
 namespace kelvane::host {
 
-HANDLE OpenFile(const char* path, DWORD desiredAccess, DWORD creationDisposition) {
-  if (creationDisposition != CREATE_NEW && creationDisposition != OPEN_EXISTING) {
+HANDLE OpenFile(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition) {
+  if (creationDisposition != CREATE_NEW && creationDisposition != OPEN_EXISTING &&
+      creationDisposition != TRUNCATE_EXISTING) {
     return INVALID_HANDLE_VALUE;
   }
-  return ::CreateFileA(path, desiredAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, creationDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Only a writer that shares no writing is refused sharing, as documented.
+  const bool alone = (desiredAccess & GENERIC_WRITE) != 0 && (shareMode & FILE_SHARE_WRITE) == 0;
+  const DWORD share = alone ? shareMode : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  return ::CreateFileA(path, desiredAccess, share, nullptr, creationDisposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 BOOL WriteToFile(HANDLE file, const void* buffer, DWORD length, DWORD* written) {

@@ -1,0 +1,107 @@
+// The temporary files of the list export files, with other callers at
+// work: each call writes under a name no live caller holds, never opens or
+// removes another caller's file, and takes over what a crashed caller left,
+// so that no more than sixteen temporary files per list ever stand there.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "src/platform/host_files.h"
+#include "tests/support/system_directory_test.h"
+
+namespace kelvane {
+namespace {
+
+using testing::Snapshot;
+using testing::SystemDirectoryTest;
+
+constexpr char kDigits[] = "0123456789abcdef";
+constexpr int kNames = 16;
+const std::string kOldFile = "C:\\old\r\n";
+const std::string kOtherCallersBytes = "half-written by another caller";
+const std::string kCrashedCallersBytes = std::string(3000, 'x');
+
+std::string TemporaryName(int digit) { return std::string("notctrl.tmp") + kDigits[digit]; }
+
+struct TemporariesCase {
+  const char* name;
+  std::set<int> held;   // written and held open by live callers
+  std::set<int> stale;  // left by crashed callers
+  int expectedName;     // the name the call writes under; -1 when it finds none
+};
+
+void PrintTo(const TemporariesCase& c, std::ostream* out) { *out << c.name; }
+
+class ListTemporariesTest : public SystemDirectoryTest,
+                            public ::testing::WithParamInterface<TemporariesCase> {
+ protected:
+  ~ListTemporariesTest() override {
+    for (HANDLE file : held_) host::CloseFile(file);
+  }
+
+  // Opened the way a list call opens its temporary file, as another caller
+  // in the midst of its write.
+  void Hold(int digit) {
+    const std::string path = directory + "\\" + TemporaryName(digit);
+    const HANDLE file = host::OpenFile(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, CREATE_NEW);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(host::WriteToFile(file, kOtherCallersBytes.data(),
+                                  static_cast<DWORD>(kOtherCallersBytes.size()), nullptr));
+    held_.push_back(file);
+  }
+
+ private:
+  std::vector<HANDLE> held_;
+};
+
+TEST_P(ListTemporariesTest, NoOtherCallersFileIsTouched) {
+  const TemporariesCase& c = GetParam();
+  Write("notctrl.data", kOldFile);
+  for (int digit : c.held) Hold(digit);
+  for (int digit : c.stale) Write(TemporaryName(digit), kCrashedCallersBytes);
+  fake.ScriptList(Snapshot({{0, "C:\\New"}}));
+
+  char* snapshot = AddGetNoCtrlFileList();
+  EXPECT_EQ(snapshot != nullptr, c.expectedName >= 0);
+  EXPECT_EQ(Read("notctrl.data"), c.expectedName >= 0 ? "C:\\New\r\n" : kOldFile);
+  FreeFileList(snapshot);
+
+  std::vector<std::string> expectedFiles = {"notctrl.data"};
+  for (int digit = 0; digit < kNames; ++digit) {
+    if (c.held.count(digit) != 0) {
+      EXPECT_EQ(Read(TemporaryName(digit)), kOtherCallersBytes) << "a live caller's file changed";
+    } else if (c.stale.count(digit) != 0 && digit != c.expectedName) {
+      EXPECT_EQ(Read(TemporaryName(digit)), kCrashedCallersBytes);
+    } else {
+      continue;
+    }
+    expectedFiles.push_back(TemporaryName(digit));
+  }
+  EXPECT_EQ(Files(), expectedFiles);
+  for (const auto& removal : fake.CallsOf(fake::Call::kDeleteFile)) {
+    ADD_FAILURE() << "removed " << removal.path;
+  }
+}
+
+std::set<int> Names(int first, int last) {
+  std::set<int> names;
+  for (int digit = first; digit <= last; ++digit) names.insert(digit);
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherCallers, ListTemporariesTest,
+    ::testing::Values(
+        TemporariesCase{"NoneAtWork", {}, {}, 0},
+        TemporariesCase{"OneWritingTakesTheNextName", {0}, {}, 1},
+        TemporariesCase{"FifteenWritingLeaveTheLastName", Names(0, 14), {}, 15},
+        TemporariesCase{"SixteenWritingLeaveNoName", Names(0, 15), {}, -1},
+        TemporariesCase{"ACrashedCallersFileIsTakenOver", {}, {0}, 0},
+        TemporariesCase{"OnlyAFileNoOneHoldsIsTakenOver", Names(0, 2), Names(3, 15), 3},
+        TemporariesCase{"EveryNameLeftByCrashesStillLeavesOne", {}, Names(0, 15), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kelvane
