@@ -103,11 +103,38 @@ TEST_F(PosixPlatformTest, NamesThatCannotBeOpenedAreRefused) {
   const std::string missing = root_ + "/missing.data";
   EXPECT_EQ(Open(missing.c_str(), GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
   const std::string existing = File("existing.data", "kept");
-  for (const DWORD disposition : {kCreateNew, kOpenAlways, kTruncateExisting}) {
+  for (const DWORD disposition : {kCreateNew, kOpenAlways}) {
     EXPECT_EQ(Open(existing.c_str(), GENERIC_WRITE, disposition), INVALID_HANDLE_VALUE)
         << "disposition " << disposition;
   }
   EXPECT_EQ(Read(existing), "kept");
+}
+
+// A writer that shares no writing holds the file alone until it closes it,
+// as a Windows share mode does; readers still open it. TRUNCATE_EXISTING
+// empties only a file held so, and never through a symbolic link.
+TEST_F(PosixPlatformTest, AWriterSharingNoWritingHoldsTheFileAlone) {
+  const std::string file = File("held.data", "old bytes");
+  const HANDLE holder = Open(file.c_str(), GENERIC_WRITE, kTruncateExisting);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Read(file), "");
+  ASSERT_TRUE(platform::WriteFile(holder, "mine", 4, nullptr, nullptr));
+  EXPECT_EQ(Open(file.c_str(), GENERIC_WRITE, kTruncateExisting), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Read(file), "mine") << "a refused open empties nothing";
+  const HANDLE reader = platform::CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+  platform::CloseHandle(reader);
+  platform::CloseHandle(holder);
+  const HANDLE next = Open(file.c_str(), GENERIC_WRITE, kTruncateExisting);
+  EXPECT_NE(next, INVALID_HANDLE_VALUE) << "free again once closed";
+  platform::CloseHandle(next);
+
+  const std::string victim = File("victim.data", "not yours");
+  fs::create_symlink(victim, root_ + "/link.data");
+  EXPECT_EQ(Open((root_ + "/link.data").c_str(), GENERIC_WRITE, kTruncateExisting),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Read(victim), "not yours");
 }
 
 TEST_F(PosixPlatformTest, TheSystemDirectoryIsMeasuredAsWindowsMeasuresIt) {
