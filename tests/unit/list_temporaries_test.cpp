@@ -37,9 +37,7 @@ void PrintTo(const TemporariesCase& c, std::ostream* out) { *out << c.name; }
 class ListTemporariesTest : public SystemDirectoryTest,
                             public ::testing::WithParamInterface<TemporariesCase> {
  protected:
-  ~ListTemporariesTest() override {
-    for (HANDLE file : held_) host::CloseFile(file);
-  }
+  ~ListTemporariesTest() override { LetGo(); }
 
   // Opened the way a list call opens its temporary file, as another caller
   // in the midst of its write.
@@ -50,6 +48,13 @@ class ListTemporariesTest : public SystemDirectoryTest,
     ASSERT_TRUE(host::WriteToFile(file, kOtherCallersBytes.data(),
                                   static_cast<DWORD>(kOtherCallersBytes.size()), nullptr));
     held_.push_back(file);
+  }
+
+  // The other callers close their files (which Windows lets no one read
+  // while they hold them).
+  void LetGo() {
+    for (HANDLE file : held_) host::CloseFile(file);
+    held_.clear();
   }
 
  private:
@@ -68,6 +73,7 @@ TEST_P(ListTemporariesTest, NoOtherCallersFileIsTouched) {
   EXPECT_EQ(Read("notctrl.data"), c.expectedName >= 0 ? "C:\\New\r\n" : kOldFile);
   FreeFileList(snapshot);
 
+  LetGo();
   std::vector<std::string> expectedFiles = {"notctrl.data"};
   for (int digit = 0; digit < kNames; ++digit) {
     if (c.held.count(digit) != 0) {
