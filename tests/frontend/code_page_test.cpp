@@ -71,6 +71,23 @@ TEST(CodePageTest, TellsInvalidUtf16FromACharacterTheCodePageLacks) {
   EXPECT_EQ(length, 0u);
 }
 
+// A NUL would cut the text short in the library: "abc\0tail" would be sent
+// as "abc", "\0tail" as the empty text. Refused in either form, wherever
+// it stands.
+TEST(CodePageTest, RefusesTextHoldingANul) {
+  for (const std::string& text : {std::string("abc\0Long-Secret-Tail", 20),
+                                  std::string("\0Long-Secret", 12), std::string("tail\0", 5)}) {
+    std::string out(text.size(), '\x5A');
+    size_t length = 9;
+    EXPECT_EQ(ToCodePage(text, out.data(), &length), Encoding::kNulByte) << text.size();
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(out, std::string(text.size(), '\x5A')) << "nothing converted";
+    const std::u16string wide(text.begin(), text.end());
+    std::string wideOut(CodePageRoom(wide), '\0');
+    EXPECT_EQ(ToCodePage(wide, wideOut.data(), &length), Encoding::kNulByte);
+  }
+}
+
 TEST(CodePageTest, ConvertsBetweenUtf8AndUtf16) {
   EXPECT_EQ(Utf8ToUtf16(kUtf8Text), kUtf16Text);
   EXPECT_EQ(Utf16ToUtf8(kUtf16Text), std::string(kUtf8Text));

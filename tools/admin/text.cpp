@@ -45,6 +45,7 @@ const wchar_t* EncodeCode(std::wstring_view code, frontend::Secret* encoded) {
   const frontend::Encoding encoding = frontend::ToCodePage(text, encoded->data(), &length);
   encoded->SetLength(length);
   if (encoding == frontend::Encoding::kDone) return nullptr;
+  if (encoding == frontend::Encoding::kNulByte) return L"The code holds a NUL character.";
   return L"The code holds characters the system code page cannot hold.";
 }
 

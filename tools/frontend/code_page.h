@@ -17,8 +17,16 @@ enum class Encoding {
   kDone,
   kInvalidText,    // the text is not valid UTF-8, or not valid UTF-16
   kNotInCodePage,  // a character the code page cannot hold
+  kNulByte,        // the text holds a NUL, which would end it early in the library
   kUnavailable,    // this system cannot convert into the code page
 };
+
+// The library takes NUL-terminated text: a NUL inside a path or a code
+// would cut it there, silently ("abc\0tail" reaching it as "abc").
+template <typename Char>
+bool HoldsNul(std::basic_string_view<Char> text) {
+  return text.find(Char{}) != std::basic_string_view<Char>::npos;
+}
 
 // The code page by name, for messages: "code page 936 (GBK)".
 std::string CodePageName();
@@ -30,8 +38,8 @@ inline size_t CodePageRoom(std::string_view text) { return text.size(); }
 inline size_t CodePageRoom(std::u16string_view text) { return 3 * text.size(); }
 
 // Converts `text` into the code page, into `out`, which has CodePageRoom
-// bytes; `*length` is the number written. No copy of the text outlives the
-// call: it may be an authorization code.
+// bytes; `*length` is the number written. Text holding a NUL is refused.
+// No copy of the text outlives the call: it may be an authorization code.
 Encoding ToCodePage(std::string_view text, char* out, size_t* length);
 Encoding ToCodePage(std::u16string_view text, char* out, size_t* length);
 

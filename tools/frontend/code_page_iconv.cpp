@@ -132,10 +132,14 @@ std::optional<std::string> Recode(const char* from, std::string_view text, const
 std::string CodePageName() { return "code page 936 (GBK)"; }
 
 Encoding ToCodePage(std::string_view text, char* out, size_t* length) {
+  *length = 0;
+  if (HoldsNul(text)) return Encoding::kNulByte;
   return Convert(kUtf8, text, kCodePage, out, CodePageRoom(text), length);
 }
 
 Encoding ToCodePage(std::u16string_view text, char* out, size_t* length) {
+  *length = 0;
+  if (HoldsNul(text)) return Encoding::kNulByte;
   return Convert(kUtf16, BytesOf(text), kCodePage, out, CodePageRoom(text), length);
 }
 

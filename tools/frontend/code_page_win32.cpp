@@ -78,6 +78,7 @@ std::string CodePageName() { return "the system code page (" + std::to_string(Ge
 
 Encoding ToCodePage(std::string_view text, char* out, size_t* length) {
   *length = 0;
+  if (HoldsNul(text)) return Encoding::kNulByte;
   if (text.empty()) return Encoding::kDone;
   WideBuffer wide(text.size());
   Encoding failure = Encoding::kDone;
@@ -88,6 +89,8 @@ Encoding ToCodePage(std::string_view text, char* out, size_t* length) {
 }
 
 Encoding ToCodePage(std::u16string_view text, char* out, size_t* length) {
+  *length = 0;
+  if (HoldsNul(text)) return Encoding::kNulByte;
   return Narrow(text, out, CodePageRoom(text), length);
 }
 

@@ -6,7 +6,6 @@ namespace kelvane::frontend {
 
 PathCheck EncodePath(std::string_view text, std::string* encoded) {
   if (text.empty()) return PathCheck::kEmpty;
-  if (text.find('\0') != std::string_view::npos) return PathCheck::kNulByte;
   encoded->assign(text.size(), '\0');
   size_t length = 0;
   const Encoding encoding = ToCodePage(text, encoded->data(), &length);
@@ -18,6 +17,8 @@ PathCheck EncodePath(std::string_view text, std::string* encoded) {
       return PathCheck::kNotUtf8;
     case Encoding::kNotInCodePage:
       return PathCheck::kNotInCodePage;
+    case Encoding::kNulByte:
+      return PathCheck::kNulByte;
     case Encoding::kUnavailable:
       return PathCheck::kUnavailable;
   }

@@ -85,6 +85,8 @@ Failure EncodeCode(const Secret& text, const std::string& what, Secret* encoded)
     case Encoding::kNotInCodePage:
       return {kExitData, "the " + what + " holds characters that " + frontend::CodePageName() +
                              " cannot hold"};
+    case Encoding::kNulByte:
+      return {kExitData, "the " + what + " holds a NUL byte, which would cut it short"};
     case Encoding::kUnavailable:
       break;
   }

@@ -83,3 +83,20 @@ echo: on' ]
   run -65 kelvanectl object add --code-stdin / <<<'😀'
   [ "$output" = 'kelvanectl: the new authorization code holds characters that code page 936 (GBK) cannot hold' ]
 }
+
+@test "a code holding a NUL byte is refused, not cut short, and nothing is sent" {
+  for code in 'abc\0Long-Secret-Tail' '\0Long-Secret'; do
+    run -65 kelvanectl object add --code-stdin "$BATS_TEST_TMPDIR" < <(printf "$code\n")
+    [ "$output" = 'kelvanectl: the new authorization code holds a NUL byte, which would cut it short' ]
+    run -65 kelvanectl object remove --code-stdin "$BATS_TEST_TMPDIR" < <(printf "$code\n")
+    [ "$output" = 'kelvanectl: the authorization code holds a NUL byte, which would cut it short' ]
+  done
+  ! grep -qF "$BATS_TEST_TMPDIR" "$KELVANE_ROOT/driver.state"
+}
+
+@test "a path holding a NUL byte in a --from file is refused" {
+  printf '/nul/first\n/nul/a\0b\n' >"$BATS_TEST_TMPDIR/paths"
+  run -65 kelvanectl exempt add --from "$BATS_TEST_TMPDIR/paths"
+  [[ "$output" == *'holds a NUL byte'* ]]
+  ! grep -qF /nul/ "$KELVANE_ROOT/driver.state"
+}
