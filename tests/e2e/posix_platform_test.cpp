@@ -23,6 +23,7 @@
 #include "src/platform/posix/files.h"
 #include "standin/local_socket.h"
 #include "tests/support/saved_variable.h"
+#include "tests/support/temp_folder.h"
 
 namespace kelvane {
 namespace {
@@ -39,10 +40,8 @@ constexpr DWORD kTruncateExisting = 5;
 // A root folder of its own, with dev/ in it, named by KELVANE_ROOT.
 class PosixPlatformTest : public ::testing::Test {
  protected:
-  PosixPlatformTest() {
-    std::string pattern = fs::temp_directory_path().string() + "/kelvane-posix-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
-    root_ = pattern;
+  PosixPlatformTest() : root_(testing::MakeTempFolder("kelvane-posix-")) {
+    if (root_.empty()) ADD_FAILURE() << "no temporary folder";
     fs::create_directory(root_ + "/dev");
     setenv("KELVANE_ROOT", root_.c_str(), 1);
   }

@@ -3,7 +3,6 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace kelvane::standin {
 namespace {
 
@@ -19,10 +20,8 @@ namespace fs = std::filesystem;
 
 class LocalSocketTest : public ::testing::Test {
  protected:
-  LocalSocketTest() {
-    std::string pattern = fs::temp_directory_path().string() + "/kelvane-socket-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
-    folder_ = pattern;
+  LocalSocketTest() : folder_(testing::MakeTempFolder("kelvane-socket-")) {
+    if (folder_.empty()) ADD_FAILURE() << "no temporary folder";
   }
   ~LocalSocketTest() override {
     for (const int socket : sockets_) close(socket);

@@ -17,6 +17,7 @@
 
 #include "kelvane.h"
 #include "tests/support/fake_test.h"
+#include "tests/support/temp_folder.h"
 #include "wire/control_codes.h"
 
 namespace kelvane::testing {
@@ -40,19 +41,6 @@ inline std::vector<std::string> Entries(const char* snapshot) {
     entries.emplace_back(GetFileInFileList(snapshot, position));
   }
   return entries;
-}
-
-// A fresh folder under the temporary folder, the way mkdtemp makes one, on
-// every host; empty when none could be made.
-inline std::string MakeTempFolder(const std::string& prefix) {
-  std::mt19937 random(std::random_device{}());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::error_code error;
-    const auto folder =
-        std::filesystem::temp_directory_path(error) / (prefix + std::to_string(random()));
-    if (!error && std::filesystem::create_directory(folder, error)) return folder.string();
-  }
-  return "";
 }
 
 class SystemDirectoryTest : public FakeTest {
