@@ -21,7 +21,7 @@ bats_require_minimum_version 1.5.0
   run -0 env CMAKE_BUILD_PARALLEL_LEVEL=3 CTEST_PARALLEL_LEVEL=5 \
     bash -c 'source "$SCRIPTS/parallel.bash"; echo "$CMAKE_BUILD_PARALLEL_LEVEL $CTEST_PARALLEL_LEVEL"'
   [ "$output" = "3 5" ]
-  run -0 env CMAKE_BUILD_PARALLEL_LEVEL=3 \
+  run -0 env -u CTEST_PARALLEL_LEVEL CMAKE_BUILD_PARALLEL_LEVEL=3 \
     bash -c 'source "$SCRIPTS/parallel.bash"; echo "$CMAKE_BUILD_PARALLEL_LEVEL $CTEST_PARALLEL_LEVEL"'
   [ "$output" = "3 3" ]
   local cores
