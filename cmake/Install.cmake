@@ -23,6 +23,9 @@ install(TARGETS kelvanectl RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 file(GLOB manuals CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/docs/*.md")
 install(FILES ${manuals} DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 install(DIRECTORY docs/images DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+# The Ansible collection kelvane.fleet, where docs/fleet.md's ansible.cfg
+# looks for it.
+install(DIRECTORY ansible/collections DESTINATION "${CMAKE_INSTALL_DATADIR}/kelvane/ansible")
 
 if(WIN32)
   install(TARGETS kelvane-admin RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")

@@ -1,18 +1,40 @@
 #!/usr/bin/env bats
-# The Linux playbook of docs/fleet.md, taken from the page as it stands, run
-# with ansible-playbook against localhost and a kelvaned of this file's own,
-# twice. The codes are canaries: none may show in Ansible's output, its log
-# or its temporary folders, nor in kelvanectl's arguments or environment.
+# docs/fleet.md as an administrator would use it: its ansible.cfg, its
+# inventory's groups, its vault's place and its Linux playbook, taken from
+# the page as they stand, run with ansible-playbook against localhost and a
+# kelvaned of this file's own: twice, then under --check --diff. The codes
+# are canaries: none may show in Ansible's output, its log or its temporary
+# folders, nor in kelvanectl's arguments or environment. The Windows
+# playbook is checked for its syntax.
 load ../support/kelvaned
+
+# block LANGUAGE N: the Nth fenced block of LANGUAGE on the page.
+block() {
+  awk -v fence='```'"$1" -v want="$2" '
+    $0 == fence { n++; inside = n == want; next }
+    /^```$/ && inside { exit }
+    inside' "$FLEET_MD"
+}
+
+# The page's inventory with its hosts replaced: localhost for the Linux
+# group, none for the Windows one. Groups and children stay as written.
+local_inventory() {
+  block ini 2 | awk '
+    /^\[/ { group = $0; print; next }
+    group == "[kelvane_linux]" && NF { if (!done++) print "localhost ansible_connection=local ansible_python_interpreter=/usr/bin/python3"; next }
+    group == "[kelvane_windows]" && NF { next }
+    { print }'
+}
 
 setup_file() {
   start_file_kelvaned
-  local dir=$BATS_FILE_TMPDIR/fleet
-  mkdir -p "$dir"/records "$dir"/ansible-local "$dir"/ansible-remote "$dir"/protected
-  # The first yaml block of the page is the Linux playbook.
-  awk '/^```yaml$/ { blocks++; next } /^```$/ && blocks == 1 { exit } blocks == 1' \
-    "$FLEET_MD" >"$dir/kelvane-linux.yml"
-  cat >"$dir/policy.toml" <<TOML
+  local dir=$BATS_FILE_TMPDIR/fleet site=$BATS_FILE_TMPDIR/fleet/site
+  mkdir -p "$dir"/records "$dir"/ansible-local "$dir"/ansible-remote "$dir"/protected "$site"
+  block ini 1 >"$site/ansible.cfg"
+  local_inventory >"$site/inventory"
+  block yaml 2 >"$site/kelvane-linux.yml"
+  block yaml 3 >"$site/kelvane-windows.yml"
+  cat >"$site/policy.toml" <<TOML
 [[object]]
 path = '$dir/protected/report.doc'
 code = "finance"
@@ -24,16 +46,15 @@ code = "backup"
 [[exempt]]
 path = '$dir/protected/cache'
 TOML
-  # What a vault would hold.
-  cat >"$dir/codes.yml" <<'YAML'
-kelvane_codes:
-  finance: "CANARY-finance-5e1c"
-  backup: "CANARY-backup-0b7d"
-YAML
-  cat >"$dir/inventory" <<INI
-[kelvane_linux]
-localhost ansible_connection=local ansible_python_interpreter=/usr/bin/python3
-INI
+  # The vault where the page keeps it, its placeholders the canaries.
+  local vault
+  vault=$(grep -o 'group_vars/[a-z_]*/vault\.yml' "$FLEET_MD" | head -n 1)
+  mkdir -p "$site/$(dirname "$vault")"
+  block yaml 1 | sed -e 's/finance: "\.\.\."/finance: "CANARY-finance-5e1c"/' \
+    -e 's/backup: "\.\.\."/backup: "CANARY-backup-0b7d"/' >"$site/$vault"
+  grep -q CANARY-backup "$site/$vault"
+  echo 'test vault password' >"$dir/vault-password"
+  ansible-vault encrypt --vault-password-file "$dir/vault-password" "$site/$vault"
   # kelvanectl as the playbook runs it, recording what it was given.
   cat >"$dir/kelvanectl" <<SH
 #!/bin/sh
@@ -42,47 +63,64 @@ env >"$dir/records/environment.\$\$"
 exec "$KELVANECTL" --library "$KELVANE_LIBRARY" "\$@"
 SH
   chmod +x "$dir/kelvanectl"
-  # Settings come from the environment alone, not from a user's own file.
-  : >"$dir/ansible.cfg"
 }
 
-# Runs the playbook once; its output in run.N.out, Ansible's log in
-# ansible.log. At -vvv Ansible shows each task's arguments, its standard
-# input too, unless no_log hides them.
+# Runs the playbook with the page's ansible.cfg, the collection of this
+# source tree; output in run.NAME.out, Ansible's log in ansible.log. At
+# -vvv Ansible shows each task's arguments, unless no_log hides them. The
+# policy goes below a folder that does not exist yet.
 play() {
-  local dir=$BATS_FILE_TMPDIR/fleet
-  ANSIBLE_CONFIG="$dir/ansible.cfg" ANSIBLE_LOG_PATH="$dir/ansible.log" ANSIBLE_NOCOLOR=1 \
-    ANSIBLE_PIPELINING=True ANSIBLE_RETRY_FILES_ENABLED=False \
+  local dir=$BATS_FILE_TMPDIR/fleet name=$1
+  shift
+  (cd "$dir/site" && ANSIBLE_CONFIG="$dir/site/ansible.cfg" ANSIBLE_LOG_PATH="$dir/ansible.log" \
+    ANSIBLE_COLLECTIONS_PATH="$COLLECTIONS" ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=False \
     ANSIBLE_LOCAL_TEMP="$dir/ansible-local" ANSIBLE_REMOTE_TEMP="$dir/ansible-remote" \
-    ansible-playbook -vvv -i "$dir/inventory" -e "@$dir/codes.yml" \
-    -e "kelvanectl=$dir/kelvanectl" -e "kelvane_policy=$dir/installed.toml" \
-    "$dir/kelvane-linux.yml" >"$dir/run.$1.out" 2>&1 </dev/null
+    ansible-playbook -vvv --vault-password-file "$dir/vault-password" \
+    -e "kelvanectl=$dir/kelvanectl" -e "kelvane_policy=$dir/etc/kelvane/policy.toml" \
+    "$@" kelvane-linux.yml >"$dir/run.$name.out" 2>&1 </dev/null) ||
+    { cat "$dir/run.$name.out"; return 1; }
 }
 
-# What Ansible made of the apply task in run N: changed, ok, fatal...
+# What Ansible made of the apply task in run NAME: changed, ok, fatal...
 apply_outcome() {
   awk '/^TASK \[Apply the policy\]/ { task = 1; next }
        task && /^[a-z]+: \[localhost\]/ { sub(/:.*/, ""); print; exit }' \
     "$BATS_FILE_TMPDIR/fleet/run.$1.out"
 }
 
-@test "the playbook applies the policy once, then reports nothing changed, and shows no code" {
+@test "the playbook applies the policy once, then nothing changed; check mode shows drift" {
   local dir=$BATS_FILE_TMPDIR/fleet
-  play 1 || { cat "$dir/run.1.out"; return 1; }
+  play 1
   [ "$(apply_outcome 1)" = changed ] || { cat "$dir/run.1.out"; return 1; }
+  [ -f "$dir/etc/kelvane/policy.toml" ]
   run -0 kelvanectl object list
   [[ "$output" == *"$dir/protected/report.doc"* ]]
 
-  play 2 || { cat "$dir/run.2.out"; return 1; }
+  play 2
   [ "$(apply_outcome 2)" = ok ]
   grep -q 'localhost .*: ok=[0-9]* *changed=0 .*failed=0' "$dir/run.2.out" ||
     { cat "$dir/run.2.out"; return 1; }
 
-  # kelvanectl ran, twice; and nothing but the vault file holds a code.
-  [ "$(ls "$dir"/records/arguments.* | wc -l)" -eq 2 ]
+  # Drift behind the policy's back: check mode sees it, says so in the
+  # diff, and sends nothing.
+  run -0 kelvanectl exempt remove "$dir/protected/cache"
+  play check --check --diff
+  [ "$(apply_outcome check)" = changed ] || { cat "$dir/run.check.out"; return 1; }
+  grep -qxF "+ exempt $dir/protected/cache" "$dir/run.check.out"
+  run -0 kelvanectl exempt list
+  [[ "$output" != *"$dir/protected/cache"* ]]
+
+  # kelvanectl ran three times; nothing but the vault file holds a code,
+  # and that one encrypted.
+  [ "$(ls "$dir"/records/arguments.* | wc -l)" -eq 3 ]
   run grep -rl CANARY "$dir"/run.*.out "$dir/ansible.log" "$dir"/records \
-    "$dir"/ansible-local "$dir"/ansible-remote
+    "$dir"/ansible-local "$dir"/ansible-remote "$dir/site"
   [ "$status" -eq 1 ] || { echo "a code in: $output"; return 1; }
-  # The log is Ansible's, of both runs.
-  [ "$(grep -c 'PLAY RECAP' "$dir/ansible.log")" -eq 2 ]
+  [ "$(grep -c 'PLAY RECAP' "$dir/ansible.log")" -eq 3 ]
+}
+
+@test "the Windows playbook of the page is valid" {
+  local site=$BATS_FILE_TMPDIR/fleet/site
+  run -0 env ANSIBLE_CONFIG="$site/ansible.cfg" ANSIBLE_COLLECTIONS_PATH="$WINDOWS_STUBS" \
+    ansible-playbook --syntax-check -i "$site/inventory" "$site/kelvane-windows.yml"
 }
