@@ -20,9 +20,27 @@ install(FILES "${PROJECT_BINARY_DIR}/kelvane-config.cmake" "${PROJECT_BINARY_DIR
   DESTINATION "${KELVANE_CMAKE_DIR}")
 
 install(TARGETS kelvanectl RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-file(GLOB manuals CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/docs/*.md")
-install(FILES ${manuals} DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+# The documentation folder holds the manuals, the README, CHANGELOG and
+# LICENSE beside them, and the examples with the ready bindings; the links
+# between them are rewritten for that one folder (docs/x.md and ../x in
+# the source tree are x there).
+block(SCOPE_FOR VARIABLES)
+  set(docs "${PROJECT_BINARY_DIR}/package-docs")
+  file(GLOB manuals CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/docs/*.md")
+  foreach(document IN LISTS manuals ITEMS "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/CHANGELOG.md")
+    file(READ "${document}" text)
+    string(REPLACE "](../" "](" text "${text}")
+    string(REPLACE "](docs/" "](" text "${text}")
+    get_filename_component(name "${document}" NAME)
+    file(GENERATE OUTPUT "${docs}/${name}" CONTENT "${text}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${document}")
+    install(FILES "${docs}/${name}" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  endforeach()
+endblock()
+install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 install(DIRECTORY docs/images DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(DIRECTORY examples DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 # The Ansible collection kelvane.fleet, where docs/fleet.md's ansible.cfg
 # looks for it.
 install(DIRECTORY ansible/collections DESTINATION "${CMAKE_INSTALL_DATADIR}/kelvane/ansible")
@@ -45,23 +63,47 @@ if(WIN32)
   install(FILES "${msvc_import}" DESTINATION "${CMAKE_INSTALL_LIBDIR}")
 else()
   install(TARGETS kelvaned RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  # A user unit names kelvaned by an absolute path: where the Debian
+  # package puts it.
+  set(KELVANE_UNIT_KELVANED "/usr/${CMAKE_INSTALL_BINDIR}/kelvaned")
+  configure_file(packaging/linux/kelvaned.service.in kelvaned.service @ONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/kelvaned.service" DESTINATION lib/systemd/user)
   # Relocatable: the prefix is found from where the file lies.
   string(REGEX REPLACE "[^/]+" ".." KELVANE_PC_PREFIX "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
   configure_file(cmake/kelvane.pc.in kelvane.pc @ONLY)
   install(FILES "${PROJECT_BINARY_DIR}/kelvane.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 endif()
 
-# The packages: a ZIP for Windows, a .tar.gz for Linux, each with a
-# SHA256SUMS of every file in it.
+# The packages: a ZIP for Windows, a .tar.gz and a Debian package for
+# Linux; each archive with a SHA256SUMS of every file in it.
 set(CPACK_PACKAGE_NAME kelvane)
-set(CPACK_PACKAGE_VENDOR kelvane)
+set(CPACK_PACKAGE_VENDOR "The kelvane developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "kelvane file-protection control library")
+set(CPACK_PACKAGE_CONTACT "The kelvane developers <kelvane@localhost>")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win32)
 else()
-  set(CPACK_GENERATOR TGZ)
+  set(CPACK_GENERATOR TGZ DEB)
   set(CPACK_SYSTEM_NAME linux-${CMAKE_SYSTEM_PROCESSOR})
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION admin)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "libkelvane.so.1 with its header, CMake package and pkg-config file;
+kelvanectl, the admin tool; kelvaned, the stand-in driver, as a systemd
+user unit (systemctl --user enable --now kelvaned).")
 endif()
+kelvane_list_debug_files()
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/Checksums.cmake")
+# Beside the archive, the debug files of its binaries in one of their own;
+# beside the ZIP, the MSI.
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/DebugArchive.cmake")
+set(CPACK_KELVANE_DEBUG_LIST "${PROJECT_BINARY_DIR}/debug-files.txt")
+if(WIN32)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  list(APPEND CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/Msi.cmake")
+  set(CPACK_KELVANE_PYTHON "${Python3_EXECUTABLE}")
+  set(CPACK_KELVANE_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+endif()
 include(CPack)

@@ -39,6 +39,7 @@ function(kelvane_release_binary target)
     target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp)
   endif()
   set(objcopy "${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=0 "${CMAKE_OBJCOPY}")
+  set_property(GLOBAL APPEND PROPERTY KELVANE_DEBUG_FILES "$<TARGET_FILE:${target}>.debug")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${objcopy} --only-keep-debug "$<TARGET_FILE:${target}>" "$<TARGET_FILE:${target}>.debug"
     COMMAND ${objcopy} --strip-all "--add-gnu-debuglink=$<TARGET_FILE:${target}>.debug"
@@ -59,4 +60,13 @@ function(kelvane_shipped_binary target)
   if(ship_STACK_PROTECTED)
     kelvane_stack_protector(${target} ${ship_STACK_PROTECTED})
   endif()
+endfunction()
+
+# kelvane_list_debug_files(): writes debug-files.txt, the debug files of
+# every release binary, one a line, for the debug archive that CPack makes
+# (cmake/DebugArchive.cmake). Called once every binary is declared.
+function(kelvane_list_debug_files)
+  get_property(files GLOBAL PROPERTY KELVANE_DEBUG_FILES)
+  list(JOIN files "\n" lines)
+  file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/debug-files.txt" CONTENT "${lines}\n")
 endfunction()

@@ -17,6 +17,7 @@ if [ "${1:-}" != build ]; then
     python3-cryptography
     g++-s390x-linux-gnu qemu-user
     clang libclang-rt-14-dev gcovr clang-tools-14 lld
+    wixl msitools dpkg-dev
     mono-mcs mono-runtime
     pandoc man-db ansible-core
     xvfb xauth imagemagick

@@ -2,7 +2,9 @@
 # The release builds: win32-release twice, in different folders from
 # different checkouts, giving the same bytes; the binaries stripped, with
 # their debug information linked beside them, hardened, with their
-# imports; the ZIP and the Linux archive with what they must hold.
+# imports; the ZIP, the Linux archive and the Debian package with what they
+# must hold, and the debug archives beside them; the MSI installed,
+# upgraded and removed under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/parallel.bash
@@ -32,6 +34,14 @@ done
 echo "kelvane.dll, kelvanectl.exe, kelvane-admin.exe and kelvane.sys are byte-identical in both builds"
 elapsed "second build"
 
+# What both packages document: the manuals, README, CHANGELOG, LICENSE,
+# the examples and the ready bindings.
+documents=()
+for file in api.md kelvanectl.md README.md CHANGELOG.md LICENSE examples/c/protect.c \
+    examples/csharp/Kelvane.cs examples/python/kelvane.py; do
+  documents+=("share/doc/kelvane/$file")
+done
+
 cd build/win32-release
 objdump=i686-w64-mingw32-objdump
 shipped=(kelvane.dll kelvanectl.exe kelvane-admin.exe kelvane.sys)
@@ -42,8 +52,14 @@ shipped=(kelvane.dll kelvanectl.exe kelvane-admin.exe kelvane.sys)
 cpack -G ZIP >/dev/null
 "../../$checks/check_package.sh" "$PWD"/kelvane-*-win32.zip bin/kelvane.dll bin/kelvanectl.exe \
   bin/kelvane-admin.exe driver/kelvane.sys include/kelvane.h lib/kelvane.def lib/kelvane.dll.a lib/kelvane.lib \
-  lib/cmake/kelvane/kelvane-config.cmake share/doc/kelvane/kelvanectl.md share/doc/kelvane/gui.md \
+  lib/cmake/kelvane/kelvane-config.cmake "${documents[@]}" share/doc/kelvane/gui.md \
   share/doc/kelvane/images/kelvane-admin-objects.png
+"../../$checks/check_package.sh" "$PWD"/kelvane-*-win32-debug.zip \
+  kelvane.dll.debug kelvanectl.exe.debug kelvane-admin.exe.debug kelvane.sys.debug
+# The MSI holds the ZIP's files.
+rm -rf msi-check && mkdir -p msi-check/zip
+(cd msi-check/zip && cmake -E tar xf "$OLDPWD"/kelvane-*-win32.zip)
+"../../$checks/check_msi.sh" "$PWD"/kelvane-*-win32.msi "$(echo "$PWD"/msi-check/zip/kelvane-*)" "$PWD/msi-check/wine"
 cd ../..
 elapsed "win32 checks"
 
@@ -53,9 +69,13 @@ cmake --preset linux-release -DKELVANE_TRANSPORT_KEY=$key >/dev/null
 cmake --build --preset linux-release
 cd build/linux-release
 "../../$checks/check_stripped.py" objdump objcopy "$(readlink -f src/libkelvane.so)" tools/kelvanectl/kelvanectl driver/kelvaned
-cpack -G TGZ >/dev/null
-"../../$checks/check_package.sh" "$PWD"/kelvane-*-linux-*.tar.gz lib/libkelvane.so lib/libkelvane.so.1 \
-  include/kelvane.h bin/kelvanectl bin/kelvaned lib/cmake/kelvane/kelvane-config.cmake \
-  lib/pkgconfig/kelvane.pc share/doc/kelvane/kelvanectl.md
+cpack -G "TGZ;DEB" >/dev/null
+"../../$checks/check_package.sh" "$(ls "$PWD"/kelvane-*-linux-*.tar.gz | grep -v -- -debug)" \
+  lib/libkelvane.so lib/libkelvane.so.1 include/kelvane.h bin/kelvanectl bin/kelvaned \
+  lib/cmake/kelvane/kelvane-config.cmake lib/pkgconfig/kelvane.pc lib/systemd/user/kelvaned.service \
+  "${documents[@]}"
+"../../$checks/check_package.sh" "$PWD"/kelvane-*-linux-*-debug.tar.gz \
+  libkelvane.so.1.0.0.debug kelvanectl.debug kelvaned.debug
+"../../$checks/check_deb.sh" "$PWD"/kelvane_*.deb "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' CMakeCache.txt)"
 cd ../..
 elapsed "linux-release"

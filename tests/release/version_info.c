@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
   expect_text(info, "FileVersion", argv[2]);
   expect_text(info, "ProductVersion", argv[2]);
   expect_text(info, "ProductName", "kelvane");
+  expect_text(info, "CompanyName", "The kelvane developers");
+  expect_text(info, "LegalCopyright", "Copyright (c) 2026 The kelvane developers, MIT License");
   expect_text(info, "FileDescription", argv[3]);
   expect_text(info, "OriginalFilename", argv[4]);
   free(info);
