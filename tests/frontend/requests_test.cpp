@@ -10,6 +10,7 @@
 
 #include "tools/frontend/library.h"
 #include "tools/frontend/listing.h"
+#include "tools/frontend/send_request.h"
 
 namespace kelvane::frontend {
 namespace {
@@ -63,6 +64,17 @@ TEST_P(InvokeTest, CallsTheExportWithItsArgumentOrder) {
   Fill(&codes.fresh, "new");
   lastCall.clear();
   EXPECT_EQ(Call(RecordingApi(), GetParam().request, "/p", codes), 1);
+  EXPECT_EQ(lastCall, GetParam().call);
+}
+
+// The export gets the call's own copies, which outlive a call left behind,
+// holding the same bytes.
+TEST_P(InvokeTest, SendsTheSameThroughTheBoundedCall) {
+  Codes codes;
+  Fill(&codes.current, "old");
+  Fill(&codes.fresh, "new");
+  lastCall.clear();
+  EXPECT_EQ(SendRequest(RecordingApi(), GetParam().request, "/p", codes, false).result, 1);
   EXPECT_EQ(lastCall, GetParam().call);
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # kelvanectl.exe against kelvane.sys, through the kelvane.dll beside it: the
 # runs an administrator makes, their exit codes, and the export files in
-# the prefix's system directory, with CR LF line ends. Then the service is
-# stopped: the tool says the driver is absent, or does not answer, and
+# the prefix's system directory, with CR LF line ends. Then the driver
+# stalls: each command gives up after the device timeout. Then the service
+# is stopped: the tool says the driver is absent, or does not answer, and
 # writes nothing.
 # usage: kelvanectl_runs.sh KELVANECTL.EXE (WINEPREFIX names the prefix)
 set -euo pipefail
@@ -52,6 +53,40 @@ run 1 $'wrong code\n' object remove --code-stdin 'C:\Plans'
 run 0 $'object code\n' object remove --code-stdin 'C:\Plans'
 run 0 "" object list
 holds ctrl.data ''
+
+# The driver stalls: Wine's device host that runs kelvane.sys is stopped,
+# so that no request reaches it and none returns. Each command gives up
+# after the device timeout, says so and exits 69; the guard kills one that
+# waits for ever.
+driver_host() {
+  local pid
+  for pid in $(pgrep -f 'winedevice\.exe'); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      grep -q 'kelvane\.sys' "/proc/$pid/maps" 2>/dev/null; then
+      echo "$pid"
+      return
+    fi
+  done
+  return 1
+}
+# run_stalled PATTERN ARGS...: the tool exits 69 within the guard, and its
+# output matches PATTERN.
+run_stalled() {
+  local pattern=$1 status=0 output
+  shift
+  output=$(timeout 30 wine "$tool" "$@" </dev/null 2>&1) || status=$?
+  [ "$status" -eq 69 ] || fail "stalled: kelvanectl $* exited $status, not 69:"$'\n'"$output"
+  [[ "$output" == $pattern ]] || fail "stalled: kelvanectl $* said:"$'\n'"$output"
+}
+host=$(driver_host) || { echo "no device host runs kelvane.sys"; exit 1; }
+kill -STOP "$host"
+trap 'kill -CONT "$host"' EXIT
+until [ "$(awk '{print $3}' "/proc/$host/stat")" = T ]; do :; done
+run_stalled '*"status":"no-answer"*' --json exempt add 'C:\Stalled'
+run_stalled 'kelvanectl: no answer from the driver'* exempt list
+run_stalled 'not-answering: '* status
+kill -CONT "$host"
+trap - EXIT
 
 service stop
 run 3 "" status

@@ -1,30 +1,42 @@
 #include "tools/frontend/listing.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "tools/frontend/bounded_call.h"
 #include "tools/frontend/code_page.h"
 #include "tools/frontend/timing.h"
 
 namespace kelvane::frontend {
 
-Listing FetchList(const Api& api, ListKind list) {
-  Timing timing = Timing::kAtOnce;
-  char* snapshot = Timed(
-      [&] {
-        return list == ListKind::kObject    ? api.AddGetFileList()
-               : list == ListKind::kProcess ? api.AddGetPAFileList()
-                                            : api.AddGetNoCtrlFileList();
-      },
-      &timing);
+namespace {
+
+// The list call, its entries copied out, the snapshot released.
+Listing ReadSnapshot(const Api& api, ListKind list) {
+  char* snapshot = list == ListKind::kObject    ? api.AddGetFileList()
+                   : list == ListKind::kProcess ? api.AddGetPAFileList()
+                                                : api.AddGetNoCtrlFileList();
   Listing listing;
-  listing.answered = snapshot != nullptr && timing != Timing::kTimedOut;
+  listing.answered = snapshot != nullptr;
   const int count = api.GetFileListSize(snapshot);
   for (int index = 0; index < count; ++index) {
     listing.entries.emplace_back(api.GetFileInFileList(snapshot, index));
   }
   api.FreeFileList(snapshot);
-  if (!listing.answered) listing.entries.clear();
   return listing;
+}
+
+}  // namespace
+
+Listing FetchList(const Api& api, ListKind list) {
+  // Owned by the call, which may be left behind.
+  auto read = std::make_shared<Listing>();
+  Timing timing = Timing::kAtOnce;
+  const bool ended =
+      Timed([&] { return RunBounded(api, [api, list, read] { *read = ReadSnapshot(api, list); }); },
+            &timing);
+  if (!ended || timing == Timing::kTimedOut || !read->answered) return {};
+  return std::move(*read);
 }
 
 bool Holds(const Listing& listing, std::string_view path) {

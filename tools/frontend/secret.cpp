@@ -17,6 +17,13 @@ bool Secret::Append(char byte) {
   return true;
 }
 
+void Secret::Assign(const Secret& other) {
+  const size_t length = other.size_ < capacity_ ? other.size_ : capacity_;
+  SetLength(0);
+  memcpy(bytes_.get(), other.bytes_.get(), length);
+  SetLength(length);
+}
+
 void Secret::SetLength(size_t length) {
   if (length > capacity_) length = capacity_;
   if (length < size_) kelvane::SecureWipe(bytes_.get() + length, size_ - length);

@@ -22,6 +22,8 @@ class Secret {
 
   // False, and nothing added, when the buffer is full.
   bool Append(char byte);
+  // Becomes a copy of `other`, cut to this capacity.
+  void Assign(const Secret& other);
   // Sets the length after bytes were written through data(), or shortens
   // the code; bytes cut off are wiped. At most the capacity.
   void SetLength(size_t length);

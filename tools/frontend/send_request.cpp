@@ -1,5 +1,9 @@
 #include "tools/frontend/send_request.h"
 
+#include <memory>
+
+#include "tools/frontend/bounded_call.h"
+
 namespace kelvane::frontend {
 
 Outcome InterpretResult(Request request, int result, Timing timing, std::string_view path,
@@ -38,10 +42,38 @@ Outcome ApplyIdempotence(Outcome outcome, Request request, bool idempotent) {
   return outcome;
 }
 
+namespace {
+
+// What a call that may be left behind owns: copies of all it sends.
+struct CallJob {
+  Api api;
+  Request request;
+  std::string path;
+  Codes codes;
+  int result = 0;
+};
+
+// The library's result; 0, as for a driver that gave no answer, when the
+// call did not end within the device timeout.
+int BoundedCall(const Api& api, Request request, const std::string& path, const Codes& codes) {
+  auto job = std::make_shared<CallJob>();
+  job->api = api;
+  job->request = request;
+  job->path = path;
+  job->codes.current.Assign(codes.current);
+  job->codes.fresh.Assign(codes.fresh);
+  const bool ended = RunBounded(api, [job] {
+    job->result = Call(job->api, job->request, job->path.c_str(), job->codes);
+  });
+  return ended ? job->result : 0;
+}
+
+}  // namespace
+
 Sent SendRequest(const Api& api, Request request, const std::string& path, const Codes& codes,
            bool idempotent) {
   Timing timing = Timing::kAtOnce;
-  const int result = Timed([&] { return Call(api, request, path.c_str(), codes); }, &timing);
+  const int result = Timed([&] { return BoundedCall(api, request, path, codes); }, &timing);
   const Outcome outcome =
       InterpretResult(request, result, timing, path, [&](ListKind list) { return FetchList(api, list); });
   return {result, ApplyIdempotence(outcome, request, idempotent)};

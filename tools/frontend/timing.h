@@ -15,9 +15,11 @@ using Clock = std::chrono::steady_clock;
 
 // A call that took this long waited the settle delay: it was sent.
 inline constexpr std::chrono::milliseconds kSentAfter{500};
-// The stand-in platform gives up on a driver that does not answer after
-// 5 s, by a clock of whole milliseconds; an answered request is through
-// within about the settle delay. A call that took this long had no answer.
+// A call to a driver that does not answer is given up after the device
+// timeout of 5 s (tools/frontend/bounded_call.h; on Linux the stand-in
+// platform's own, by a clock of whole milliseconds); an answered request
+// is through within about the settle delay. A call that took this long had
+// no answer.
 inline constexpr std::chrono::milliseconds kNoAnswerAfter{4500};
 
 enum class Timing {
