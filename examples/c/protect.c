@@ -22,17 +22,17 @@
 
 static const char* AddMeaning(int result) {
   switch (result) {
-    case 1: return "added";
-    case 2: return "the driver refused";
-    case 3: return "under control already";
+    case KELVANE_OBJECT_ADD_ADDED: return "added";
+    case KELVANE_OBJECT_ADD_REFUSED: return "the driver refused";
+    case KELVANE_OBJECT_ADD_EXISTS: return "under control already";
     default: return "nothing done: no driver, no challenge, or an answer not known";
   }
 }
 
 static const char* DeleteMeaning(int result) {
   switch (result) {
-    case 1: return "removed";
-    case 2: return "the driver refused: wrong code, or not under control";
+    case KELVANE_OBJECT_DELETE_REMOVED: return "removed";
+    case KELVANE_OBJECT_DELETE_REFUSED: return "the driver refused: wrong code, or not under control";
     default: return "nothing done: no driver, no challenge, or an answer not known";
   }
 }
@@ -90,5 +90,5 @@ int main(int argc, char** argv) {
   removed = OnDelete(code, argv[1]);
   printf("remove %s: %d, %s\n", argv[1], removed, DeleteMeaning(removed));
   Wipe(code, sizeof code);
-  return added == 1 && removed == 1 ? 0 : 1;
+  return added == KELVANE_OBJECT_ADD_ADDED && removed == KELVANE_OBJECT_DELETE_REMOVED ? 0 : 1;
 }

@@ -78,4 +78,15 @@ namespace Kelvane
         public string this[int position] =>
             Marshal.PtrToStringAnsi(NativeMethods.GetFileInFileList(this, position));
     }
+
+    // The results of the commands, one enum per command, as kelvane.h names
+    // them (KELVANE_OBJECT_ADD_ADDED is ObjectAddResult.Added). The calls
+    // return int: cast it, as (ObjectAddResult)NativeMethods.OnAddDirectory(...).
+    public enum NoCtrlAddResult { NotSent = 0, Added = 1, Exists = 2, Other = 3 }
+    public enum NoCtrlDelResult { NotSent = 0, Deleted = 1, Other = 2 }
+    public enum ObjectAddResult { NotDone = 0, Added = 1, Refused = 2, Exists = 3 }
+    public enum ObjectDeleteResult { NotDone = 0, Removed = 1, Refused = 2 }
+    public enum ObjectUpdateResult { NotDone = 0, Changed = 1, WrongCode = 2, NoObject = 3 }
+    public enum ProcessAddResult { NotDone = 0, Added = 1, Refused = 2, Exists = 3 }
+    public enum ProcessDeleteResult { NotSent = 0, Removed = 1, Other = 2 }
 }

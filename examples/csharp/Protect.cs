@@ -16,13 +16,26 @@ static class Protect
     const int MaxCodeLength = 255;
     const string NothingDone = "nothing done: no driver, no challenge, or an answer not known";
 
-    static string AddMeaning(int result) =>
-        result == 1 ? "added" : result == 2 ? "the driver refused"
-        : result == 3 ? "under control already" : NothingDone;
+    static string AddMeaning(ObjectAddResult result)
+    {
+        switch (result)
+        {
+            case ObjectAddResult.Added: return "added";
+            case ObjectAddResult.Refused: return "the driver refused";
+            case ObjectAddResult.Exists: return "under control already";
+            default: return NothingDone;
+        }
+    }
 
-    static string DeleteMeaning(int result) =>
-        result == 1 ? "removed" : result == 2 ? "the driver refused: wrong code, or not under control"
-        : NothingDone;
+    static string DeleteMeaning(ObjectDeleteResult result)
+    {
+        switch (result)
+        {
+            case ObjectDeleteResult.Removed: return "removed";
+            case ObjectDeleteResult.Refused: return "the driver refused: wrong code, or not under control";
+            default: return NothingDone;
+        }
+    }
 
     // The first line of standard input, byte for byte, into `code` (which
     // ends with a NUL); false when there is none or it is too long.
@@ -78,12 +91,12 @@ static class Protect
                 return 64;
             }
             // Each command that reaches the driver takes a second: its settle delay.
-            int added = NativeMethods.OnAddDirectory(code, path);
-            Console.WriteLine($"add {path}: {added}, {AddMeaning(added)}");
+            var added = (ObjectAddResult)NativeMethods.OnAddDirectory(code, path);
+            Console.WriteLine($"add {path}: {(int)added}, {AddMeaning(added)}");
             PrintControlledObjects();
-            int removed = NativeMethods.OnDelete(code, path);
-            Console.WriteLine($"remove {path}: {removed}, {DeleteMeaning(removed)}");
-            return added == 1 && removed == 1 ? 0 : 1;
+            var removed = (ObjectDeleteResult)NativeMethods.OnDelete(code, path);
+            Console.WriteLine($"remove {path}: {(int)removed}, {DeleteMeaning(removed)}");
+            return added == ObjectAddResult.Added && removed == ObjectDeleteResult.Removed ? 0 : 1;
         }
         finally
         {

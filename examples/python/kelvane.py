@@ -6,6 +6,7 @@ Paths and authorization codes are bytes in the system's ANSI code page
 int (a pointer), or None.
 """
 import ctypes
+import enum
 import os
 
 # The system's ANSI code page on Windows; code page 936 on the Linux stand-in.
@@ -64,3 +65,52 @@ def read_list(library, list_call):
         return [library.GetFileInFileList(snapshot, position) for position in range(count)]
     finally:
         library.FreeFileList(snapshot)
+
+
+# The results of the commands, one class per command, as kelvane.h names
+# them (KELVANE_OBJECT_ADD_ADDED is ObjectAdd.ADDED). The calls return ints,
+# which compare equal to these.
+class NoCtrlAdd(enum.IntEnum):  # OnNoCtrlAdd
+    NOT_SENT = 0
+    ADDED = 1
+    EXISTS = 2
+    OTHER = 3
+
+
+class NoCtrlDel(enum.IntEnum):  # OnNoCtrlDel
+    NOT_SENT = 0
+    DELETED = 1
+    OTHER = 2
+
+
+class ObjectAdd(enum.IntEnum):  # OnAddDirectory
+    NOT_DONE = 0
+    ADDED = 1
+    REFUSED = 2
+    EXISTS = 3
+
+
+class ObjectDelete(enum.IntEnum):  # OnDelete
+    NOT_DONE = 0
+    REMOVED = 1
+    REFUSED = 2
+
+
+class ObjectUpdate(enum.IntEnum):  # OnUpdate
+    NOT_DONE = 0
+    CHANGED = 1
+    WRONG_CODE = 2
+    NO_OBJECT = 3
+
+
+class ProcessAdd(enum.IntEnum):  # OnAddProcess
+    NOT_DONE = 0
+    ADDED = 1
+    REFUSED = 2
+    EXISTS = 3
+
+
+class ProcessDelete(enum.IntEnum):  # OnPaDelete
+    NOT_SENT = 0
+    REMOVED = 1
+    OTHER = 2

@@ -11,8 +11,15 @@ import sys
 
 import kelvane
 
-ADD_MEANINGS = {1: "added", 2: "the driver refused", 3: "under control already"}
-DELETE_MEANINGS = {1: "removed", 2: "the driver refused: wrong code, or not under control"}
+ADD_MEANINGS = {
+    kelvane.ObjectAdd.ADDED: "added",
+    kelvane.ObjectAdd.REFUSED: "the driver refused",
+    kelvane.ObjectAdd.EXISTS: "under control already",
+}
+DELETE_MEANINGS = {
+    kelvane.ObjectDelete.REMOVED: "removed",
+    kelvane.ObjectDelete.REFUSED: "the driver refused: wrong code, or not under control",
+}
 NOTHING_DONE = "nothing done: no driver, no challenge, or an answer not known"
 USAGE_ERROR = 64
 
@@ -57,7 +64,7 @@ def main():
             print("  " + entry.decode(kelvane.CODE_PAGE, "replace"))
     removed = library.OnDelete(code, path)
     print(f"remove {sys.argv[1]}: {removed}, {DELETE_MEANINGS.get(removed, NOTHING_DONE)}")
-    return 0 if added == 1 and removed == 1 else 1
+    return 0 if added == kelvane.ObjectAdd.ADDED and removed == kelvane.ObjectDelete.REMOVED else 1
 
 
 if __name__ == "__main__":

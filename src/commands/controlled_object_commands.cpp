@@ -10,25 +10,23 @@ namespace kelvane {
 namespace {
 
 constexpr ReplyRow kAddReplies[] = {
-    {reply::kAddObjectFailed, 2},
-    {reply::kObjectExists, 3},
-    {reply::kAddObjectSucceeded, 1},
+    {reply::kAddObjectFailed, KELVANE_OBJECT_ADD_REFUSED},
+    {reply::kObjectExists, KELVANE_OBJECT_ADD_EXISTS},
+    {reply::kAddObjectSucceeded, KELVANE_OBJECT_ADD_ADDED},
 };
 
 constexpr ReplyRow kDeleteReplies[] = {
-    {reply::kDeleteObjectSucceeded, 1},
-    {reply::kDeleteObjectFailed, 2},
+    {reply::kDeleteObjectSucceeded, KELVANE_OBJECT_DELETE_REMOVED},
+    {reply::kDeleteObjectFailed, KELVANE_OBJECT_DELETE_REFUSED},
 };
 
-// The driver's failure text gives 0, like an unknown reply; 2 is a wrong code.
+// The driver's failure text gives NOT_DONE, like an unknown reply.
 constexpr ReplyRow kUpdateReplies[] = {
-    {reply::kRekeySucceeded, 1},
-    {reply::kRekeyFailed, 0},
-    {reply::kObjectMissing, 3},
-    {reply::kWrongCode, 2},
+    {reply::kRekeySucceeded, KELVANE_OBJECT_UPDATE_CHANGED},
+    {reply::kRekeyFailed, KELVANE_OBJECT_UPDATE_NOT_DONE},
+    {reply::kObjectMissing, KELVANE_OBJECT_UPDATE_NO_OBJECT},
+    {reply::kWrongCode, KELVANE_OBJECT_UPDATE_WRONG_CODE},
 };
-
-constexpr int kOtherReply = 0;
 
 }  // namespace
 }  // namespace kelvane
@@ -36,16 +34,19 @@ constexpr int kOtherReply = 0;
 using namespace kelvane;
 
 extern "C" KELVANE_API int KELVANE_CALL OnAddDirectory(const char* code, const char* path) {
-  return AdmissionResult(code::kAddObject, code, path, kAddReplies, kOtherReply);
+  return AdmissionResult(code::kAddObject, code, path, kAddReplies, KELVANE_OBJECT_ADD_NOT_DONE);
 }
 
 extern "C" KELVANE_API int KELVANE_CALL OnDelete(const char* code, const char* path) {
-  return RemovalResult(code::kDeleteObject, code, path, kDeleteReplies, kOtherReply);
+  return RemovalResult(code::kDeleteObject, code, path, kDeleteReplies,
+                       KELVANE_OBJECT_DELETE_NOT_DONE);
 }
 
 extern "C" KELVANE_API int KELVANE_CALL OnUpdate(const char* oldCode, const char* newCode,
                                                  const char* path) {
   ReplyText reply;
-  if (!SendRekey(code::kRekeyObject, oldCode, newCode, path, &reply)) return 0;
-  return MapReply(reply, kUpdateReplies, kOtherReply);
+  if (!SendRekey(code::kRekeyObject, oldCode, newCode, path, &reply)) {
+    return KELVANE_OBJECT_UPDATE_NOT_DONE;
+  }
+  return MapReply(reply, kUpdateReplies, KELVANE_OBJECT_UPDATE_NOT_DONE);
 }

@@ -11,10 +11,9 @@ namespace kelvane {
 namespace {
 
 constexpr ReplyRow kAddReplies[] = {
-    {reply::kAddNoCtrlSucceeded, 1},
-    {reply::kNoCtrlExists, 2},
+    {reply::kAddNoCtrlSucceeded, KELVANE_NOCTRL_ADD_ADDED},
+    {reply::kNoCtrlExists, KELVANE_NOCTRL_ADD_EXISTS},
 };
-constexpr int kAddOtherReply = 3;
 
 // The delete is told a success by the first 16 bytes of its text alone.
 constexpr uint32_t kDeletePrefixLength = 16;
@@ -40,12 +39,14 @@ using namespace kelvane;
 
 extern "C" KELVANE_API int KELVANE_CALL OnNoCtrlAdd(const char* path) {
   ReplyText reply;
-  if (!RunPathCommand(code::kAddNoCtrl, path, &reply)) return 0;
-  return MapReply(reply, kAddReplies, kAddOtherReply);
+  if (!RunPathCommand(code::kAddNoCtrl, path, &reply)) return KELVANE_NOCTRL_ADD_NOT_SENT;
+  return MapReply(reply, kAddReplies, KELVANE_NOCTRL_ADD_OTHER);
 }
 
 extern "C" KELVANE_API int KELVANE_CALL OnNoCtrlDel(const char* path) {
   ReplyText reply;
-  if (!RunPathCommand(code::kDeleteNoCtrl, path, &reply)) return 0;
-  return ReplyStartsWith(reply, reply::kDeleteNoCtrlSucceeded, kDeletePrefixLength) ? 1 : 2;
+  if (!RunPathCommand(code::kDeleteNoCtrl, path, &reply)) return KELVANE_NOCTRL_DEL_NOT_SENT;
+  return ReplyStartsWith(reply, reply::kDeleteNoCtrlSucceeded, kDeletePrefixLength)
+             ? KELVANE_NOCTRL_DEL_DELETED
+             : KELVANE_NOCTRL_DEL_OTHER;
 }

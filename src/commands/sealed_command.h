@@ -25,20 +25,26 @@ bool SendRemoval(uint32_t controlCode, const char* code, const char* path, Reply
 bool SendRekey(uint32_t controlCode, const char* oldCode, const char* newCode, const char* path,
                ReplyText* reply);
 
-// The result of a command's reply by its reply table; 0 when nothing was
-// sent.
+// What every command returns when it sent nothing: the 0 that each
+// command's results in kelvane.h name NOT_SENT or NOT_DONE.
+constexpr int kNothingSent = 0;
+
+// The result of a command's reply by its reply table; kNothingSent when
+// nothing was sent.
 template <size_t N>
 int AdmissionResult(uint32_t controlCode, const char* code, const char* path,
                     const ReplyRow (&replies)[N], int otherwise) {
   ReplyText reply;
-  return SendAdmission(controlCode, code, path, &reply) ? MapReply(reply, replies, otherwise) : 0;
+  return SendAdmission(controlCode, code, path, &reply) ? MapReply(reply, replies, otherwise)
+                                                        : kNothingSent;
 }
 
 template <size_t N>
 int RemovalResult(uint32_t controlCode, const char* code, const char* path,
                   const ReplyRow (&replies)[N], int otherwise) {
   ReplyText reply;
-  return SendRemoval(controlCode, code, path, &reply) ? MapReply(reply, replies, otherwise) : 0;
+  return SendRemoval(controlCode, code, path, &reply) ? MapReply(reply, replies, otherwise)
+                                                      : kNothingSent;
 }
 
 }  // namespace kelvane

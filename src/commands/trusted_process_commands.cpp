@@ -10,17 +10,15 @@ namespace kelvane {
 namespace {
 
 constexpr ReplyRow kAddReplies[] = {
-    {reply::kAddProcessFailed, 2},
-    {reply::kProcessExists, 3},
-    {reply::kAddProcessSucceeded, 1},
+    {reply::kAddProcessFailed, KELVANE_PROCESS_ADD_REFUSED},
+    {reply::kProcessExists, KELVANE_PROCESS_ADD_EXISTS},
+    {reply::kAddProcessSucceeded, KELVANE_PROCESS_ADD_ADDED},
 };
-constexpr int kAddOtherReply = 0;
 
 // The delete knows its success text alone: any other reply means not removed.
 constexpr ReplyRow kDeleteReplies[] = {
-    {reply::kDeleteProcessSucceeded, 1},
+    {reply::kDeleteProcessSucceeded, KELVANE_PROCESS_DELETE_REMOVED},
 };
-constexpr int kDeleteOtherReply = 2;
 
 }  // namespace
 }  // namespace kelvane
@@ -28,10 +26,11 @@ constexpr int kDeleteOtherReply = 2;
 using namespace kelvane;
 
 extern "C" KELVANE_API int KELVANE_CALL OnAddProcess(const char* code, const char* path) {
-  return AdmissionResult(code::kAddProcess, code, path, kAddReplies, kAddOtherReply);
+  return AdmissionResult(code::kAddProcess, code, path, kAddReplies, KELVANE_PROCESS_ADD_NOT_DONE);
 }
 
 // The path comes first here, the reverse of every other sealed command.
 extern "C" KELVANE_API int KELVANE_CALL OnPaDelete(const char* path, const char* code) {
-  return RemovalResult(code::kDeleteProcess, code, path, kDeleteReplies, kDeleteOtherReply);
+  return RemovalResult(code::kDeleteProcess, code, path, kDeleteReplies,
+                       KELVANE_PROCESS_DELETE_OTHER);
 }

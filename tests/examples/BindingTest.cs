@@ -32,30 +32,30 @@ static class BindingTest
     static void NonControlledDirectory()
     {
         const string path = @"C:\Exempt";
-        Expect("OnNoCtrlAdd", 1, NativeMethods.OnNoCtrlAdd(path));
-        Expect("OnNoCtrlAdd again", 2, NativeMethods.OnNoCtrlAdd(path));
+        Expect("OnNoCtrlAdd", (int)NoCtrlAddResult.Added, NativeMethods.OnNoCtrlAdd(path));
+        Expect("OnNoCtrlAdd again", (int)NoCtrlAddResult.Exists, NativeMethods.OnNoCtrlAdd(path));
         Expect("the non-controlled directories", path,
                string.Join("|", Entries(NativeMethods.AddGetNoCtrlFileList)));
-        Expect("OnNoCtrlDel", 1, NativeMethods.OnNoCtrlDel(path));
+        Expect("OnNoCtrlDel", (int)NoCtrlDelResult.Deleted, NativeMethods.OnNoCtrlDel(path));
     }
 
     static void TrustedProcess()
     {
         const string path = @"C:\Tools\tool.exe";
-        Expect("OnAddProcess", 1, NativeMethods.OnAddProcess(Code, path));
+        Expect("OnAddProcess", (int)ProcessAddResult.Added, NativeMethods.OnAddProcess(Code, path));
         Expect("listed as a trusted process", true, Entries(NativeMethods.AddGetPAFileList).Contains(path));
-        Expect("OnPaDelete with another code", 2, NativeMethods.OnPaDelete(path, OtherCode));
-        Expect("OnPaDelete", 1, NativeMethods.OnPaDelete(path, Code));
+        Expect("OnPaDelete with another code", (int)ProcessDeleteResult.Other, NativeMethods.OnPaDelete(path, OtherCode));
+        Expect("OnPaDelete", (int)ProcessDeleteResult.Removed, NativeMethods.OnPaDelete(path, Code));
     }
 
     static void ControlledObject()
     {
         const string path = @"C:\Binding";
-        Expect("OnAddDirectory", 1, NativeMethods.OnAddDirectory(Code, path));
+        Expect("OnAddDirectory", (int)ObjectAddResult.Added, NativeMethods.OnAddDirectory(Code, path));
         Expect("listed as a controlled object", true, Entries(NativeMethods.AddGetFileList).Contains(path));
-        Expect("OnUpdate", 1, NativeMethods.OnUpdate(Code, OtherCode, path));
-        Expect("OnDelete with the old code", 2, NativeMethods.OnDelete(Code, path));
-        Expect("OnDelete with the new code", 1, NativeMethods.OnDelete(OtherCode, path));
+        Expect("OnUpdate", (int)ObjectUpdateResult.Changed, NativeMethods.OnUpdate(Code, OtherCode, path));
+        Expect("OnDelete with the old code", (int)ObjectDeleteResult.Refused, NativeMethods.OnDelete(Code, path));
+        Expect("OnDelete with the new code", (int)ObjectDeleteResult.Removed, NativeMethods.OnDelete(OtherCode, path));
     }
 
     static void SnapshotByPosition()

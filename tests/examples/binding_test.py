@@ -3,12 +3,38 @@ one of the 13 exports called through its declaration, each result telling
 that its arguments arrived in their order and its result came back whole.
 KELVANE_ROOT names the driver's root; examples/python is on PYTHONPATH."""
 import os
+import re
 import unittest
 
 import kelvane
 
 CODE = "口令 one".encode(kelvane.CODE_PAGE)
 OTHER_CODE = b"code two"
+
+
+HEADER = os.path.join(os.path.dirname(__file__), "..", "..", "include", "kelvane.h")
+# The header's prefix of each command's results, by the binding's class.
+RESULT_PREFIXES = {
+    kelvane.NoCtrlAdd: "NOCTRL_ADD",
+    kelvane.NoCtrlDel: "NOCTRL_DEL",
+    kelvane.ObjectAdd: "OBJECT_ADD",
+    kelvane.ObjectDelete: "OBJECT_DELETE",
+    kelvane.ObjectUpdate: "OBJECT_UPDATE",
+    kelvane.ProcessAdd: "PROCESS_ADD",
+    kelvane.ProcessDelete: "PROCESS_DELETE",
+}
+
+
+class ResultNamesTest(unittest.TestCase):
+    def test_every_result_is_named_as_in_the_header(self):
+        with open(HEADER, encoding="utf-8") as header:
+            named = dict(re.findall(r"^\s*KELVANE_(\w+) = (\d+)", header.read(), re.M))
+        bound = {
+            f"{prefix}_{result.name}": str(result.value)
+            for results, prefix in RESULT_PREFIXES.items()
+            for result in results
+        }
+        self.assertEqual(bound, named)
 
 
 class BindingTest(unittest.TestCase):
@@ -26,28 +52,28 @@ class BindingTest(unittest.TestCase):
     def test_non_controlled_directory_in_the_code_page(self):
         path = "D:\\测试".encode(kelvane.CODE_PAGE)
         lib = self.library
-        self.assertEqual(lib.OnNoCtrlAdd(path), 1)
-        self.assertEqual(lib.OnNoCtrlAdd(path), 2)
+        self.assertEqual(lib.OnNoCtrlAdd(path), kelvane.NoCtrlAdd.ADDED)
+        self.assertEqual(lib.OnNoCtrlAdd(path), kelvane.NoCtrlAdd.EXISTS)
         self.assertEqual(self.entries(lib.AddGetNoCtrlFileList), [path])
         self.assertEqual(self.export_file("notctrl.data"), b"D:\\\xb2\xe2\xca\xd4\r\n")
-        self.assertEqual(lib.OnNoCtrlDel(path), 1)
+        self.assertEqual(lib.OnNoCtrlDel(path), kelvane.NoCtrlDel.DELETED)
 
     def test_trusted_process_is_removed_path_first(self):
         path = b"C:\\Tools\\tool.exe"
         lib = self.library
-        self.assertEqual(lib.OnAddProcess(CODE, path), 1)
+        self.assertEqual(lib.OnAddProcess(CODE, path), kelvane.ProcessAdd.ADDED)
         self.assertIn(path, self.entries(lib.AddGetPAFileList))
-        self.assertEqual(lib.OnPaDelete(path, OTHER_CODE), 2)
-        self.assertEqual(lib.OnPaDelete(path, CODE), 1)
+        self.assertEqual(lib.OnPaDelete(path, OTHER_CODE), kelvane.ProcessDelete.OTHER)
+        self.assertEqual(lib.OnPaDelete(path, CODE), kelvane.ProcessDelete.REMOVED)
 
     def test_controlled_object_is_rekeyed_old_code_first(self):
         path = b"C:\\Binding"
         lib = self.library
-        self.assertEqual(lib.OnAddDirectory(CODE, path), 1)
+        self.assertEqual(lib.OnAddDirectory(CODE, path), kelvane.ObjectAdd.ADDED)
         self.assertIn(path, self.entries(lib.AddGetFileList))
-        self.assertEqual(lib.OnUpdate(CODE, OTHER_CODE, path), 1)
-        self.assertEqual(lib.OnDelete(CODE, path), 2)
-        self.assertEqual(lib.OnDelete(OTHER_CODE, path), 1)
+        self.assertEqual(lib.OnUpdate(CODE, OTHER_CODE, path), kelvane.ObjectUpdate.CHANGED)
+        self.assertEqual(lib.OnDelete(CODE, path), kelvane.ObjectDelete.REFUSED)
+        self.assertEqual(lib.OnDelete(OTHER_CODE, path), kelvane.ObjectDelete.REMOVED)
 
     def test_a_snapshot_is_read_by_position_and_released(self):
         lib = self.library

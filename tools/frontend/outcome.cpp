@@ -1,51 +1,70 @@
 #include "tools/frontend/outcome.h"
 
+#include "kelvane.h"
+
 namespace kelvane::frontend {
 namespace {
 
 constexpr char kUnrecognisedAnswer[] = "the driver's answer was not recognised";
 
+// Every command's 0, which each command's results name NOT_SENT or
+// NOT_DONE: nothing sent when it came at once.
+constexpr int kNothingSent = 0;
+
 }  // namespace
 
 const OutcomeRow kOutcomeRows[] = {
-    {kObjectAdd, 1, Status::kAdded, "put under control", Reading::kDefinite},
-    {kObjectAdd, 2, Status::kRefused, "refused by the driver: adding it failed",
+    {kObjectAdd, KELVANE_OBJECT_ADD_ADDED, Status::kAdded, "put under control", Reading::kDefinite},
+    {kObjectAdd, KELVANE_OBJECT_ADD_REFUSED, Status::kRefused,
+     "refused by the driver: adding it failed", Reading::kDefinite},
+    {kObjectAdd, KELVANE_OBJECT_ADD_EXISTS, Status::kExists, "already under control",
      Reading::kDefinite},
-    {kObjectAdd, 3, Status::kExists, "already under control", Reading::kDefinite},
-    {kObjectAdd, 0, Status::kUnrecognised, kUnrecognisedAnswer, Reading::kUnknownAnswer},
+    {kObjectAdd, KELVANE_OBJECT_ADD_NOT_DONE, Status::kUnrecognised, kUnrecognisedAnswer,
+     Reading::kUnknownAnswer},
 
-    {kObjectRemove, 1, Status::kRemoved, "released from control", Reading::kDefinite},
-    {kObjectRemove, 2, Status::kRefused,
+    {kObjectRemove, KELVANE_OBJECT_DELETE_REMOVED, Status::kRemoved, "released from control",
+     Reading::kDefinite},
+    {kObjectRemove, KELVANE_OBJECT_DELETE_REFUSED, Status::kRefused,
      "refused by the driver: wrong authorization code, or not under control", Reading::kNotDone},
-    {kObjectRemove, 0, Status::kUnrecognised, kUnrecognisedAnswer, Reading::kUnknownAnswer},
+    {kObjectRemove, KELVANE_OBJECT_DELETE_NOT_DONE, Status::kUnrecognised, kUnrecognisedAnswer,
+     Reading::kUnknownAnswer},
 
-    {kObjectRekey, 1, Status::kRekeyed, "authorization code changed", Reading::kDefinite},
-    {kObjectRekey, 2, Status::kWrongCode, "wrong authorization code", Reading::kDefinite},
-    {kObjectRekey, 3, Status::kMissing, "no such controlled object", Reading::kDefinite},
-    {kObjectRekey, 0, Status::kRefused,
+    {kObjectRekey, KELVANE_OBJECT_UPDATE_CHANGED, Status::kRekeyed, "authorization code changed",
+     Reading::kDefinite},
+    {kObjectRekey, KELVANE_OBJECT_UPDATE_WRONG_CODE, Status::kWrongCode, "wrong authorization code",
+     Reading::kDefinite},
+    {kObjectRekey, KELVANE_OBJECT_UPDATE_NO_OBJECT, Status::kMissing, "no such controlled object",
+     Reading::kDefinite},
+    {kObjectRekey, KELVANE_OBJECT_UPDATE_NOT_DONE, Status::kRefused,
      "the driver did not change the code: it failed, or its answer was not recognised",
      Reading::kUnknownAnswer},
 
-    {kProcessAdd, 1, Status::kAdded, "admitted as a trusted process", Reading::kDefinite},
-    {kProcessAdd, 2, Status::kRefused, "refused by the driver: admitting it failed",
+    {kProcessAdd, KELVANE_PROCESS_ADD_ADDED, Status::kAdded, "admitted as a trusted process",
      Reading::kDefinite},
-    {kProcessAdd, 3, Status::kExists, "already a trusted process", Reading::kDefinite},
-    {kProcessAdd, 0, Status::kUnrecognised, kUnrecognisedAnswer, Reading::kUnknownAnswer},
+    {kProcessAdd, KELVANE_PROCESS_ADD_REFUSED, Status::kRefused,
+     "refused by the driver: admitting it failed", Reading::kDefinite},
+    {kProcessAdd, KELVANE_PROCESS_ADD_EXISTS, Status::kExists, "already a trusted process",
+     Reading::kDefinite},
+    {kProcessAdd, KELVANE_PROCESS_ADD_NOT_DONE, Status::kUnrecognised, kUnrecognisedAnswer,
+     Reading::kUnknownAnswer},
 
-    {kProcessRemove, 1, Status::kRemoved, "no longer a trusted process", Reading::kDefinite},
-    {kProcessRemove, 2, Status::kRefused,
+    {kProcessRemove, KELVANE_PROCESS_DELETE_REMOVED, Status::kRemoved,
+     "no longer a trusted process", Reading::kDefinite},
+    {kProcessRemove, KELVANE_PROCESS_DELETE_OTHER, Status::kRefused,
      "not removed: wrong authorization code, not a trusted process, or an answer not "
      "recognised",
      Reading::kNotDone},
 
-    {kNoCtrlAdd, 1, Status::kAdded, "added to the non-controlled directories", Reading::kDefinite},
-    {kNoCtrlAdd, 2, Status::kExists, "already a non-controlled directory", Reading::kDefinite},
-    {kNoCtrlAdd, 3, Status::kUnrecognised, "not added: the driver's answer was not recognised",
-     Reading::kUnknownAnswer},
-
-    {kNoCtrlRemove, 1, Status::kRemoved, "removed from the non-controlled directories",
+    {kNoCtrlAdd, KELVANE_NOCTRL_ADD_ADDED, Status::kAdded,
+     "added to the non-controlled directories", Reading::kDefinite},
+    {kNoCtrlAdd, KELVANE_NOCTRL_ADD_EXISTS, Status::kExists, "already a non-controlled directory",
      Reading::kDefinite},
-    {kNoCtrlRemove, 2, Status::kRefused,
+    {kNoCtrlAdd, KELVANE_NOCTRL_ADD_OTHER, Status::kUnrecognised,
+     "not added: the driver's answer was not recognised", Reading::kUnknownAnswer},
+
+    {kNoCtrlRemove, KELVANE_NOCTRL_DEL_DELETED, Status::kRemoved,
+     "removed from the non-controlled directories", Reading::kDefinite},
+    {kNoCtrlRemove, KELVANE_NOCTRL_DEL_OTHER, Status::kRefused,
      "not removed: not a non-controlled directory, or the driver's answer was not recognised",
      Reading::kNotDone},
 };
@@ -63,12 +82,13 @@ const OutcomeRow* FindRow(Request request, int result) {
 }
 
 Outcome Interpret(Request request, int result, Timing timing) {
-  if (result == 0 && timing == Timing::kAtOnce) return {Status::kUnreachable, kNotSentMessage};
+  if (result == kNothingSent && timing == Timing::kAtOnce)
+    return {Status::kUnreachable, kNotSentMessage};
   const OutcomeRow* row = FindRow(request, result);
   // A driver that stalls leaves the library with no answer to read: its
   // result then is the one for an answer it does not know, or 0 when the
   // device did not even open within the timeout (its backlog was full).
-  const bool unclear = row != nullptr ? row->reading != Reading::kDefinite : result == 0;
+  const bool unclear = row != nullptr ? row->reading != Reading::kDefinite : result == kNothingSent;
   if (unclear && timing == Timing::kTimedOut) return {Status::kNoAnswer, kNoAnswerMessage};
   if (row == nullptr) {
     return {Status::kUnrecognised, "the library gave a result it does not document"};

@@ -50,7 +50,7 @@ int RunVersion(const std::vector<std::string>& arguments) {
     fprintf(stderr, "kelvanectl: %s\nTry 'kelvanectl --help'.\n", error.c_str());
     return kExitUsage;
   }
-  printf("kelvanectl %s\n", KELVANE_VERSION);
+  printf("kelvanectl %s\n", KELVANE_VERSION_STRING);
   frontend::Library library;
   if (!library.Load(file, &error)) {
     fflush(stdout);
