@@ -31,11 +31,12 @@ constexpr ListTexts kTexts[kListKinds] = {
 const ListTexts& TextsOf(ListKind list) { return kTexts[IndexOf(list)]; }
 ModelList* ListOf(DriverModel* model, ListKind list) { return &model->lists[IndexOf(list)]; }
 
-// Enters a verified path. An empty path would be a free slot, so it fails.
+// Enters a verified path. An empty path would be a free slot, and a path
+// holding a control byte names no file, so both fail.
 const char* Insert(DriverModel* model, ListKind list, const uint8_t* path,
                    const uint8_t digest[kDigestLength]) {
   const ListTexts& texts = TextsOf(list);
-  if (path[0] == 0) return texts.addFailed;
+  if (path[0] == 0 || HoldsControlByte(path)) return texts.addFailed;
   if (FindEntry(ListOf(model, list), path) != nullptr) return texts.exists;
   ModelEntry* slot = FreeSlot(ListOf(model, list));
   if (slot == nullptr) return texts.addFailed;

@@ -21,6 +21,16 @@ inline bool HasNul(const uint8_t field[kPathFieldLength]) {
   return PathLength(field) < kPathFieldLength;
 }
 
+// Whether the NUL-terminated field holds a control byte (0x01 to 0x1F,
+// 0x7F). No Windows file name holds one, and front ends that show a path
+// as it stands would let CR, LF or ESC rewrite what they show.
+inline bool HoldsControlByte(const uint8_t field[kPathFieldLength]) {
+  for (uint32_t i = 0; i < kPathFieldLength && field[i] != 0; ++i) {
+    if (field[i] < 0x20 || field[i] == 0x7F) return true;
+  }
+  return false;
+}
+
 // Two NUL-terminated path fields name the same path, byte for byte.
 inline bool SamePath(const uint8_t a[kPathFieldLength], const uint8_t b[kPathFieldLength]) {
   for (uint32_t i = 0; i < kPathFieldLength; ++i) {

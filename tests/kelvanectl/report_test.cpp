@@ -99,6 +99,22 @@ TEST(ListReportTest, ShowsEntriesOrNothingWhenTheListWasNotRead) {
                 std::string(kNoListAnswer) + "\",\"count\":null,\"entries\":null}");
 }
 
+// A hostile entry cannot forge a line, hide itself behind CR or drive the
+// terminal: text shows its controls as escapes; JSON keeps the exact bytes.
+TEST(ListReportTest, ShowsControlCharactersOfEntriesEscaped) {
+  ShownList shown{true, {"/srv/evil-exempt\r/home/shared", "/a\r\n  /forged", "/x\x1B]52;c;aGk=\x07"}};
+  EXPECT_EQ(ListText(frontend::ListKind::kNoCtrl, shown),
+            "Non-controlled directories (3):\n"
+            "  $'/srv/evil-exempt\\r/home/shared'\n"
+            "  $'/a\\r\\n  /forged'\n"
+            "  $'/x\\e]52;c;aGk=\\x07'\n");
+  const frontend::PathItem item{"/a\r\n/b", ""};
+  const frontend::ItemResult result{&item, {1, {frontend::Status::kAdded, "added"}}};
+  EXPECT_EQ(ItemLine(0, 1, result), "$'/a\\r\\n/b': added");
+  EXPECT_NE(ListJson(frontend::ListKind::kNoCtrl, shown).find("\"/a\\r\\n  /forged\""),
+            std::string::npos);
+}
+
 TEST(ListReportTest, EscapesWhatJsonCannotHoldAsItIs) {
   ShownList shown{true, {"c:\\d\"\n\t\x01"}};
   EXPECT_NE(ListJson(frontend::ListKind::kObject, shown)

@@ -1,5 +1,6 @@
-// The three lists: 512 entries each, slots kept in place, empty paths and
-// unterminated path fields refused, removed entries wiped.
+// The three lists: 512 entries each, slots kept in place, empty paths,
+// paths with control bytes and unterminated path fields refused, removed
+// entries wiped.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -94,6 +95,17 @@ TEST_P(ListTest, AnEmptyPathIsNoEntry) {
   EXPECT_EQ(Add(""), GetParam().addFailed);
   EXPECT_EQ(Drop(""), GetParam().removeFailed);
   EXPECT_EQ(Slots()[0], "");
+}
+
+// CR LF would forge a line in an export file, ESC rewrite a terminal: no
+// list admits a control byte. GBK bytes, 0x80 and above, are no controls.
+TEST_P(ListTest, APathHoldingAControlByteIsNoEntry) {
+  for (const char* path : {"/srv/evil\r/home/shared", "C:\\a\r\nC:\\forged", "/x\x1B]52;c;aGk=\x07",
+                           "/tab\there", "/del\x7F", "\x01"}) {
+    EXPECT_EQ(Add(path), GetParam().addFailed) << path;
+  }
+  EXPECT_EQ(Slots()[0], "");
+  EXPECT_EQ(Add("D:\\\xB2\xE2\xCA\xD4\x80"), GetParam().added);
 }
 
 TEST_P(ListTest, PathsAreComparedByteForByte) {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "tools/frontend/code_page.h"
+#include "tools/frontend/shown_text.h"
 
 namespace kelvane::admin {
 namespace {
@@ -24,7 +25,11 @@ std::wstring AsWide(const std::optional<std::u16string>& text) {
 std::wstring FromUtf8(std::string_view text) { return AsWide(frontend::Utf8ToUtf16(text)); }
 
 std::wstring FromCodePage(std::string_view bytes) {
-  return AsWide(frontend::FromCodePageToUtf16(bytes));
+  // Control characters escaped: a CR or LF in a path would show it as
+  // something else in a list view, a tooltip or a message box.
+  const std::optional<std::string> text = frontend::FromCodePage(bytes);
+  if (!text) return AsWide(std::nullopt);
+  return FromUtf8(frontend::ShownText(*text));
 }
 
 frontend::PathCheck EncodePath(std::wstring_view path, frontend::PathItem* item) {

@@ -11,7 +11,8 @@
 
 namespace kelvane::admin {
 
-// Text from the core (UTF-8, or the code page of a list entry) for a control.
+// Text from the core (UTF-8, or the code page of a list entry, its control
+// characters escaped as ShownText does) for a control.
 std::wstring FromUtf8(std::string_view text);
 std::wstring FromCodePage(std::string_view bytes);
 

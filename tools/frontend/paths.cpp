@@ -1,6 +1,7 @@
 #include "tools/frontend/paths.h"
 
 #include "tools/frontend/code_page.h"
+#include "tools/frontend/shown_text.h"
 
 namespace kelvane::frontend {
 
@@ -12,6 +13,8 @@ PathCheck EncodePath(std::string_view text, std::string* encoded) {
   encoded->resize(length);
   switch (encoding) {
     case Encoding::kDone:
+      // Valid UTF-8 by now: what is left to find is a control character.
+      if (HoldsControlOrInvalid(text)) return PathCheck::kControlCharacter;
       break;
     case Encoding::kInvalidText:
       return PathCheck::kNotUtf8;
@@ -33,6 +36,8 @@ std::string DescribePathCheck(PathCheck check, size_t encodedLength) {
       return "is empty";
     case PathCheck::kNulByte:
       return "holds a NUL byte";
+    case PathCheck::kControlCharacter:
+      return "holds a control character";
     case PathCheck::kNotUtf8:
       return "is not UTF-8 text";
     case PathCheck::kNotInCodePage:

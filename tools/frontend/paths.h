@@ -22,6 +22,7 @@ enum class PathCheck {
   kFits,
   kEmpty,
   kNulByte,
+  kControlCharacter,  // CR, LF, ESC and the like: no Windows file name holds one
   kNotUtf8,
   kNotInCodePage,
   kTooLong,

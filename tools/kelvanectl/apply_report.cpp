@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "tools/frontend/driver_probe.h"
+#include "tools/frontend/shown_text.h"
 #include "tools/kelvanectl/batch_report.h"
 #include "tools/kelvanectl/driver_message.h"
 #include "tools/kelvanectl/json.h"
@@ -13,7 +14,8 @@ namespace {
 using frontend::Status;
 
 std::string Line(const PlannedEntry& entry, const std::string& words) {
-  return std::string(frontend::NamesOf(entry.list).key) + " " + entry.path.shown + ": " + words;
+  return std::string(frontend::NamesOf(entry.list).key) + " " + frontend::ShownText(entry.path.shown) + ": " +
+         words;
 }
 
 const char* StepWord(Step step) {

@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "tools/frontend/shown_text.h"
 #include "tools/kelvanectl/json.h"
 #include "tools/kelvanectl/terminal.h"
 
@@ -39,7 +40,7 @@ const char kWaitingLine[] = "Waiting for the driver's verdict (about a second)..
 std::string ItemLine(size_t index, size_t total, const ItemResult& result) {
   const std::string count =
       total > 1 ? "[" + std::to_string(index + 1) + "/" + std::to_string(total) + "] " : "";
-  return count + result.item->shown + ": " + result.sent.outcome.message;
+  return count + frontend::ShownText(result.item->shown) + ": " + result.sent.outcome.message;
 }
 
 std::string SummaryLine(const BatchResult& batch) {

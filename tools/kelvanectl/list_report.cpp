@@ -1,5 +1,6 @@
 #include "tools/kelvanectl/list_report.h"
 
+#include "tools/frontend/shown_text.h"
 #include "tools/kelvanectl/commands.h"
 #include "tools/kelvanectl/json.h"
 
@@ -16,7 +17,7 @@ std::string ListText(ListKind list, const ShownList& shown) {
   const std::string title = NamesOf(list).title;
   if (shown.entries.empty()) return title + ": none\n";
   std::string text = title + " (" + std::to_string(shown.entries.size()) + "):\n";
-  for (const std::string& entry : shown.entries) text += "  " + entry + "\n";
+  for (const std::string& entry : shown.entries) text += "  " + frontend::ShownText(entry) + "\n";
   return text;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/frontend/secret.h"
+#include "tools/frontend/shown_text.h"
 
 namespace kelvane::ctl::terminal {
 
@@ -46,7 +47,7 @@ void SetInFlight(const std::string& path);
 
 // What a second Ctrl-C says while `path` is in flight.
 inline std::string InFlightText(const std::string& path) {
-  return "\nkelvanectl: ended while the request for " + path +
+  return "\nkelvanectl: ended while the request for " + frontend::ShownText(path) +
          " was under way: its outcome is unknown\n";
 }
 

@@ -1,0 +1,27 @@
+// Text from the driver's lists on its way to a person: a path may hold any
+// byte but NUL, and control characters in it could move the cursor, rewrite
+// what a terminal shows (CR, ESC sequences), set its clipboard (OSC 52) or
+// forge a line. Shown the way GNU ls shows such file names.
+#ifndef KELVANE_FRONTEND_SHOWN_TEXT_H
+#define KELVANE_FRONTEND_SHOWN_TEXT_H
+
+#include <string>
+#include <string_view>
+
+namespace kelvane::frontend {
+
+// Whether `text`, UTF-8, holds a control character (U+0001 to U+001F,
+// U+007F, U+0080 to U+009F) or a byte that is not UTF-8.
+bool HoldsControlOrInvalid(std::string_view text);
+
+// `text` as it stands when it holds nothing of that (nor begins with $');
+// otherwise quoted as a
+// shell's $'...' string (bash, zsh, ksh), where every control character and
+// invalid byte is an escape (\n, \r, \t, \e, \xHH), and \ and ' are \\ and
+// \': "C:\a<ESC>[2Jb" is shown as $'C:\\a\e[2Jb'. The output holds no
+// control character, and tells apart any two texts.
+std::string ShownText(std::string_view text);
+
+}  // namespace kelvane::frontend
+
+#endif  // KELVANE_FRONTEND_SHOWN_TEXT_H
