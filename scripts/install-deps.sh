@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  valgrind bats python3 pkgconf nlohmann-json3-dev libtomlplusplus-dev
+  valgrind bats python3 pkgconf nlohmann-json3-dev libtomlplusplus-dev gettext
 )
 wine_packages=()
 if [ "${1:-}" != build ]; then
@@ -20,7 +20,7 @@ if [ "${1:-}" != build ]; then
     wixl msitools dpkg-dev
     mono-mcs mono-runtime
     pandoc man-db ansible-core
-    xvfb xauth imagemagick
+    xvfb xauth imagemagick fonts-wqy-microhei locales
   )
   # Wine with the libraries it recommends, as proven to run the kernel driver.
   wine_packages=(wine wine32:i386)
@@ -42,10 +42,17 @@ missing_from() {
 }
 mapfile -t missing < <(missing_from "${packages[@]}")
 mapfile -t missing_wine < <(missing_from "${wine_packages[@]}")
-[ ${#missing[@]} -eq 0 ] && [ ${#missing_wine[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ] || [ ${#missing_wine[@]} -gt 0 ]; then
+  install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq)
+  echo "Installing: ${missing[*]} ${missing_wine[*]}"
+  "${as_root[@]}" apt-get update -qq
+  [ ${#missing[@]} -eq 0 ] || "${as_root[@]}" "${install[@]}" --no-install-recommends "${missing[@]}"
+  [ ${#missing_wine[@]} -eq 0 ] || "${as_root[@]}" "${install[@]}" "${missing_wine[@]}"
+fi
 
-install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq)
-echo "Installing: ${missing[*]} ${missing_wine[*]}"
-"${as_root[@]}" apt-get update -qq
-[ ${#missing[@]} -eq 0 ] || "${as_root[@]}" "${install[@]}" --no-install-recommends "${missing[@]}"
-[ ${#missing_wine[@]} -eq 0 ] || "${as_root[@]}" "${install[@]}" "${missing_wine[@]}"
+# The tests of the tools in Simplified Chinese need its locale: gettext
+# translates only under a locale that exists.
+if [ "${1:-}" != build ] && ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
+  echo "Making the locale zh_CN.UTF-8"
+  "${as_root[@]}" localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+fi

@@ -23,6 +23,8 @@ source scripts/parallel.bash
 export KELVANE_ROOT=${KELVANE_ROOT:-$HOME/.kelvane}
 build=${KELVANE_BUILD:-$PWD/build/linux}
 kelvanectl=("$build/tools/kelvanectl/kelvanectl" --library "$build/src/libkelvane.so")
+# The messages in the user's language, from the catalogues of the build tree.
+export KELVANE_LOCALEDIR=${KELVANE_LOCALEDIR:-$build/share/locale}
 
 build_tools() {
   [ -z "${KELVANE_BUILD:-}" ] || return 0

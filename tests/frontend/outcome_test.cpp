@@ -176,8 +176,8 @@ TEST(ConcludeTest, ReadsNoListWhenTheResultTellsOrTheDriverIsGone) {
 }
 
 TEST(SettleTest, CountsWhatIsSoAlreadyAsDoneOnlyWhenIdempotent) {
-  const Outcome exists{Status::kExists, "already under control"};
-  const Outcome missing{Status::kMissing, "no such controlled object"};
+  const Outcome exists = Said(Status::kExists, "already under control");
+  const Outcome missing = Said(Status::kMissing, "no such controlled object");
   EXPECT_EQ(ApplyIdempotence(exists, kObjectAdd, true).status, Status::kUnchanged);
   EXPECT_EQ(ApplyIdempotence(exists, kObjectAdd, true).message, "already under control");
   EXPECT_EQ(ApplyIdempotence(exists, kObjectAdd, false).status, Status::kExists);

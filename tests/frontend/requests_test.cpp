@@ -147,19 +147,21 @@ constexpr char kOtherLibrary[] = "libm.so.6";
 
 TEST(LibraryTest, NamesAFileThatDoesNotLoad) {
   Library library;
-  std::string error;
+  Message error;
   EXPECT_FALSE(library.Load(kMissingLibrary, &error));
-  EXPECT_EQ(error.rfind(std::string("cannot load the library ") + kMissingLibrary, 0), 0u) << error;
+  EXPECT_EQ(error.english.rfind(std::string("cannot load the library ") + kMissingLibrary, 0), 0u)
+      << error.english;
 }
 
 TEST(LibraryTest, NamesEveryExportALibraryLacks) {
   Library library;
-  std::string error;
+  Message error;
   EXPECT_FALSE(library.Load(kOtherLibrary, &error));
-  EXPECT_NE(error.find("lacks the exports OnNoCtrlAdd, OnNoCtrlDel, OnAddDirectory"),
+  EXPECT_NE(error.english.find("lacks the exports OnNoCtrlAdd, OnNoCtrlDel, OnAddDirectory"),
             std::string::npos)
-      << error;
-  EXPECT_NE(error.find("GetFileInFileList, FreeFileList"), std::string::npos) << error;
+      << error.english;
+  EXPECT_NE(error.english.find("GetFileInFileList, FreeFileList"), std::string::npos)
+      << error.english;
 }
 
 }  // namespace

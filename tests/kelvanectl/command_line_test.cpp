@@ -29,8 +29,8 @@ class ParseTest : public ::testing::TestWithParam<Parsed> {};
 
 TEST_P(ParseTest, GivesTheCommandAndItsPaths) {
   Invocation invocation;
-  std::string error;
-  ASSERT_TRUE(ParseCommandLine(Words(GetParam().line), &invocation, &error)) << error;
+  frontend::Message error;
+  ASSERT_TRUE(ParseCommandLine(Words(GetParam().line), &invocation, &error)) << error.english;
   if (GetParam().command == nullptr) {
     EXPECT_FALSE(invocation.command);
   } else {
@@ -68,12 +68,12 @@ INSTANTIATE_TEST_SUITE_P(Lines, ParseTest, ::testing::ValuesIn(kLines));
 
 TEST(ParseTest, KeepsOptionsAndTheirValues) {
   Invocation invocation;
-  std::string error;
+  frontend::Message error;
   ASSERT_TRUE(
       ParseCommandLine({"object", "remove", "--from=list.txt", "--library", "lib.so",
                         "--keep-going", "--code-stdin", "--json", "--idempotent", "-q", "/a"},
                        &invocation, &error))
-      << error;
+      << error.english;
   EXPECT_TRUE(invocation.idempotent);
   EXPECT_TRUE(invocation.quiet);
   EXPECT_EQ(invocation.fromFile, "list.txt");
@@ -86,7 +86,7 @@ TEST(ParseTest, KeepsOptionsAndTheirValues) {
 
 TEST(ParseTest, TakesTheFromFileAsTheOnlySourceOfPaths) {
   Invocation invocation;
-  std::string error;
+  frontend::Message error;
   ASSERT_TRUE(ParseCommandLine(Words("exempt remove --from paths.txt"), &invocation, &error));
   EXPECT_TRUE(invocation.paths.empty());
   EXPECT_EQ(invocation.fromFile, "paths.txt");
@@ -102,9 +102,9 @@ class UsageErrorTest : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(UsageErrorTest, SaysWhatIsWrong) {
   Invocation invocation;
-  std::string error;
+  frontend::Message error;
   EXPECT_FALSE(ParseCommandLine(Words(GetParam().line), &invocation, &error));
-  EXPECT_EQ(error, GetParam().error);
+  EXPECT_EQ(error.english, GetParam().error);
 }
 
 const Refused kRefusals[] = {

@@ -21,7 +21,7 @@ TEST(DesiredStateTest, TakesEachListAndThePruneLabels) {
       "[[process]]\npath = '\\\\host\\share\\tool.exe'\ncode = \"backup\"\n"
       "[prune]\nobject = \"finance\"\n",
       &state);
-  ASSERT_FALSE(failure) << failure.message;
+  ASSERT_FALSE(failure) << failure.message.english;
   ASSERT_EQ(state.entries.size(), 3u);
   // In the order of the lists; trailing separators dropped.
   EXPECT_EQ(state.entries[0].list, ListKind::kObject);
@@ -96,7 +96,7 @@ TEST(DesiredStateTest, NamesTheLineAndTheMistake) {
     DesiredState state;
     const Failure failure = Parse(test.text, &state);
     EXPECT_EQ(failure.code, kExitData) << test.text;
-    EXPECT_EQ(failure.message, test.message) << test.text;
+    EXPECT_EQ(failure.message.english, test.message) << test.text;
   }
 }
 

@@ -25,8 +25,8 @@ class PathFileTest : public ::testing::Test {
 TEST_F(PathFileTest, TakesOneLinePerPathAndSaysWhereEachCameFrom) {
   const std::string file = Write("\xEF\xBB\xBF/a\r\n\n# a comment\n/b c\n/d");
   std::vector<PathSource> paths;
-  std::string error;
-  ASSERT_TRUE(ReadPathFile(file, &paths, &error)) << error;
+  frontend::Message error;
+  ASSERT_TRUE(ReadPathFile(file, &paths, &error)) << error.english;
   ASSERT_EQ(paths.size(), 3u);
   EXPECT_EQ(paths[0].text, "/a");
   EXPECT_EQ(paths[0].origin, file + ":1");
@@ -37,9 +37,9 @@ TEST_F(PathFileTest, TakesOneLinePerPathAndSaysWhereEachCameFrom) {
 
 TEST_F(PathFileTest, NamesAFileThatCannotBeRead) {
   std::vector<PathSource> paths;
-  std::string error;
+  frontend::Message error;
   EXPECT_FALSE(ReadPathFile("/nonexistent/paths.txt", &paths, &error));
-  EXPECT_EQ(error, "cannot read /nonexistent/paths.txt: No such file or directory");
+  EXPECT_EQ(error.english, "cannot read /nonexistent/paths.txt: No such file or directory");
 }
 
 TEST(MakeAbsoluteTest, PutsTheCurrentDirectoryBeforeARelativePath) {

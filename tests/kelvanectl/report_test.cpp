@@ -47,7 +47,8 @@ TEST(BatchReportTest, GivesTheDriverThatStallsTheExitCodeOfOneThatIsGone) {
 
 TEST(BatchReportTest, NumbersItemLinesOnlyInABatch) {
   const frontend::PathItem item{"/srv/\xE6\x96\x87", ""};
-  const frontend::ItemResult result{&item, {1, {frontend::Status::kAdded, "put under control"}}};
+  const frontend::ItemResult result{
+      &item, {1, frontend::Said(frontend::Status::kAdded, "put under control")}};
   EXPECT_EQ(ItemLine(0, 1, result), "/srv/\xE6\x96\x87: put under control");
   EXPECT_EQ(ItemLine(1, 12, result), "[2/12] /srv/\xE6\x96\x87: put under control");
 }
@@ -157,12 +158,13 @@ TEST(StatusTest, TellsEachStateByItsWordAndGivesCountsOnlyWhenServing) {
   EXPECT_EQ(ExitCodeOf(status.state), kExitDone);
 }
 
+// The message as shown may be in any language; JSON keeps the English.
 TEST(FailureReportTest, NamesTheCommandTheStopAndTheExitCode) {
   Invocation invocation;
-  EXPECT_EQ(FailureJson(invocation, {kExitUsage, "no command given"}),
+  EXPECT_EQ(FailureJson(invocation, {kExitUsage, {"no command given", "未给出命令"}}),
             "{\"command\":null,\"status\":\"usage\",\"message\":\"no command given\",\"exit\":64}");
   invocation.command = frontend::Request{frontend::ListKind::kObject, frontend::Action::kAdd};
-  EXPECT_EQ(FailureJson(invocation, {kExitUnreachable, "nothing was sent"}),
+  EXPECT_EQ(FailureJson(invocation, {kExitUnreachable, {"nothing was sent", "未发送任何请求"}}),
             "{\"command\":\"object add\",\"status\":\"unreachable\",\"message\":\"nothing was "
             "sent\",\"exit\":69}");
 }

@@ -23,9 +23,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     return 1;
   }
   kelvane::frontend::Library library;
-  std::string error;
+  kelvane::frontend::Message error;
   if (!library.Load("", &error)) {
-    MessageBoxW(nullptr, kelvane::admin::FromUtf8(error).c_str(), L"kelvane administration",
+    MessageBoxW(nullptr, kelvane::admin::FromUtf8(error.shown).c_str(), L"kelvane administration",
                 MB_OK | MB_ICONERROR);
     return 1;
   }

@@ -152,7 +152,7 @@ void MainWindow::BatchProgress(size_t index) {
   const size_t total = worker_.batch().items.size();
   if (index != static_cast<size_t>(-1)) {
     const frontend::ItemResult result = worker_.ResultAt(index);
-    AddResult(FromCodePage(result.item->encoded), FromUtf8(result.sent.outcome.message));
+    AddResult(FromCodePage(result.item->encoded), FromUtf8(result.sent.outcome.shown));
   }
   const size_t done = worker_.Done();
   SendMessageW(progress_, PBM_SETPOS, done, 0);

@@ -9,6 +9,7 @@
 #include "standin/local_socket.h"
 #include "standin/root.h"
 #include "tools/frontend/driver_probe.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::frontend {
 namespace {
@@ -30,8 +31,8 @@ DriverProbe ProbeDriver() {
   if (root.empty()) {
     probe.absent = true;
     probe.place = "KELVANE_ROOT";
-    probe.finding = "not set, and this user has no home folder";
-    probe.remedy = "name the stand-in driver's root folder in KELVANE_ROOT";
+    probe.finding = Tr("not set, and this user has no home folder");
+    probe.remedy = Tr("name the stand-in driver's root folder in KELVANE_ROOT");
     return probe;
   }
   probe.place = standin::DevicePath(root, "Kelvane");
@@ -39,21 +40,21 @@ DriverProbe ProbeDriver() {
   if (stat(probe.place.c_str(), &status) != 0) {
     probe.absent = errno == ENOENT;
     probe.finding =
-        probe.absent ? "no socket there" : std::string("cannot look there: ") + strerror(errno);
+        probe.absent ? Tr("no socket there") : Format(Tr("cannot look there: %s"), strerror(errno));
   } else if (!S_ISSOCK(status.st_mode)) {
     probe.absent = true;
-    probe.finding = "something other than a socket stands there";
+    probe.finding = Tr("something other than a socket stands there");
   } else if (const int error = ConnectError(probe.place)) {
     probe.absent = error == ECONNREFUSED;
-    probe.finding = probe.absent        ? "nothing listens on the socket there"
-                    : error == EAGAIN ? "a driver listens there, but takes no connections: "
-                                        "its backlog is full (it stalls, or is overloaded)"
-                                      : std::string("cannot connect there: ") + strerror(error);
+    probe.finding = probe.absent        ? Tr("nothing listens on the socket there")
+                    : error == EAGAIN ? Tr("a driver listens there, but takes no connections: "
+                                           "its backlog is full (it stalls, or is overloaded)")
+                                      : Format(Tr("cannot connect there: %s"), strerror(error));
   } else {
-    probe.finding = "a driver takes connections there";
+    probe.finding = Tr("a driver takes connections there");
   }
   if (probe.absent) {
-    probe.remedy = "start the stand-in driver with: kelvaned --root " + root + " &";
+    probe.remedy = Format(Tr("start the stand-in driver with: kelvaned --root %s &"), root.c_str());
   }
   return probe;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "tools/frontend/driver_probe.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::frontend {
 namespace {
@@ -12,19 +13,19 @@ constexpr char kService[] = "Kelvane";
 const char* StateName(DWORD state) {
   switch (state) {
     case SERVICE_STOPPED:
-      return "stopped";
+      return Tr("stopped");
     case SERVICE_START_PENDING:
-      return "starting";
+      return Tr("starting");
     case SERVICE_STOP_PENDING:
-      return "stopping";
+      return Tr("stopping");
     case SERVICE_RUNNING:
-      return "running";
+      return Tr("running");
     case SERVICE_PAUSED:
-      return "paused";
+      return Tr("paused");
     default:
       break;
   }
-  return "in a state of its own";
+  return Tr("in a state of its own");
 }
 
 class ServiceHandle {
@@ -45,31 +46,34 @@ class ServiceHandle {
 
 DriverProbe ProbeDriver() {
   DriverProbe probe;
-  probe.place = "the Kelvane service";
+  probe.place = Tr("the Kelvane service");
   const ServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
   if (manager.get() == nullptr) {
-    probe.finding = "the service manager cannot be asked (Windows error " +
-                    std::to_string(GetLastError()) + ")";
+    probe.finding = Format(Tr("the service manager cannot be asked (Windows error %lu)"),
+                           static_cast<unsigned long>(GetLastError()));
     return probe;
   }
   const ServiceHandle service(OpenServiceA(manager.get(), kService, SERVICE_QUERY_STATUS));
   if (service.get() == nullptr) {
     const DWORD error = GetLastError();
     probe.absent = error == ERROR_SERVICE_DOES_NOT_EXIST;
-    probe.finding = probe.absent ? "not installed"
-                                 : "cannot be asked (Windows error " + std::to_string(error) + ")";
+    probe.finding = probe.absent ? Tr("not installed")
+                                 : Format(Tr("cannot be asked (Windows error %lu)"),
+                                          static_cast<unsigned long>(error));
     if (probe.absent)
-      probe.remedy = "install kelvane.sys as the kernel service Kelvane, then: sc start Kelvane";
+      probe.remedy =
+          Tr("install kelvane.sys as the kernel service Kelvane, then: sc start Kelvane");
     return probe;
   }
   SERVICE_STATUS status{};
   if (!QueryServiceStatus(service.get(), &status)) {
-    probe.finding = "cannot be asked (Windows error " + std::to_string(GetLastError()) + ")";
+    probe.finding = Format(Tr("cannot be asked (Windows error %lu)"),
+                           static_cast<unsigned long>(GetLastError()));
     return probe;
   }
-  probe.finding = std::string("the service manager says it is ") + StateName(status.dwCurrentState);
+  probe.finding = Format(Tr("the service manager says it is %s"), StateName(status.dwCurrentState));
   probe.absent = status.dwCurrentState == SERVICE_STOPPED;
-  if (probe.absent) probe.remedy = "start it with: sc start Kelvane";
+  if (probe.absent) probe.remedy = Tr("start it with: sc start Kelvane");
   return probe;
 }
 

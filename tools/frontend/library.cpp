@@ -4,7 +4,7 @@
 
 namespace kelvane::frontend {
 
-bool Library::Load(const std::string& file, std::string* error) {
+bool Library::Load(const std::string& file, Message* error) {
   const std::string name = file.empty() ? loader::kDefaultLibrary : file;
   UniqueLoadedLibrary handle(loader::Open(name, error));
   if (!handle.valid()) return false;
@@ -21,7 +21,7 @@ bool Library::Load(const std::string& file, std::string* error) {
 #undef KELVANE_FRONTEND_RESOLVE
 
   if (!missing.empty()) {
-    *error = "the library " + loader::Location(handle.get()) + " lacks the exports " + missing;
+    *error = Say("the library %s lacks the exports %s", loader::Location(handle.get()), missing);
     return false;
   }
   handle_ = std::move(handle);

@@ -9,6 +9,7 @@
 
 #include "base/unique_resource.h"
 #include "kelvane.h"
+#include "tools/frontend/translation.h"
 
 // clang-format off
 #define KELVANE_FRONTEND_EXPORTS(X) \
@@ -37,7 +38,7 @@ using Symbol = void (*)();
 extern const char kDefaultLibrary[];
 
 // Null, and `error` set, when the file cannot be loaded.
-void* Open(const std::string& file, std::string* error);
+void* Open(const std::string& file, Message* error);
 Symbol Find(void* library, const char* name);
 std::string Location(void* library);
 void Close(void* library);
@@ -60,7 +61,7 @@ class Library {
   // Loads `file`, or the default library when it is empty, and resolves
   // every export. On failure `error` names the file, or the exports it
   // lacks, and nothing stays loaded.
-  bool Load(const std::string& file, std::string* error);
+  bool Load(const std::string& file, Message* error);
 
   const Api& api() const { return api_; }
   // Where the loaded library lies, as the system found it.

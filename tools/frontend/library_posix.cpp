@@ -7,17 +7,18 @@
 #include <link.h>
 
 #include "tools/frontend/library.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::frontend::loader {
 
 const char kDefaultLibrary[] = "libkelvane.so.1";
 
-void* Open(const std::string& file, std::string* error) {
+void* Open(const std::string& file, Message* error) {
   void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     const char* reason = dlerror();
-    *error =
-        "cannot load the library " + file + (reason != nullptr ? ": " + std::string(reason) : "");
+    *error = reason != nullptr ? Say("cannot load the library %s: %s", file, reason)
+                               : Say("cannot load the library %s", file);
   }
   return library;
 }

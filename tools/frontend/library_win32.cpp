@@ -4,16 +4,17 @@
 #include <windows.h>
 
 #include "tools/frontend/library.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::frontend::loader {
 
 const char kDefaultLibrary[] = "kelvane.dll";
 
-void* Open(const std::string& file, std::string* error) {
+void* Open(const std::string& file, Message* error) {
   HMODULE library = LoadLibraryA(file.c_str());
   if (library == nullptr) {
-    *error = "cannot load the library " + file + " (Windows error " +
-             std::to_string(GetLastError()) + ")";
+    const unsigned long code = GetLastError();
+    *error = Say("cannot load the library %s (Windows error %lu)", file, code);
   }
   return library;
 }

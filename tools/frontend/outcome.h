@@ -36,8 +36,12 @@ enum class Reading {
 
 struct Outcome {
   Status status;
-  std::string message;  // "already under control"
+  std::string message;  // "already under control": in English, as JSON shows it
+  std::string shown;    // the same in the user's language
 };
+
+// An outcome in the words of a message of the catalogue.
+Outcome Said(Status status, const char* message);
 
 // One documented result of one request; a row for 0 is about a request
 // that was sent.

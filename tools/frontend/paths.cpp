@@ -2,6 +2,7 @@
 
 #include "tools/frontend/code_page.h"
 #include "tools/frontend/shown_text.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::frontend {
 
@@ -31,24 +32,24 @@ PathCheck EncodePath(std::string_view text, std::string* encoded) {
 std::string DescribePathCheck(PathCheck check, size_t encodedLength) {
   switch (check) {
     case PathCheck::kFits:
-      return "fits";
+      return Tr("fits");
     case PathCheck::kEmpty:
-      return "is empty";
+      return Tr("is empty");
     case PathCheck::kNulByte:
-      return "holds a NUL byte";
+      return Tr("holds a NUL byte");
     case PathCheck::kControlCharacter:
-      return "holds a control character";
+      return Tr("holds a control character");
     case PathCheck::kNotUtf8:
-      return "is not UTF-8 text";
+      return Tr("is not UTF-8 text");
     case PathCheck::kNotInCodePage:
-      return "holds characters that " + CodePageName() + " cannot hold";
+      return Format(Tr("holds characters that %s cannot hold"), CodePageName().c_str());
     case PathCheck::kTooLong:
-      return "is " + std::to_string(encodedLength) + " bytes in " + CodePageName() +
-             ", more than " + std::to_string(kMaxPathBytes);
+      return Format(Tr("is %zu bytes in %s, more than %zu"), encodedLength, CodePageName().c_str(),
+                    kMaxPathBytes);
     case PathCheck::kUnavailable:
-      return "cannot be converted: this system lacks " + CodePageName();
+      return Format(Tr("cannot be converted: this system lacks %s"), CodePageName().c_str());
   }
-  return "cannot be sent";
+  return Tr("cannot be sent");
 }
 
 }  // namespace kelvane::frontend

@@ -1,5 +1,7 @@
 #include "tools/frontend/requests.h"
 
+#include "tools/frontend/translation.h"
+
 namespace kelvane::frontend {
 
 CodesNeeded CodesOf(Request request) {
@@ -35,9 +37,9 @@ int Call(const Api& api, Request request, const char* path, const Codes& codes) 
 
 const ListNames& NamesOf(ListKind list) {
   static const ListNames kNames[] = {
-      {"object", "Controlled objects", "under control"},
-      {"process", "Trusted processes", "as a trusted process"},
-      {"exempt", "Non-controlled directories", "as a non-controlled directory"},
+      {"object", N_("Controlled objects"), N_("under control")},
+      {"process", N_("Trusted processes"), N_("as a trusted process")},
+      {"exempt", N_("Non-controlled directories"), N_("as a non-controlled directory")},
   };
   return kNames[static_cast<int>(list)];
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "tools/frontend/bounded_call.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::frontend {
 
@@ -16,17 +17,20 @@ Outcome InterpretResult(Request request, int result, Timing timing, std::string_
   if (!unclear || request.action == Action::kRekey) return outcome;  // no list shows a code
 
   const Listing listing = read(request.list);
-  const std::string member = NamesOf(request.list).member;
+  const char* member = NamesOf(request.list).member;
   if (!listing.answered) {
-    outcome.message += "; the list could not be read";
+    const char* unread = N_("; the list could not be read");
+    outcome.message += unread;
+    outcome.shown += Tr(unread);
     return outcome;
   }
   const bool listed = Holds(listing, path);
   const bool adding = request.action == Action::kAdd;
-  outcome.message +=
-      listed ? (adding ? "; the list shows the path " : "; the list still shows the path ")
-             : "; the list does not show the path ";
-  outcome.message += member;
+  const char* shows = listed ? (adding ? N_("; the list shows the path %s")
+                                       : N_("; the list still shows the path %s"))
+                             : N_("; the list does not show the path %s");
+  outcome.message += Format(shows, member);
+  outcome.shown += Format(Tr(shows), Tr(member));
   if (row->reading == Reading::kUnknownAnswer && listed == adding) {
     outcome.status = adding ? Status::kAdded : Status::kRemoved;
   } else if (row->reading == Reading::kNotDone && !listed) {

@@ -1,5 +1,7 @@
 #include "tools/frontend/time_left.h"
 
+#include "tools/frontend/translation.h"
+
 namespace kelvane::frontend {
 namespace {
 
@@ -16,11 +18,11 @@ std::chrono::seconds EstimateLeft(size_t done, size_t total, Clock::duration ela
 
 std::string FormatDuration(std::chrono::seconds duration) {
   const long long seconds = duration.count();
-  if (seconds < 60) return std::to_string(seconds) + " s";
+  if (seconds < 60) return Format(Tr("%lld s"), seconds);
   if (seconds < 3600) {
-    return std::to_string(seconds / 60) + " min " + TwoDigits(seconds % 60) + " s";
+    return Format(Tr("%lld min %s s"), seconds / 60, TwoDigits(seconds % 60).c_str());
   }
-  return std::to_string(seconds / 3600) + " h " + TwoDigits(seconds % 3600 / 60) + " min";
+  return Format(Tr("%lld h %s min"), seconds / 3600, TwoDigits(seconds % 3600 / 60).c_str());
 }
 
 }  // namespace kelvane::frontend

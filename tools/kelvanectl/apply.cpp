@@ -5,6 +5,7 @@
 #include "tools/frontend/change_lock.h"
 #include "tools/frontend/driver_probe.h"
 #include "tools/frontend/listing.h"
+#include "tools/frontend/translation.h"
 #include "tools/kelvanectl/apply_codes.h"
 #include "tools/kelvanectl/apply_plan.h"
 #include "tools/kelvanectl/apply_report.h"
@@ -45,13 +46,13 @@ Failure ReadLists(frontend::Listing (&lists)[3], const frontend::Api& api) {
   const frontend::DriverProbe probe = frontend::ProbeDriver();
   if (probe.absent) {
     fputs(DriverMessage(probe).c_str(), stderr);
-    return {kExitUnreachable, "nothing was sent"};
+    return {kExitUnreachable, Say("nothing was sent")};
   }
   for (ListKind list : frontend::kLists) {
     lists[static_cast<int>(list)] = frontend::FetchList(api, list);
     if (!lists[static_cast<int>(list)].answered) {
       fputs(DriverMessage(probe).c_str(), stderr);
-      return {kExitUnreachable, "the lists could not be read: nothing was sent"};
+      return {kExitUnreachable, Say("the lists could not be read: nothing was sent")};
     }
   }
   return {};

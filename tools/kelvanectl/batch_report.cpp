@@ -3,14 +3,18 @@
 #include <stdio.h>
 
 #include "tools/frontend/shown_text.h"
+#include "tools/frontend/translation.h"
 #include "tools/kelvanectl/json.h"
 #include "tools/kelvanectl/terminal.h"
 
 namespace kelvane::ctl {
 
 using frontend::BatchResult;
+using frontend::Format;
 using frontend::ItemResult;
 using frontend::Stop;
+using frontend::Tr;
+using frontend::TrPlural;
 
 namespace {
 
@@ -22,37 +26,34 @@ struct StopText {
 const StopText& TextOf(Stop stop) {
   static const StopText kTexts[] = {
       {nullptr, ""},
-      {"failure", "stopped at the first failure; --keep-going goes on"},
-      {"unreachable", "stopped: the driver does not answer"},
-      {"interrupted", "interrupted"},
+      {"failure", N_("stopped at the first failure; --keep-going goes on")},
+      {"unreachable", N_("stopped: the driver does not answer")},
+      {"interrupted", N_("interrupted")},
   };
   return kTexts[static_cast<int>(stop)];
 }
 
-std::string Paths(size_t count) {
-  return std::to_string(count) + (count == 1 ? " path" : " paths");
-}
-
 }  // namespace
 
-const char kWaitingLine[] = "Waiting for the driver's verdict (about a second)...";
+const char kWaitingLine[] = N_("Waiting for the driver's verdict (about a second)...");
 
 std::string ItemLine(size_t index, size_t total, const ItemResult& result) {
   const std::string count =
       total > 1 ? "[" + std::to_string(index + 1) + "/" + std::to_string(total) + "] " : "";
-  return count + frontend::ShownText(result.item->shown) + ": " + result.sent.outcome.message;
+  return count + frontend::ShownText(result.item->shown) + ": " + result.sent.outcome.shown;
 }
 
 std::string SummaryLine(const BatchResult& batch) {
   const size_t processed = batch.results.size();
-  std::string line = "Processed " + (processed == batch.total
-                                         ? Paths(processed)
-                                         : std::to_string(processed) + " of " + Paths(batch.total));
-  line +=
-      ": " + std::to_string(batch.Done()) + " done, " + std::to_string(batch.Failed()) + " failed";
+  std::string line =
+      processed == batch.total
+          ? Format(TrPlural("Processed %zu path", "Processed %zu paths", processed), processed)
+          : Format(TrPlural("Processed %zu of %zu path", "Processed %zu of %zu paths", batch.total),
+                   processed, batch.total);
+  line += Format(Tr(": %zu done, %zu failed"), batch.Done(), batch.Failed());
   if (processed < batch.total) {
-    line += ", " + std::to_string(batch.total - processed) + " not processed (" +
-            StopReason(batch.stop) + ")";
+    line += Format(Tr(", %zu not processed (%s)"), batch.total - processed,
+                   Tr(StopReason(batch.stop)));
   }
   return line;
 }
@@ -92,7 +93,7 @@ void BatchReport::Started() {
 }
 
 void BatchReport::Sending(size_t) {
-  if (total_ == 1) line_.Show(kWaitingLine);
+  if (total_ == 1) line_.Show(Tr(kWaitingLine));
 }
 
 void BatchReport::Reported(size_t index, const ItemResult& result) {

@@ -26,10 +26,10 @@ Failure ReadCodes(frontend::CodesNeeded needed, bool fromStandardInput, frontend
 
 // Asks on the terminal for `what` ("authorization code for finance"), a
 // new code twice; converted into the code page.
-Failure AskCode(const std::string& what, bool fresh, Secret* code);
+Failure AskCode(const frontend::Message& what, bool fresh, Secret* code);
 
 // Converts `text`, UTF-8, into the code page, into `encoded`.
-Failure EncodeCode(const Secret& text, const std::string& what, Secret* encoded);
+Failure EncodeCode(const Secret& text, const frontend::Message& what, Secret* encoded);
 
 }  // namespace kelvane::ctl
 

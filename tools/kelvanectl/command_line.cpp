@@ -1,13 +1,18 @@
 #include "tools/kelvanectl/command_line.h"
 
+#include "tools/frontend/translation.h"
 #include "tools/kelvanectl/options.h"
 
 namespace kelvane::ctl {
 namespace {
 
+using frontend::Format;
+using frontend::Say;
+using frontend::Tr;
+
 // Takes the option at `arguments[*index]`, and its value where it has one.
 bool TakeOption(const std::vector<std::string>& arguments, size_t* index, Invocation* invocation,
-                std::string* error) {
+                frontend::Message* error) {
   const std::string& argument = arguments[*index];
   const size_t equals = argument.find('=');
   const std::string name = argument.substr(0, equals);
@@ -18,7 +23,7 @@ bool TakeOption(const std::vector<std::string>& arguments, size_t* index, Invoca
     }
     if (option.flag != nullptr) {
       if (equals != std::string::npos) {
-        *error = name + " takes no value";
+        *error = Say("%s takes no value", name.c_str());
         return false;
       }
       invocation->*option.flag = true;
@@ -33,21 +38,21 @@ bool TakeOption(const std::vector<std::string>& arguments, size_t* index, Invoca
       value.clear();
     }
     if (value.empty()) {
-      *error = name + " needs a value";
+      *error = Say("%s needs a value", name.c_str());
       return false;
     }
     return true;
   }
-  *error = "unknown option " + name;
+  *error = Say("unknown option %s", name.c_str());
   return false;
 }
 
 // Names the command from the leading words; `*used` tells how many.
 bool TakeCommand(const std::vector<std::string>& words, size_t* used, Invocation* invocation,
-                 std::string* error) {
+                 frontend::Message* error) {
   *used = 0;
   if (words.empty()) {
-    if (!invocation->help) *error = "no command given";
+    if (!invocation->help) *error = Say("no command given");
     return invocation->help;
   }
   if (std::optional<Subject> command = FindCommand(words[0])) {
@@ -56,18 +61,18 @@ bool TakeCommand(const std::vector<std::string>& words, size_t* used, Invocation
     return true;
   }
   if (!IsNoun(words[0])) {
-    *error = "unknown command " + words[0];
+    *error = Say("unknown command %s", words[0].c_str());
     return false;
   }
   invocation->noun = words[0];
   *used = 1;
   if (words.size() == 1) {
-    if (!invocation->help) *error = words[0] + " needs a verb";
+    if (!invocation->help) *error = Say("%s needs a verb", words[0].c_str());
     return invocation->help;
   }
   invocation->command = FindCommand(words[0] + " " + words[1]);
   if (!invocation->command) {
-    *error = "unknown command " + words[0] + " " + words[1];
+    *error = Say("unknown command %s %s", words[0].c_str(), words[1].c_str());
     return false;
   }
   *used = 2;
@@ -79,35 +84,35 @@ bool Given(const Invocation& invocation, const Option& option) {
 }
 
 // What the options given mean for the command chosen.
-bool CheckOptions(const Invocation& invocation, std::string* error) {
+bool CheckOptions(const Invocation& invocation, frontend::Message* error) {
   const Subject& command = *invocation.command;
   const std::string name = NameOf(command);
   const bool apply = command == Subject(Tool::kApply);
   for (size_t i = 0; i < kOptionCount; ++i) {
     if (Given(invocation, kOptions[i]) && !kOptions[i].appliesTo(command)) {
       *error = kOptions[i].flag == &Invocation::codeStdin
-                   ? name + " takes no authorization code"
-                   : name + " takes no " + kOptions[i].name;
+                   ? Say("%s takes no authorization code", name.c_str())
+                   : Say("%s takes no %s", name.c_str(), kOptions[i].name);
       return false;
     }
   }
   if (invocation.codeStdin && invocation.fromFile == "-") {
-    *error = "--from - and --code-stdin both read standard input: give the paths in a file";
+    *error = Say("--from - and --code-stdin both read standard input: give the paths in a file");
   } else if (TakesPaths(command) && invocation.paths.empty() && invocation.fromFile.empty()) {
-    *error = name + " needs a PATH or --from FILE";
+    *error = Say("%s needs a PATH or --from FILE", name.c_str());
   } else if (apply && invocation.paths.size() != 1) {
-    *error = name + " needs one FILE";
+    *error = Say("%s needs one FILE", name.c_str());
   } else if (!TakesPaths(command) && !apply && !invocation.paths.empty()) {
-    *error = name + " takes no path";
+    *error = Say("%s takes no path", name.c_str());
   }
-  return error->empty();
+  return error->english.empty();
 }
 
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, Invocation* invocation,
-                      std::string* error) {
-  error->clear();
+                      frontend::Message* error) {
+  *error = {};
   std::vector<std::string> words;
   bool optionsEnded = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -130,8 +135,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Invocation* inv
   if (!TakeCommand(words, &used, invocation, error)) return false;
   words.erase(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(used));
   if (invocation->help) {
-    if (!words.empty()) *error = "help takes a command, not " + words[0];
-    return error->empty();
+    if (!words.empty()) *error = Say("help takes a command, not %s", words[0].c_str());
+    return error->english.empty();
   }
   invocation->paths = std::move(words);
   return CheckOptions(*invocation, error);

@@ -33,7 +33,7 @@ struct Invocation {
 // Parses the arguments after the program name. False, with `error` saying
 // what is wrong, on a usage error.
 bool ParseCommandLine(const std::vector<std::string>& arguments, Invocation* invocation,
-                      std::string* error);
+                      frontend::Message* error);
 
 }  // namespace kelvane::ctl
 

@@ -1,5 +1,7 @@
 #include "tools/kelvanectl/commands.h"
 
+#include "tools/frontend/translation.h"
+
 namespace kelvane::ctl {
 
 using frontend::Action;
@@ -23,44 +25,44 @@ const char* VerbOf(Action action) {
 }  // namespace
 
 const CommandText kCommandTexts[] = {
-    {Request{ListKind::kObject, Action::kAdd}, "put files or directories under control",
-     "Puts each PATH under control, all under one new authorization code. The\n"
+    {Request{ListKind::kObject, Action::kAdd}, N_("put files or directories under control"),
+     N_("Puts each PATH under control, all under one new authorization code. The\n"
      "code is asked twice and must match; with --code-stdin it is the first line\n"
-     "of standard input.\n"},
-    {Request{ListKind::kObject, Action::kRemove}, "release files or directories from control",
-     "Releases each PATH from control. It needs the authorization code the path\n"
+     "of standard input.\n")},
+    {Request{ListKind::kObject, Action::kRemove}, N_("release files or directories from control"),
+     N_("Releases each PATH from control. It needs the authorization code the path\n"
      "was put under control with, asked once; with --code-stdin it is the first\n"
-     "line of standard input.\n"},
+     "line of standard input.\n")},
     {Request{ListKind::kObject, Action::kRekey},
-     "change the authorization code of controlled objects",
-     "Gives each PATH a new authorization code. It asks the current code once\n"
+     N_("change the authorization code of controlled objects"),
+     N_("Gives each PATH a new authorization code. It asks the current code once\n"
      "and the new one twice; with --code-stdin standard input holds two lines,\n"
-     "the current code first, then the new one.\n"},
-    {ListKind::kObject, "list the controlled objects",
-     "Lists the controlled objects. The library also writes them into ctrl.data\n"
-     "in the system directory.\n"},
-    {Request{ListKind::kProcess, Action::kAdd}, "admit trusted processes",
-     "Admits each PATH, a program, as a trusted process: one that may change\n"
+     "the current code first, then the new one.\n")},
+    {ListKind::kObject, N_("list the controlled objects"),
+     N_("Lists the controlled objects. The library also writes them into ctrl.data\n"
+     "in the system directory.\n")},
+    {Request{ListKind::kProcess, Action::kAdd}, N_("admit trusted processes"),
+     N_("Admits each PATH, a program, as a trusted process: one that may change\n"
      "controlled objects. All are admitted under one new authorization code,\n"
-     "asked twice; with --code-stdin it is the first line of standard input.\n"},
-    {Request{ListKind::kProcess, Action::kRemove}, "remove trusted processes",
-     "Removes each PATH from the trusted processes. It needs the authorization\n"
+     "asked twice; with --code-stdin it is the first line of standard input.\n")},
+    {Request{ListKind::kProcess, Action::kRemove}, N_("remove trusted processes"),
+     N_("Removes each PATH from the trusted processes. It needs the authorization\n"
      "code the process was admitted with, asked once; with --code-stdin it is the\n"
-     "first line of standard input.\n"},
-    {ListKind::kProcess, "list the trusted processes",
-     "Lists the trusted processes. The library also writes them into pactrl.data\n"
-     "in the system directory.\n"},
-    {Request{ListKind::kNoCtrl, Action::kAdd}, "add non-controlled directories",
-     "Adds each PATH to the non-controlled directories, which control leaves\n"
-     "alone. No authorization code is involved.\n"},
-    {Request{ListKind::kNoCtrl, Action::kRemove}, "remove non-controlled directories",
-     "Removes each PATH from the non-controlled directories. No authorization\n"
-     "code is involved.\n"},
-    {ListKind::kNoCtrl, "list the non-controlled directories",
-     "Lists the non-controlled directories. The library also writes them into\n"
-     "notctrl.data in the system directory.\n"},
-    {Tool::kApply, "make the lists match a file",
-     "Reads FILE, a TOML file with a table array per list ([[object]],\n"
+     "first line of standard input.\n")},
+    {ListKind::kProcess, N_("list the trusted processes"),
+     N_("Lists the trusted processes. The library also writes them into pactrl.data\n"
+     "in the system directory.\n")},
+    {Request{ListKind::kNoCtrl, Action::kAdd}, N_("add non-controlled directories"),
+     N_("Adds each PATH to the non-controlled directories, which control leaves\n"
+     "alone. No authorization code is involved.\n")},
+    {Request{ListKind::kNoCtrl, Action::kRemove}, N_("remove non-controlled directories"),
+     N_("Removes each PATH from the non-controlled directories. No authorization\n"
+     "code is involved.\n")},
+    {ListKind::kNoCtrl, N_("list the non-controlled directories"),
+     N_("Lists the non-controlled directories. The library also writes them into\n"
+     "notctrl.data in the system directory.\n")},
+    {Tool::kApply, N_("make the lists match a file"),
+     N_("Reads FILE, a TOML file with a table array per list ([[object]],\n"
      "[[process]], [[exempt]]; each entry an absolute path, and for objects and\n"
      "processes the label of its code), reads the three lists and sends only\n"
      "what is missing. Entries in the lists but not in the file are reported as\n"
@@ -71,21 +73,21 @@ const CommandText kCommandTexts[] = {
      "nothing. Codes are given per label: with --code-stdin as lines\n"
      "LABEL=CODE, else asked once per label on the terminal.\n"
      "With --detailed-exitcode: 0 nothing changed (or would), 2 changes made\n"
-     "(or pending), 1 any error.\n"},
-    {Tool::kStatus, "tell whether the driver is serving",
-     "Asks the driver for its three lists and tells its state in one word, as\n"
+     "(or pending), 1 any error.\n")},
+    {Tool::kStatus, N_("tell whether the driver is serving"),
+     N_("Asks the driver for its three lists and tells its state in one word, as\n"
      "systemctl is-active does: serving (it gave the lists, whose sizes follow),\n"
      "absent (nothing serves the device) or not-answering (something serves it,\n"
      "and gave no list within the device timeout), then the library that was\n"
-     "loaded.\n"},
-    {Tool::kCompletion, "print the bash completion script",
-     "Prints the bash completion of kelvanectl: its commands, options and paths.\n"
+     "loaded.\n")},
+    {Tool::kCompletion, N_("print the bash completion script"),
+     N_("Prints the bash completion of kelvanectl: its commands, options and paths.\n"
      "The script is made from the tool's own tables, so it always matches the\n"
      "tool that printed it. Load it into the running shell with\n"
      "\n"
      "    source <(kelvanectl completion bash)\n"
      "\n"
-     "or save it as kelvanectl in a bash-completion completions folder.\n"},
+     "or save it as kelvanectl in a bash-completion completions folder.\n")},
 };
 const size_t kCommandCount = sizeof kCommandTexts / sizeof *kCommandTexts;
 

@@ -7,6 +7,7 @@
 
 #include "tools/frontend/batch.h"
 #include "tools/frontend/outcome.h"
+#include "tools/frontend/translation.h"
 #include "tools/kelvanectl/list_report.h"
 
 namespace kelvane::ctl {
@@ -36,10 +37,13 @@ ExitCode ExitCodeOf(const frontend::BatchResult& batch);
 // status: 0 serving, 3 absent, 69 not answering.
 ExitCode ExitCodeOf(DriverState state);
 
-// Why a step stopped the command, or nothing when it went well.
+using frontend::Say;
+
+// Why a step stopped the command, or nothing when it went well: the
+// message in English for JSON, and in the user's language.
 struct Failure {
   ExitCode code = kExitDone;
-  std::string message;
+  frontend::Message message;
 
   explicit operator bool() const { return code != kExitDone; }
 };

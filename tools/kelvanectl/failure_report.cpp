@@ -35,12 +35,12 @@ const char* WordOf(ExitCode code) {
 std::string FailureJson(const Invocation& invocation, const Failure& failure) {
   return Dump({{"command", invocation.command ? Json(NameOf(*invocation.command)) : Json(nullptr)},
                {"status", WordOf(failure.code)},
-               {"message", failure.message},
+               {"message", failure.message.english},
                {"exit", static_cast<int>(failure.code)}});
 }
 
 int ReportFailure(const Invocation& invocation, const Failure& failure) {
-  fprintf(stderr, "kelvanectl: %s\n", failure.message.c_str());
+  fprintf(stderr, "kelvanectl: %s\n", failure.message.shown.c_str());
   if (invocation.json) puts(FailureJson(invocation, failure).c_str());
   return failure.code;
 }

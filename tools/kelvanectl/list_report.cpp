@@ -1,22 +1,25 @@
 #include "tools/kelvanectl/list_report.h"
 
 #include "tools/frontend/shown_text.h"
+#include "tools/frontend/translation.h"
 #include "tools/kelvanectl/commands.h"
 #include "tools/kelvanectl/json.h"
 
 namespace kelvane::ctl {
 
+using frontend::Format;
 using frontend::ListKind;
 using frontend::NamesOf;
+using frontend::Tr;
 
-const char kNoListAnswer[] =
-    "no answer from the driver, or the list file could not be written into the system directory";
+const char kNoListAnswer[] = N_(
+    "no answer from the driver, or the list file could not be written into the system directory");
 
 std::string ListText(ListKind list, const ShownList& shown) {
   if (!shown.answered) return "";
-  const std::string title = NamesOf(list).title;
-  if (shown.entries.empty()) return title + ": none\n";
-  std::string text = title + " (" + std::to_string(shown.entries.size()) + "):\n";
+  const char* title = Tr(NamesOf(list).title);
+  if (shown.entries.empty()) return Format(Tr("%s: none\n"), title);
+  std::string text = Format(Tr("%s (%zu):\n"), title, shown.entries.size());
   for (const std::string& entry : shown.entries) text += "  " + frontend::ShownText(entry) + "\n";
   return text;
 }
@@ -24,7 +27,7 @@ std::string ListText(ListKind list, const ShownList& shown) {
 std::string ListJson(ListKind list, const ShownList& shown) {
   Json json = {{"command", NameOf(list)},
                {"status", shown.answered ? "listed" : "unreachable"},
-               {"message", shown.answered ? "the driver answered" : kNoListAnswer}};
+               {"message", shown.answered ? N_("the driver answered") : kNoListAnswer}};
   if (shown.answered) {
     json["count"] = shown.entries.size();
     json["entries"] = shown.entries;
@@ -44,9 +47,9 @@ struct StateText {
 
 // By DriverState.
 constexpr StateText kStateTexts[] = {
-    {"serving", "the driver answered"},
+    {"serving", N_("the driver answered")},
     {"not-answering", kNoListAnswer},
-    {"absent", "no driver serves the device"},
+    {"absent", N_("no driver serves the device")},
 };
 
 const StateText& TextOf(DriverState state) { return kStateTexts[static_cast<int>(state)]; }
@@ -57,14 +60,14 @@ const char* WordOf(DriverState state) { return TextOf(state).word; }
 
 std::string StatusText(const DriverStatus& status) {
   const StateText& state = TextOf(status.state);
-  std::string text = std::string(state.word) + ": " + state.message + "\n";
+  std::string text = std::string(state.word) + ": " + Tr(state.message) + "\n";
   if (status.state == DriverState::kServing) {
     for (ListKind list : frontend::kLists) {
-      text += "  " + std::string(NamesOf(list).title) + ": " +
-              std::to_string(status.counts[static_cast<int>(list)]) + "\n";
+      text +=
+          Format(Tr("  %s: %zu\n"), Tr(NamesOf(list).title), status.counts[static_cast<int>(list)]);
     }
   }
-  return text + "Library: " + status.library + "\n";
+  return text + Format(Tr("Library: %s\n"), status.library.c_str());
 }
 
 std::string StatusJson(const DriverStatus& status) {

@@ -1,5 +1,7 @@
 #include "tools/kelvanectl/options.h"
 
+#include "tools/frontend/translation.h"
+
 namespace kelvane::ctl {
 namespace {
 
@@ -14,31 +16,31 @@ bool InBatches(const Subject& command) { return TakesPaths(command) || IsApply(c
 
 const Option kOptions[] = {
     {"--code-stdin", nullptr, nullptr,
-     "read the authorization codes from standard input, not the terminal", WithCodes,
+     N_("read the authorization codes from standard input, not the terminal"), WithCodes,
      &Invocation::codeStdin, nullptr},
     {"--from", nullptr, "FILE",
-     "take the paths from FILE too, one per line (UTF-8; - for standard input)", TakesPaths,
+     N_("take the paths from FILE too, one per line (UTF-8; - for standard input)"), TakesPaths,
      nullptr, &Invocation::fromFile},
-    {"--keep-going", nullptr, nullptr, "go on with the next path after one that failed", InBatches,
+    {"--keep-going", nullptr, nullptr, N_("go on with the next path after one that failed"), InBatches,
      &Invocation::keepGoing, nullptr},
     {"--idempotent", nullptr, nullptr,
-     "count an add of an entry there already, or a remove of one not there, as done", TakesPaths,
+     N_("count an add of an entry there already, or a remove of one not there, as done"), TakesPaths,
      &Invocation::idempotent, nullptr},
-    {"--dry-run", nullptr, nullptr, "read the lists and print the plan; send nothing", IsApply,
+    {"--dry-run", nullptr, nullptr, N_("read the lists and print the plan; send nothing"), IsApply,
      &Invocation::dryRun, nullptr},
-    {"--prune", nullptr, nullptr, "remove the entries that are in the lists but not in FILE",
+    {"--prune", nullptr, nullptr, N_("remove the entries that are in the lists but not in FILE"),
      IsApply, &Invocation::prune, nullptr},
-    {"--force", nullptr, nullptr, "with --prune, prune even when FILE names no entry", IsApply,
+    {"--force", nullptr, nullptr, N_("with --prune, prune even when FILE names no entry"), IsApply,
      &Invocation::force, nullptr},
     {"--detailed-exitcode", nullptr, nullptr,
-     "exit 0 when nothing changes, 2 when something changed or would, 1 on any error", IsApply,
+     N_("exit 0 when nothing changes, 2 when something changed or would, 1 on any error"), IsApply,
      &Invocation::detailedExitcode, nullptr},
-    {"--json", nullptr, nullptr, "print the result as one JSON document", ReachesDriver,
+    {"--json", nullptr, nullptr, N_("print the result as one JSON document"), ReachesDriver,
      &Invocation::json, nullptr},
-    {"--quiet", "-q", nullptr, "print only errors", ReachesDriver, &Invocation::quiet, nullptr},
-    {"--library", nullptr, "FILE", "load the library from FILE", ReachesDriver, nullptr,
+    {"--quiet", "-q", nullptr, N_("print only errors"), ReachesDriver, &Invocation::quiet, nullptr},
+    {"--library", nullptr, "FILE", N_("load the library from FILE"), ReachesDriver, nullptr,
      &Invocation::library},
-    {"--help", "-h", nullptr, "show this help", Always, &Invocation::help, nullptr},
+    {"--help", "-h", nullptr, N_("show this help"), Always, &Invocation::help, nullptr},
 };
 const size_t kOptionCount = sizeof kOptions / sizeof *kOptions;
 

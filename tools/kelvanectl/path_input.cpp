@@ -8,10 +8,15 @@
 #include <fstream>
 #include <iostream>
 
+#include "tools/frontend/translation.h"
+
 namespace kelvane::ctl {
 namespace {
 
 namespace fs = std::filesystem;
+using frontend::Format;
+using frontend::Say;
+using frontend::Tr;
 
 bool ReadLines(std::istream& stream, const std::string& name, std::vector<PathSource>* paths) {
   std::string line;
@@ -41,15 +46,16 @@ std::string Where(const PathSource& source) {
 
 }  // namespace
 
-bool ReadPathFile(const std::string& file, std::vector<PathSource>* paths, std::string* error) {
+bool ReadPathFile(const std::string& file, std::vector<PathSource>* paths,
+                  frontend::Message* error) {
   if (file == "-") {
-    if (ReadLines(std::cin, "standard input", paths)) return true;
-    *error = "cannot read the paths from standard input";
+    if (ReadLines(std::cin, Tr("standard input"), paths)) return true;
+    *error = Say("cannot read the paths from standard input");
     return false;
   }
   std::ifstream stream(file, std::ios::binary);
   if (stream && ReadLines(stream, file, paths)) return true;
-  *error = "cannot read " + file + ": " + strerror(errno);
+  *error = Say("cannot read %s: %s", file.c_str(), frontend::ErrorText(errno));
   return false;
 }
 
@@ -74,10 +80,10 @@ Failure PreparePaths(const std::vector<PathSource>& sources, bool warnMissing, b
       continue;
     }
     if (check == frontend::PathCheck::kEmpty) {
-      const std::string which =
-          source.origin.empty() ? "path " + std::to_string(source.position) + " of the command line"
-                                : source.origin + ": the path";
-      fprintf(stderr, "kelvanectl: %s is empty\n", which.c_str());
+      const std::string which = source.origin.empty()
+                                    ? Format(Tr("path %zu of the command line"), source.position)
+                                    : Format(Tr("%s: the path"), source.origin.c_str());
+      fprintf(stderr, "kelvanectl: %s\n", Format(Tr("%s is empty"), which.c_str()).c_str());
     } else {
       fprintf(stderr, "kelvanectl: %s%s %s\n", Where(source).c_str(), item.shown.c_str(),
               frontend::DescribePathCheck(check, item.encoded.size()).c_str());
@@ -85,13 +91,14 @@ Failure PreparePaths(const std::vector<PathSource>& sources, bool warnMissing, b
     failure.code = check == frontend::PathCheck::kUnavailable ? kExitSoftware : kExitData;
   }
   if (failure) {
-    failure.message = "nothing was sent";
+    failure.message = Say("nothing was sent");
     items->clear();
     return failure;
   }
   for (const std::string& path : quiet ? std::vector<std::string>() : missing) {
-    fprintf(stderr, "kelvanectl: warning: %s does not exist; it is sent all the same\n",
-            path.c_str());
+    fprintf(
+        stderr, "kelvanectl: %s\n",
+        Format(Tr("warning: %s does not exist; it is sent all the same"), path.c_str()).c_str());
   }
   return failure;
 }

@@ -26,7 +26,8 @@ struct PathSource {
 // ends "\n" or "\r\n"; a UTF-8 byte order mark at its start, empty lines
 // and lines beginning with '#' are dropped. False, with `error`, when it
 // cannot be read.
-bool ReadPathFile(const std::string& file, std::vector<PathSource>* paths, std::string* error);
+bool ReadPathFile(const std::string& file, std::vector<PathSource>* paths,
+                  frontend::Message* error);
 
 // `text` made absolute against the current directory when it is relative.
 // On the stand-in platform a path with a drive letter ("C:\data") or a

@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include "tools/frontend/translation.h"
+
 namespace kelvane::ctl {
 namespace {
 
@@ -12,8 +14,8 @@ constexpr size_t kBarWidth = 20;
 std::string FormatBar(size_t done, size_t total, std::chrono::seconds left) {
   const size_t filled = total == 0 ? kBarWidth : done * kBarWidth / total;
   return "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] " +
-         std::to_string(done) + "/" + std::to_string(total) + ", about " + FormatDuration(left) +
-         " left";
+         std::to_string(done) + "/" + std::to_string(total) +
+         frontend::Format(frontend::Tr(", about %s left"), FormatDuration(left).c_str());
 }
 
 void TransientLine::Show(const std::string& text) {

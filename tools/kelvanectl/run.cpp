@@ -3,11 +3,12 @@
 #include <stdio.h>
 
 #include "tools/frontend/batch.h"
-#include "tools/frontend/send_request.h"
 #include "tools/frontend/code_page.h"
 #include "tools/frontend/driver_probe.h"
 #include "tools/frontend/library.h"
 #include "tools/frontend/listing.h"
+#include "tools/frontend/send_request.h"
+#include "tools/frontend/translation.h"
 #include "tools/kelvanectl/apply.h"
 #include "tools/kelvanectl/batch_report.h"
 #include "tools/kelvanectl/code_input.h"
@@ -25,6 +26,7 @@ namespace kelvane::ctl {
 namespace {
 
 using frontend::ListKind;
+using frontend::Message;
 using frontend::Request;
 
 // Says where the driver was looked for, when a request found none.
@@ -38,11 +40,13 @@ Failure ReadPaths(const Invocation& invocation, Request request,
     sources.push_back({path, "", sources.size() + 1});
   }
   if (!invocation.fromFile.empty()) {
-    std::string error;
+    Message error;
     if (!ReadPathFile(invocation.fromFile, &sources, &error)) return {kExitNoInput, error};
     if (sources.size() == invocation.paths.size()) {
-      const std::string name = invocation.fromFile == "-" ? "standard input" : invocation.fromFile;
-      return {kExitData, name + " holds no path"};
+      const Message name = invocation.fromFile == "-"
+                               ? Say("standard input")
+                               : Message{invocation.fromFile, invocation.fromFile};
+      return {kExitData, Say("%s holds no path", name)};
     }
   }
   // A controlled object may be created after it was put under control; a
@@ -59,7 +63,7 @@ int RunRequest(const Invocation& invocation, const frontend::Library& library, R
     const frontend::DriverProbe probe = frontend::ProbeDriver();
     if (probe.absent) {
       fputs(DriverMessage(probe).c_str(), stderr);
-      return ReportFailure(invocation, {kExitUnreachable, "nothing was sent"});
+      return ReportFailure(invocation, {kExitUnreachable, Say("nothing was sent")});
     }
   }
   frontend::Codes codes;
@@ -99,7 +103,7 @@ Failure ReadList(const frontend::Library& library, ListKind list, ShownList* sho
   std::optional<std::vector<std::string>> entries = frontend::ShownEntries(listing);
   if (!entries) {
     return {kExitSoftware,
-            "cannot convert the list: this system lacks " + frontend::CodePageName()};
+            Say("cannot convert the list: this system lacks %s", frontend::CodePageName())};
   }
   shown->entries = std::move(*entries);
   return {};
@@ -111,7 +115,7 @@ int RunList(const Invocation& invocation, const frontend::Library& library, List
   const std::string text = invocation.json ? ListJson(list, shown) + "\n" : ListText(list, shown);
   fputs(text.c_str(), stdout);
   if (shown.answered) return kExitDone;
-  if (!invocation.json) fprintf(stderr, "kelvanectl: %s\n", kNoListAnswer);
+  if (!invocation.json) fprintf(stderr, "kelvanectl: %s\n", frontend::Tr(kNoListAnswer));
   TellWhereTheDriverIs();
   return kExitUnreachable;
 }
@@ -147,7 +151,7 @@ int RunStatus(const Invocation& invocation, const frontend::Library& library) {
 int Run(const std::vector<std::string>& arguments) {
   if (AsksVersion(arguments)) return RunVersion(arguments);
   Invocation invocation;
-  std::string error;
+  Message error;
   if (!ParseCommandLine(arguments, &invocation, &error)) {
     ReportFailure(invocation, {kExitUsage, error});
     fprintf(stderr, "%s\n", HelpHint(invocation).c_str());

@@ -11,6 +11,7 @@
 
 #include "tools/frontend/secret.h"
 #include "tools/frontend/shown_text.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::ctl::terminal {
 
@@ -47,8 +48,11 @@ void SetInFlight(const std::string& path);
 
 // What a second Ctrl-C says while `path` is in flight.
 inline std::string InFlightText(const std::string& path) {
-  return "\nkelvanectl: ended while the request for " + frontend::ShownText(path) +
-         " was under way: its outcome is unknown\n";
+  return "\nkelvanectl: " +
+         frontend::Format(
+             frontend::Tr("ended while the request for %s was under way: its outcome is unknown"),
+             frontend::ShownText(path).c_str()) +
+         "\n";
 }
 
 }  // namespace kelvane::ctl::terminal

@@ -1,0 +1,84 @@
+# kelvanectl in the user's language: Simplified Chinese under a zh_CN
+# locale, English under C, as gettext chooses; what scripts read (JSON,
+# exit codes) is the same in both. Needs the zh_CN.UTF-8 locale
+# (scripts/install-deps.sh makes it).
+load kelvaned
+
+zh() { LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE= kelvanectl "$@"; }
+en() { LANG=C LC_ALL= LC_MESSAGES= LANGUAGE= kelvanectl "$@"; }
+
+setup() {
+  locale -a | grep -qix 'zh_CN.utf-\?8' || {
+    echo "the zh_CN.UTF-8 locale is missing: run scripts/install-deps.sh" >&2
+    return 1
+  }
+}
+
+@test "the help is Chinese under zh_CN.UTF-8 and English under C" {
+  run -0 zh --help
+  [ "${lines[0]}" = '用法：kelvanectl COMMAND [OPTIONS] [PATH...]' ]
+  [[ "$output" == *'  object add        将文件或目录设为受控对象'* ]]
+  [[ "$output" == *'   65  路径或授权码无法发送'* ]]
+  [[ "$output" != *'Usage'* ]]
+
+  run -0 en --help
+  [ "${lines[0]}" = 'Usage: kelvanectl COMMAND [OPTIONS] [PATH...]' ]
+  [[ "$output" == *'  object add        put files or directories under control'* ]]
+
+  run -0 zh object rekey --help
+  [ "${lines[0]}" = '用法：kelvanectl object rekey [--code-stdin] [--from FILE] [--keep-going] [--idempotent] [PATH...]' ]
+  [[ "$output" == *'    4  授权码错误'* ]]
+}
+
+@test "an error is Chinese under zh_CN.UTF-8, English under C, with one exit code" {
+  run -64 --separate-stderr zh object frob
+  [ "$stderr" = $'kelvanectl: 未知命令 object frob\n请尝试 \'kelvanectl object --help\'。' ]
+
+  run -64 --separate-stderr en object frob
+  [ "$stderr" = $'kelvanectl: unknown command object frob\nTry \'kelvanectl object --help\'.' ]
+}
+
+@test "LC_ALL, LC_MESSAGES and LANGUAGE choose as gettext does" {
+  run -64 --separate-stderr env LANG=C LC_MESSAGES=zh_CN.UTF-8 "${KELVANECTL_LINE[@]}" frob
+  [ "${stderr_lines[0]}" = 'kelvanectl: 未知命令 frob' ]
+  run -64 --separate-stderr env LANG=zh_CN.UTF-8 LC_ALL=C "${KELVANECTL_LINE[@]}" frob
+  [ "${stderr_lines[0]}" = 'kelvanectl: unknown command frob' ]
+  # LANGUAGE picks among languages of a locale that is not C.
+  run -64 --separate-stderr env LANG=zh_CN.UTF-8 LANGUAGE=en "${KELVANECTL_LINE[@]}" frob
+  [ "${stderr_lines[0]}" = 'kelvanectl: unknown command frob' ]
+}
+
+@test "an outcome and the driver's answer are Chinese, each path as given" {
+  run -0 --separate-stderr zh exempt add /var/cache/临时
+  [ "$output" = '/var/cache/临时: 已添加到非受控目录' ]
+  run -3 --separate-stderr zh exempt remove /srv/没有
+  [ "$output" = '/srv/没有: 未删除：不是非受控目录，或无法识别驱动程序的应答；列表未显示该路径为非受控目录' ]
+  run -0 zh exempt list
+  [ "$output" = $'非受控目录（1）：\n  /var/cache/临时' ]
+  run -0 zh exempt remove /var/cache/临时
+}
+
+@test "--json is the same whatever the language" {
+  run -0 en exempt add /var/cache/缓存
+  # Each leaves the lists as they were, so both languages see one state;
+  # standard input is empty, so no code is ever given.
+  local commands=(
+    "status"
+    "object list"
+    "exempt list"
+    "exempt add /var/cache/缓存"
+    "exempt remove /srv/没有 /srv/也没有 --keep-going"
+    "object remove --code-stdin /srv/没有"
+    "object frob"
+    "object add /srv/a --from /nonexistent/paths"
+    "object add --code-stdin /srv/a"
+  )
+  for command in "${commands[@]}"; do
+    read -ra words <<<"$command"
+    run --separate-stderr en --json "${words[@]}" </dev/null
+    local english=$output english_status=$status
+    run --separate-stderr zh --json "${words[@]}" </dev/null
+    [ "$status" -eq "$english_status" ]
+    [ "$output" = "$english" ]
+  done
+}
