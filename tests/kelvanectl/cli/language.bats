@@ -2,7 +2,7 @@
 # locale, English under C, as gettext chooses; what scripts read (JSON,
 # exit codes) is the same in both. Needs the zh_CN.UTF-8 locale
 # (scripts/install-deps.sh makes it).
-load kelvaned
+load ../../support/kelvaned
 
 zh() { LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE= kelvanectl "$@"; }
 en() { LANG=C LC_ALL= LC_MESSAGES= LANGUAGE= kelvanectl "$@"; }
