@@ -32,8 +32,8 @@ class AdminWindowTest : public kelvane::testing::RunningDriverTest {
  protected:
   void SetUp() override {
     RunningDriverTest::SetUp();
-    std::string error;
-    ASSERT_TRUE(library_.Load("", &error)) << error;
+    frontend::Message error;
+    ASSERT_TRUE(library_.Load("", &error)) << error.english;
     window_ = std::make_unique<WindowDriver>(library_.api());
     ASSERT_NE(window_->window(), nullptr);
   }

@@ -78,9 +78,9 @@ int Run() {
     return 1;
   }
   frontend::Library library;
-  std::string error;
+  frontend::Message error;
   if (!library.Load("", &error)) {
-    fprintf(stderr, "%s\n", error.c_str());
+    fprintf(stderr, "%s\n", error.english.c_str());
     return 1;
   }
   DialogScript script;
