@@ -17,13 +17,13 @@ setup() {
 @test "the help is Chinese under zh_CN.UTF-8 and English under C" {
   run -0 zh --help
   [ "${lines[0]}" = '用法：kelvanectl COMMAND [OPTIONS] [PATH...]' ]
-  [[ "$output" == *'  object add        将文件或目录设为受控对象'* ]]
+  [[ "$output" =~ $'\n'\ \ object\ add\ +将文件或目录设为受控对象$'\n' ]]
   [[ "$output" == *'   65  路径或授权码无法发送'* ]]
   [[ "$output" != *'Usage'* ]]
 
   run -0 en --help
   [ "${lines[0]}" = 'Usage: kelvanectl COMMAND [OPTIONS] [PATH...]' ]
-  [[ "$output" == *'  object add        put files or directories under control'* ]]
+  [[ "$output" =~ $'\n'\ \ object\ add\ +put\ files\ or\ directories\ under\ control$'\n' ]]
 
   run -0 zh object rekey --help
   [ "${lines[0]}" = '用法：kelvanectl object rekey [--code-stdin] [--from FILE] [--keep-going] [--idempotent] [PATH...]' ]
