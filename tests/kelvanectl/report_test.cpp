@@ -110,7 +110,7 @@ TEST(ListReportTest, ShowsControlCharactersOfEntriesEscaped) {
             "  $'/a\\r\\n  /forged'\n"
             "  $'/x\\e]52;c;aGk=\\x07'\n");
   const frontend::PathItem item{"/a\r\n/b", ""};
-  const frontend::ItemResult result{&item, {1, {frontend::Status::kAdded, "added"}}};
+  const frontend::ItemResult result{&item, {1, frontend::Said(frontend::Status::kAdded, "added")}};
   EXPECT_EQ(ItemLine(0, 1, result), "$'/a\\r\\n/b': added");
   EXPECT_NE(ListJson(frontend::ListKind::kNoCtrl, shown).find("\"/a\\r\\n  /forged\""),
             std::string::npos);
