@@ -8,10 +8,12 @@
 # playbook is checked for its syntax.
 load ../support/kelvaned
 
-# block LANGUAGE N: the Nth fenced block of LANGUAGE on the page.
+# block NAME: the fenced block of the page whose first line is "# NAME"
+# or "# NAME: what it is".
 block() {
-  awk -v fence='```'"$1" -v want="$2" '
-    $0 == fence { n++; inside = n == want; next }
+  awk -v name="$1" '
+    /^```[a-z]+$/ { fresh = 1; next }
+    fresh { fresh = 0; inside = $0 == "# " name || index($0, "# " name ":") == 1 }
     /^```$/ && inside { exit }
     inside' "$FLEET_MD"
 }
@@ -19,7 +21,7 @@ block() {
 # The page's inventory with its hosts replaced: localhost for the Linux
 # group, none for the Windows one. Groups and children stay as written.
 local_inventory() {
-  block ini 2 | awk '
+  block inventory | awk '
     /^\[/ { group = $0; print; next }
     group == "[kelvane_linux]" && NF { if (!done++) print "localhost ansible_connection=local ansible_python_interpreter=/usr/bin/python3"; next }
     group == "[kelvane_windows]" && NF { next }
@@ -30,10 +32,10 @@ setup_file() {
   start_file_kelvaned
   local dir=$BATS_FILE_TMPDIR/fleet site=$BATS_FILE_TMPDIR/fleet/site
   mkdir -p "$dir"/records "$dir"/ansible-local "$dir"/ansible-remote "$dir"/protected "$site"
-  block ini 1 >"$site/ansible.cfg"
+  block ansible.cfg >"$site/ansible.cfg"
   local_inventory >"$site/inventory"
-  block yaml 2 >"$site/kelvane-linux.yml"
-  block yaml 3 >"$site/kelvane-windows.yml"
+  block kelvane-linux.yml >"$site/kelvane-linux.yml"
+  block kelvane-windows.yml >"$site/kelvane-windows.yml"
   cat >"$site/policy.toml" <<TOML
 [[object]]
 path = '$dir/protected/report.doc'
@@ -48,9 +50,9 @@ path = '$dir/protected/cache'
 TOML
   # The vault where the page keeps it, its placeholders the canaries.
   local vault
-  vault=$(grep -o 'group_vars/[a-z_]*/vault\.yml' "$FLEET_MD" | head -n 1)
+  vault=$(grep -o '^# group_vars/[a-z_]*/vault\.yml$' "$FLEET_MD" | cut -c3-)
   mkdir -p "$site/$(dirname "$vault")"
-  block yaml 1 | sed -e 's/finance: "\.\.\."/finance: "CANARY-finance-5e1c"/' \
+  block "$vault" | sed -e 's/finance: "\.\.\."/finance: "CANARY-finance-5e1c"/' \
     -e 's/backup: "\.\.\."/backup: "CANARY-backup-0b7d"/' >"$site/$vault"
   grep -q CANARY-backup "$site/$vault"
   echo 'test vault password' >"$dir/vault-password"

@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <algorithm>
+
 #include "tools/frontend/change_lock.h"
 #include "tools/frontend/driver_probe.h"
 #include "tools/frontend/listing.h"
@@ -30,6 +32,13 @@ Applied Fail(const Invocation& invocation, const Failure& failure) {
 Failure ReadPolicy(const Invocation& invocation, const std::string& file, DesiredState* state,
                    std::vector<frontend::PathItem>* paths) {
   if (Failure failure = ReadDesiredState(file, state)) return failure;
+  const bool rotatedKnown =
+      std::any_of(state->entries.begin(), state->entries.end(),
+                  [&](const DesiredEntry& e) { return e.label == invocation.rotate; });
+  if (!invocation.rotate.empty() && !rotatedKnown) {
+    return {kExitData, "no entry of " + file + " has the label " + invocation.rotate +
+                           " that --rotate names: nothing was sent"};
+  }
   std::vector<PathSource> sources;
   for (const DesiredEntry& entry : state->entries) sources.push_back({entry.path, entry.origin});
   if (Failure failure = PreparePaths(sources, true, invocation.quiet, paths)) return failure;
@@ -86,7 +95,8 @@ Applied Apply(const Invocation& invocation, const frontend::Library& library) {
   if (!lock.error().empty()) return Fail(invocation, {kExitOsError, lock.error()});
   frontend::Listing lists[3];
   if (Failure failure = ReadLists(lists, library.api())) return Fail(invocation, failure);
-  const std::vector<PlannedEntry> plan = Plan(state, paths, lists, invocation.prune);
+  const std::vector<PlannedEntry> plan =
+      Plan(state, paths, lists, invocation.prune, invocation.rotate);
   if (Failure failure = CheckBulkPrune(invocation, file, state, plan))
     return Fail(invocation, failure);
 

@@ -6,18 +6,16 @@
 namespace kelvane::ctl {
 namespace {
 
-void Store(const Secret& code, frontend::Codes* codes) {
-  codes->fresh.SetLength(0);
-  codes->current.SetLength(0);
-  for (size_t i = 0; i < code.size(); ++i) {
-    codes->fresh.Append(code.c_str()[i]);
-    codes->current.Append(code.c_str()[i]);
-  }
+void Copy(const Secret& code, Secret* into) {
+  into->SetLength(0);
+  for (size_t i = 0; i < code.size(); ++i) into->Append(code.c_str()[i]);
 }
 
+// `code` as both the current and the new code of `label`.
 void Keep(const std::string& label, const Secret& code, LabelCodes* codes) {
   auto stored = std::make_unique<frontend::Codes>();
-  Store(code, stored.get());
+  Copy(code, &stored->current);
+  Copy(code, &stored->fresh);
   (*codes)[label] = std::move(stored);
 }
 
@@ -33,14 +31,25 @@ std::string_view Trimmed(std::string_view text) {
 // without the blanks round it; the code is every byte after it, as it
 // stands, so a code that begins or ends with a blank is refused as the
 // likely typo it is.
-Failure TakeLabelCode(std::string_view text, const std::string& where, LabelCodes* codes) {
+//
+// The label `rotated` takes two lines, its current code, then its new one;
+// the two must differ, so a rotated label whose codes are alike still
+// lacks its new one.
+Failure TakeLabelCode(std::string_view text, const std::string& where, const std::string& rotated,
+                      LabelCodes* codes) {
   if (text.find('\0') != std::string_view::npos) return {kExitData, where + " holds a NUL byte"};
   const size_t equals = text.find('=');
   const std::string label(Trimmed(text.substr(0, equals)));
   if (equals == std::string_view::npos || label.empty()) {
     return {kExitData, where + " is no LABEL=CODE"};
   }
-  if (codes->count(label) != 0) return {kExitData, "the code of " + label + " is given twice"};
+  const auto known = codes->find(label);
+  const bool renewed =
+      known != codes->end() && label == rotated && known->second->current == known->second->fresh;
+  if (known != codes->end() && !renewed) {
+    return {kExitData,
+            "the code of " + label + " is given " + (label == rotated ? "thrice" : "twice")};
+  }
   const std::string_view code = text.substr(equals + 1);
   if (code.empty()) return {kExitData, where + ": an empty authorization code cannot be chosen"};
   if (IsBlank(code.front()) || IsBlank(code.back())) {
@@ -52,12 +61,18 @@ Failure TakeLabelCode(std::string_view text, const std::string& where, LabelCode
   for (char byte : code) raw.Append(byte);  // fits: the line did
   Secret encoded;
   if (Failure failure = EncodeCode(raw, "code of " + label, &encoded)) return failure;
-  Keep(label, encoded, codes);
+  if (!renewed) {
+    Keep(label, encoded, codes);
+  } else if (encoded == known->second->current) {
+    return {kExitData, where + ": the new code of " + label + " is its current one"};
+  } else {
+    Copy(encoded, &known->second->fresh);
+  }
   return {};
 }
 
 // LABEL=CODE lines of standard input, one per label; empty lines skipped.
-Failure ReadLabelCodes(LabelCodes* codes) {
+Failure ReadLabelCodes(const std::string& rotated, LabelCodes* codes) {
   for (size_t number = 1;; ++number) {
     Secret line;
     const terminal::LineRead read = terminal::ReadStandardInput(&line);
@@ -68,7 +83,9 @@ Failure ReadLabelCodes(LabelCodes* codes) {
     }
     if (read != terminal::LineRead::kLine) return {kExitNoInput, "cannot read the codes"};
     if (line.empty()) continue;
-    if (Failure failure = TakeLabelCode({line.c_str(), line.size()}, where, codes)) return failure;
+    if (Failure failure = TakeLabelCode({line.c_str(), line.size()}, where, rotated, codes)) {
+      return failure;
+    }
   }
 }
 
@@ -78,12 +95,33 @@ Failure Missing(const std::string& label, const std::string& origin) {
           "no code given for the label " + label + " (" + origin + "): nothing was sent"};
 }
 
+// The current and the new code of `label`, asked on the terminal.
+Failure AskRotated(const std::string& label, LabelCodes* codes) {
+  Secret current, fresh;
+  if (Failure failure = AskCode("current authorization code for " + label, false, &current)) {
+    return failure;
+  }
+  if (Failure failure = AskCode("new authorization code for " + label, true, &fresh)) {
+    return failure;
+  }
+  Keep(label, current, codes);
+  Copy(fresh, &codes->at(label)->fresh);
+  return {};
+}
+
 }  // namespace
 
 Failure GatherCodes(const Invocation& invocation, const DesiredState& state,
                     const std::vector<PlannedEntry>& plan, LabelCodes* codes) {
   if (invocation.codeStdin) {
-    if (Failure failure = ReadLabelCodes(codes)) return failure;
+    if (Failure failure = ReadLabelCodes(invocation.rotate, codes)) return failure;
+    const auto rotated = codes->find(invocation.rotate);
+    if (!invocation.rotate.empty() && rotated != codes->end() &&
+        rotated->second->current == rotated->second->fresh) {
+      return {kExitData, "the label " + invocation.rotate +
+                             " is rotated: give its current code, then its new one, a line "
+                             "each: nothing was sent"};
+    }
     for (const DesiredEntry& entry : state.entries) {
       if (!entry.label.empty() && codes->count(entry.label) == 0) {
         return Missing(entry.label, entry.origin);
@@ -97,9 +135,11 @@ Failure GatherCodes(const Invocation& invocation, const DesiredState& state,
     return {};
   }
   if (invocation.dryRun) return {};  // nothing is sent: no code is asked
+  if (!invocation.rotate.empty()) {
+    if (Failure failure = AskRotated(invocation.rotate, codes)) return failure;
+  }
   for (const PlannedEntry& entry : plan) {
-    const bool sends = entry.step == Step::kAdd || entry.step == Step::kPrune;
-    if (!sends || entry.label.empty() || codes->count(entry.label) != 0) continue;
+    if (!Sends(entry.step) || entry.label.empty() || codes->count(entry.label) != 0) continue;
     Secret code;
     // A code for adds is a new one, asked twice; one for prunes alone, once.
     const bool fresh = entry.step == Step::kAdd;

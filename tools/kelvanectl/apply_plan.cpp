@@ -10,12 +10,17 @@ using frontend::ListKind;
 
 std::vector<PlannedEntry> Plan(const DesiredState& state,
                                const std::vector<frontend::PathItem>& paths,
-                               const frontend::Listing (&lists)[3], bool prune) {
+                               const frontend::Listing (&lists)[3], bool prune,
+                               const std::string& rotated) {
   std::vector<PlannedEntry> plan;
   for (size_t i = 0; i < state.entries.size(); ++i) {
     const DesiredEntry& entry = state.entries[i];
     const bool listed = Holds(lists[static_cast<int>(entry.list)], paths[i].encoded);
-    plan.push_back({entry.list, paths[i], entry.label, listed ? Step::kUnchanged : Step::kAdd});
+    const bool rotates = !entry.label.empty() && entry.label == rotated;
+    const Step kept = !rotates                          ? Step::kUnchanged
+                      : entry.list == ListKind::kObject ? Step::kRekey
+                                                        : Step::kReadmit;
+    plan.push_back({entry.list, paths[i], entry.label, listed ? kept : Step::kAdd});
   }
   for (ListKind list : frontend::kLists) {
     const auto label = state.pruneLabels.find(list);
@@ -47,6 +52,11 @@ std::string PlanWords(const PlannedEntry& entry, bool dryRun, bool prune) {
                  "drift: not pruned: the file names no label whose code removes it "
                  "([prune] ") +
              frontend::NamesOf(entry.list).key + " = LABEL)";
+    case Step::kRekey:
+      return dryRun ? "would be re-keyed: the new code of " + entry.label : "to be re-keyed";
+    case Step::kReadmit:
+      return dryRun ? "would be removed and added again, under the new code of " + entry.label
+                    : "to be removed and added again";
     case Step::kPrune:
       break;
   }
@@ -58,7 +68,8 @@ std::string PlanWords(const PlannedEntry& entry, bool dryRun, bool prune) {
 PlanCounts CountPlan(const std::vector<PlannedEntry>& plan) {
   PlanCounts counts;
   for (const PlannedEntry& entry : plan) {
-    size_t* const count[] = {&counts.add, &counts.unchanged, &counts.drift, &counts.prune};
+    size_t* const count[] = {&counts.add,   &counts.unchanged, &counts.drift,
+                             &counts.prune, &counts.rekey,     &counts.rekey};
     ++*count[static_cast<int>(entry.step)];
   }
   return counts;

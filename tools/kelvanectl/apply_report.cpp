@@ -19,7 +19,7 @@ std::string Line(const PlannedEntry& entry, const std::string& words) {
 }
 
 const char* StepWord(Step step) {
-  static const char* const kWords[] = {"add", "none", "none", "prune"};
+  static const char* const kWords[] = {"add", "none", "none", "prune", "rekey", "readmit"};
   return kWords[static_cast<int>(step)];
 }
 
@@ -29,8 +29,6 @@ struct EntryReport {
   std::string status;
   std::string message;
 };
-
-bool Sends(Step step) { return step == Step::kAdd || step == Step::kPrune; }
 
 EntryReport ReportOf(const Invocation& invocation, const PlannedEntry& entry, const SentPlan& sent,
                      size_t index) {
@@ -57,7 +55,8 @@ Counts CountsOf(const Invocation& invocation, const std::vector<PlannedEntry>& p
     if (const frontend::ItemResult* result = sent.ResultOf(i)) {
       const Status status = result->sent.outcome.status;
       ++counts.sent;
-      counts.changed += status == Status::kAdded || status == Status::kRemoved ? 1 : 0;
+      counts.changed +=
+          status == Status::kAdded || status == Status::kRemoved || status == Status::kRekeyed;
       counts.refused += status == Status::kWrongCode || status == Status::kRefused ? 1 : 0;
     } else if (Sends(plan[i].step) && !invocation.dryRun) {
       ++counts.notTried;
@@ -95,6 +94,7 @@ std::string ApplyJson(const Invocation& invocation, const std::vector<PlannedEnt
                 {{"add", planned.add},
                  {"prune", planned.prune},
                  {"drift", planned.drift},
+                 {"rekey", planned.rekey},
                  {"unchanged", planned.unchanged}}},
                {"results", results},
                {"summary",
@@ -114,7 +114,8 @@ std::string PlanLine(const std::vector<PlannedEntry>& plan) {
   const PlanCounts counts = CountPlan(plan);
   return "Plan: " + std::to_string(counts.add) + " to add, " + std::to_string(counts.prune) +
          " to prune, " + std::to_string(counts.drift) + " drift, " +
-         std::to_string(counts.unchanged) + " unchanged";
+         std::to_string(counts.unchanged) + " unchanged" +
+         (counts.rekey > 0 ? ", " + std::to_string(counts.rekey) + " to re-key" : "");
 }
 
 // The lines of the entries not sent, then the summary.

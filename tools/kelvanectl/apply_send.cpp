@@ -11,11 +11,37 @@ namespace {
 
 using frontend::Action;
 
+// A process re-admitted under its label's new code: removed with the
+// current one, then added with the new one. Should the add fail, the
+// process is no longer trusted, and the message says so.
+frontend::Sent Readmit(const frontend::Api& api, const PlannedEntry& entry,
+                       const frontend::Codes& code) {
+  const std::string& path = entry.path.encoded;
+  const frontend::Sent removed =
+      frontend::SendRequest(api, {entry.list, Action::kRemove}, path, code, false);
+  if (!IsDone(removed.outcome.status)) return removed;
+  frontend::Sent added = frontend::SendRequest(api, {entry.list, Action::kAdd}, path, code, false);
+  if (!IsDone(added.outcome.status)) {
+    added.outcome.message = "removed, but not added again: " + added.outcome.message;
+  }
+  return added;
+}
+
 frontend::Sent Send(const frontend::Api& api, const PlannedEntry& entry, const LabelCodes& codes) {
   const frontend::Codes kNoCodes;
   const frontend::Codes& code = entry.label.empty() ? kNoCodes : *codes.at(entry.label);
-  const Action action = entry.step == Step::kPrune ? Action::kRemove : Action::kAdd;
-  return frontend::SendRequest(api, {entry.list, action}, entry.path.encoded, code, true);
+  const std::string& path = entry.path.encoded;
+  switch (entry.step) {
+    case Step::kRekey:
+      return frontend::SendRequest(api, {entry.list, Action::kRekey}, path, code, false);
+    case Step::kReadmit:
+      return Readmit(api, entry, code);
+    case Step::kPrune:
+      return frontend::SendRequest(api, {entry.list, Action::kRemove}, path, code, true);
+    default:
+      break;
+  }
+  return frontend::SendRequest(api, {entry.list, Action::kAdd}, path, code, true);
 }
 
 }  // namespace
@@ -29,7 +55,7 @@ const frontend::ItemResult* SentPlan::ResultOf(size_t index) const {
 void SendPlan(const Invocation& invocation, const frontend::Api& api,
               const std::vector<PlannedEntry>& plan, const LabelCodes& codes, SentPlan* sent) {
   for (size_t i = 0; i < plan.size() && !invocation.dryRun; ++i) {
-    if (plan[i].step == Step::kAdd || plan[i].step == Step::kPrune) {
+    if (Sends(plan[i].step)) {
       sent->planned.push_back(i);
       sent->items.push_back(plan[i].path);
     }

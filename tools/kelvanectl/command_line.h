@@ -25,6 +25,7 @@ struct Invocation {
   bool prune = false;
   bool force = false;
   bool detailedExitcode = false;
+  std::string rotate;              // --rotate LABEL
   std::string library;             // --library FILE; empty: the default
   std::string fromFile;            // --from FILE; "-" for standard input
   std::vector<std::string> paths;  // for apply, its FILE

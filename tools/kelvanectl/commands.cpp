@@ -72,6 +72,8 @@ const CommandText kCommandTexts[] = {
      "the plan (\"Plan: 1 to add, 0 to prune, 0 drift, 2 unchanged\") and sends\n"
      "nothing. Codes are given per label: with --code-stdin as lines\n"
      "LABEL=CODE, else asked once per label on the terminal.\n"
+     "--rotate LABEL gives LABEL's entries a new code (its current code, then\n"
+     "its new one): objects are re-keyed, processes removed and added again.\n"
      "With --detailed-exitcode: 0 nothing changed (or would), 2 changes made\n"
      "(or pending), 1 any error.\n")},
     {Tool::kStatus, N_("tell whether the driver is serving"),
@@ -140,7 +142,7 @@ std::string ArgumentsOf(const Subject& subject) {
         frontend::CodesOf(*request) == frontend::CodesNeeded::kNone ? "" : "[--code-stdin] ";
     return codes + "[--from FILE] [--keep-going] [--idempotent] [PATH...]";
   }
-  if (subject == Subject(Tool::kApply)) return "[--dry-run] [--prune [--force]] [--detailed-exitcode] [--code-stdin] FILE";
+  if (subject == Subject(Tool::kApply)) return "[--dry-run] [--prune [--force]] [--rotate LABEL] [--detailed-exitcode] [--code-stdin] FILE";
   return "";
 }
 

@@ -30,7 +30,7 @@ process /usr/bin/backup: would be added
 exempt /tmp/缓存: would be added
 Plan: 3 to add, 0 to prune, 0 drift, 0 unchanged" ]
   run -2 --separate-stderr kelvanectl apply --dry-run --detailed-exitcode --json "$BATS_TEST_TMPDIR/policy.toml"
-  [[ "$output" == '{"command":"apply","changed":true,"dry_run":true,"plan":{"add":3,"prune":0,"drift":0,"unchanged":0},'* ]]
+  [[ "$output" == '{"command":"apply","changed":true,"dry_run":true,"plan":{"add":3,"prune":0,"drift":0,"rekey":0,"unchanged":0},'* ]]
   [ "$(od -An -tx1 "$KELVANE_ROOT/driver.state" 2>/dev/null || echo none)" = "$before" ]
 }
 
@@ -183,4 +183,30 @@ kelvanectl: exempt /tmp/two: drift: would be pruned"* ]]
   wait "$first"
   wait "$second"
   run -0 kelvanectl apply --dry-run --detailed-exitcode "$BATS_TEST_TMPDIR/policy.toml"
+}
+
+@test "--rotate gives a label's entries a new code: objects re-keyed, processes added again" {
+  policy
+  run -0 kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes)
+  run -2 kelvanectl apply --dry-run --rotate finance --detailed-exitcode "$BATS_TEST_TMPDIR/policy.toml"
+  [[ "$output" == *'object /srv/报告.doc: would be re-keyed: the new code of finance'* ]]
+  [[ "$output" == *'Plan: 0 to add, 0 to prune, '*' unchanged, 1 to re-key' ]]
+
+  # Its current code, then its new one; one alone, or the same twice, is refused.
+  run -65 kelvanectl apply --rotate finance --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes)
+  [[ "${lines[-1]}" == "kelvanectl: the label finance is rotated: give its current code, then its new one, a line each: nothing was sent" ]]
+  run -65 kelvanectl apply --rotate finance --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes; echo "finance=$CODE")
+  [[ "${lines[-1]}" == "kelvanectl: line 3 of standard input: the new code of finance is its current one" ]]
+  run -65 kelvanectl apply --rotate nobody --dry-run "$BATS_TEST_TMPDIR/policy.toml"
+  [[ "${lines[-1]}" == "kelvanectl: no entry of $BATS_TEST_TMPDIR/policy.toml has the label nobody that --rotate names: nothing was sent" ]]
+
+  run -2 kelvanectl apply --rotate finance --detailed-exitcode --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes; echo 'finance=rotated code')
+  [[ "$output" == *'object /srv/报告.doc: authorization code changed'* ]]
+  run -0 kelvanectl apply --dry-run --rotate backup "$BATS_TEST_TMPDIR/policy.toml"
+  [[ "$output" == *'process /usr/bin/backup: would be removed and added again, under the new code of backup'* ]]
+  run -0 kelvanectl apply --rotate backup --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(echo 'finance=rotated code'; echo 'backup=backup code'; echo 'backup=new backup code')
+  [[ "$output" == *'process /usr/bin/backup: admitted as a trusted process'* ]]
+
+  run -0 kelvanectl object remove --code-stdin /srv/报告.doc <<<'rotated code'
+  run -0 kelvanectl process remove --code-stdin /usr/bin/backup <<<'new backup code'
 }

@@ -32,6 +32,15 @@ options:
     description: With prune, prune even when the policy names no entry.
     type: bool
     default: false
+  rotate:
+    description:
+      - A label whose entries take a new code, its new code in C(codes)
+        and its current one in C(current_code) (C(--rotate)).
+    type: str
+  current_code:
+    description: The current code of the label that C(rotate) names.
+    type: str
+    no_log: true
   kelvanectl:
     description: The kelvanectl program.
     type: path
@@ -55,11 +64,18 @@ def command(params, check_mode):
     argv += ["--dry-run"] if check_mode else []
     argv += ["--prune"] if params["prune"] else []
     argv += ["--force"] if params["force"] else []
+    argv += ["--rotate", params["rotate"]] if params["rotate"] else []
     return argv + ["--", params["policy"]]
 
 
-def code_lines(codes):
-    return "".join("%s=%s\n" % (label, code) for label, code in codes.items())
+def code_lines(params):
+    # A rotated label takes two lines: its current code, then its new one.
+    lines = []
+    for label, code in params["codes"].items():
+        if label == params["rotate"]:
+            lines.append("%s=%s\n" % (label, params["current_code"]))
+        lines.append("%s=%s\n" % (label, code))
+    return "".join(lines)
 
 
 def plan_text(document):
@@ -78,13 +94,16 @@ def main():
             codes=dict(type="dict", required=True, no_log=True),
             prune=dict(type="bool", default=False),
             force=dict(type="bool", default=False),
+            rotate=dict(type="str"),
+            current_code=dict(type="str", no_log=True),
             kelvanectl=dict(type="path", default="kelvanectl"),
         ),
+        required_together=[("rotate", "current_code")],
         supports_check_mode=True,
     )
     rc, out, err = module.run_command(
         command(module.params, module.check_mode),
-        data=code_lines(module.params["codes"]),
+        data=code_lines(module.params),
         binary_data=True,
     )
     try:
