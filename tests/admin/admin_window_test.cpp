@@ -11,12 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/admin/window_driver.h"
 #include "tests/support/kernel_service.h"
+#include "tests/support/stalled_driver.h"
 #include "tools/admin/resource.h"
 #include "tools/frontend/listing.h"
 
@@ -142,6 +145,7 @@ TEST_F(AdminWindowTest, UnsendablePathsAreRefusedBeforeAnythingIsSent) {
   EXPECT_THAT(message, HasSubstr(L"is 257 bytes"));
   EXPECT_EQ(window.Column(IDC_RESULTS, 0), (Strings{hebrew, tooLong}));
   window.Command(IDC_REFRESH);
+  ASSERT_TRUE(window.Idle());
   EXPECT_EQ(Entries(), Strings{});
 }
 
@@ -174,6 +178,7 @@ TEST_F(AdminWindowTest, StoppedDriverShowsItsBannerAndIsStarted) {
   EXPECT_EQ(message, L"Nothing was sent: the driver does not answer.");
   ASSERT_TRUE(window.Visible(IDC_BANNER));
   window.Command(IDC_REFRESH);
+  ASSERT_TRUE(window.Idle());
   ASSERT_TRUE(window.Visible(IDC_BANNER));
   EXPECT_THAT(window.Text(IDC_BANNER),
               HasSubstr(L"the Kelvane service: the service manager says it is stopped"));
@@ -183,6 +188,41 @@ TEST_F(AdminWindowTest, StoppedDriverShowsItsBannerAndIsStarted) {
   window.Command(IDC_START_SERVICE);
   ASSERT_TRUE(window.Until([&] { return !window.Visible(IDC_BANNER); }));
   EXPECT_EQ(window.Status(), L"Controlled objects: 0");
+}
+
+// A driver that stalls freezes no window: the list is read on the worker,
+// and while that read waits for the driver the window answers another
+// thread's message. After the device timeout the page says that the list
+// could not be read; once the driver answers again, it is read.
+TEST_F(AdminWindowTest, AStalledDriverLeavesTheWindowAnswering) {
+  WindowDriver& window = *window_;
+  {
+    const kelvane::testing::StalledDriver stalled;
+    ASSERT_TRUE(stalled.held());
+    window.Command(IDC_REFRESH);
+    std::atomic<bool> answered{false};
+    bool reading = false;
+    HWND target = window.window();
+    std::thread asker([&] {
+      DWORD_PTR reply = 0;
+      if (SendMessageTimeoutW(target, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &reply)) {
+        reading = !IsWindowEnabled(window.Control(IDC_REFRESH));
+        answered = true;
+      }
+      PostMessageW(target, WM_NULL, 0, 0);  // wakes the loop below
+    });
+    const bool over = window.Until([&] { return answered.load(); });
+    asker.join();
+    ASSERT_TRUE(over);
+    EXPECT_TRUE(reading) << "answered only once the read was over";
+    ASSERT_TRUE(window.Idle());
+    EXPECT_EQ(window.Status(), L"The list could not be read.");
+    EXPECT_TRUE(window.Visible(IDC_BANNER));
+  }
+  window.Command(IDC_REFRESH);
+  ASSERT_TRUE(window.Idle());
+  EXPECT_EQ(window.Status(), L"Controlled objects: 0");
+  EXPECT_FALSE(window.Visible(IDC_BANNER));
 }
 
 // Cancel during a batch stops it after the request under way: the paths

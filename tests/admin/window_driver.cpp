@@ -94,6 +94,7 @@ WindowDriver::WindowDriver(const frontend::Api& api) {
   setup.pick = [this](HWND, Picker) { return picked_; };
   setup.quitWhenClosed = false;
   window_ = CreateAdminWindow(GetModuleHandleW(nullptr), setup, SW_SHOW);
+  if (window_ != nullptr) Idle();  // the first page's list is read
 }
 
 WindowDriver::~WindowDriver() {
@@ -148,6 +149,7 @@ void WindowDriver::ShowPage(int index) {
   TabCtrl_SetCurSel(pages, index);
   NMHDR change{pages, IDC_PAGES, static_cast<UINT>(TCN_SELCHANGE)};
   SendMessageW(window_, WM_NOTIFY, IDC_PAGES, reinterpret_cast<LPARAM>(&change));
+  Idle();
 }
 
 // A drop as Explorer makes it: DROPFILES, then the paths, each with its
@@ -194,7 +196,11 @@ bool WindowDriver::Until(const std::function<bool()>& done, UINT timeoutMs) {
 }
 
 bool WindowDriver::BatchOver() {
-  return Until([this] { return !Visible(IDC_CANCEL); });
+  return Until([this] { return !Visible(IDC_CANCEL); }) && Idle();
+}
+
+bool WindowDriver::Idle(UINT timeoutMs) {
+  return Until([this] { return IsWindowEnabled(Control(IDC_REFRESH)) != FALSE; }, timeoutMs);
 }
 
 }  // namespace kelvane::admin::testing

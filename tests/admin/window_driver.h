@@ -73,7 +73,7 @@ class WindowDriver {
   void Key(int id, WORD key);      // a key pressed in a control, handled by it
   void PostKey(int id, WORD key);  // the same through the loop, its accelerators first
   void ClickColumn(int column);    // on the header of the entries
-  void ShowPage(int index);
+  void ShowPage(int index);  // and waits for its list
   void Drop(const std::vector<std::wstring>& paths);
   // Selects the rows of the entries that are among `paths`, and only those.
   void Select(const std::vector<std::wstring>& paths);
@@ -81,8 +81,11 @@ class WindowDriver {
   // Handles messages until `done` holds; false when it did not within
   // `timeoutMs`.
   bool Until(const std::function<bool()>& done, UINT timeoutMs = 30000);
-  // Until a batch that has started is over.
+  // Until a batch that has started is over, and the list read after it.
   bool BatchOver();
+  // Until the window's worker is free: no list read and no batch under
+  // way, as its Refresh button shows.
+  bool Idle(UINT timeoutMs = 30000);
 
  private:
   HWND window_ = nullptr;

@@ -28,6 +28,27 @@ bool BatchWorker::Start(HWND window, const frontend::Api& api, std::unique_ptr<B
   return thread_.valid();
 }
 
+bool BatchWorker::StartRead(HWND window, const frontend::Api& api, frontend::ListKind list) {
+  window_ = window;
+  api_ = &api;
+  list_ = list;
+  listing_ = frontend::Listing();
+  thread_.reset(CreateThread(nullptr, 0, ReadMain, this, 0, nullptr));
+  return thread_.valid();
+}
+
+DWORD WINAPI BatchWorker::ReadMain(void* self) {
+  auto* worker = static_cast<BatchWorker*>(self);
+  try {
+    frontend::Listing listing = frontend::FetchList(*worker->api_, worker->list_);
+    std::lock_guard<std::mutex> lock(worker->mutex_);
+    worker->listing_ = std::move(listing);
+  } catch (...) {  // out of memory: no list
+  }
+  PostMessageW(worker->window_, kListReadMessage, 0, 0);
+  return 0;
+}
+
 DWORD WINAPI BatchWorker::ThreadMain(void* self) {
   auto* worker = static_cast<BatchWorker*>(self);
   try {
@@ -71,6 +92,13 @@ ItemResult BatchWorker::ResultAt(size_t index) const {
 size_t BatchWorker::Done() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return results_.size();
+}
+
+frontend::Listing BatchWorker::FinishRead() {
+  WaitForSingleObject(thread_.get(), INFINITE);
+  thread_.reset();
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::move(listing_);
 }
 
 BatchResult BatchWorker::Finish() {

@@ -1,7 +1,9 @@
-// A batch of changes on a thread of its own, one call into the library at
-// a time, so that the window stays responsive through the second each
-// request takes. The window hears of each path, and of the end, by
-// messages posted to it; Cancel stops after the request under way.
+// Every call into the library, on a thread of its own, one at a time, so
+// that the window stays responsive through the second each request takes
+// and through a driver that stalls (each call gives up after the device
+// timeout): a batch of changes, or the read of a list. The window hears of
+// each path, and of the end, by messages posted to it; Cancel stops a
+// batch after the request under way.
 #ifndef KELVANE_ADMIN_BATCH_WORKER_H
 #define KELVANE_ADMIN_BATCH_WORKER_H
 
@@ -14,6 +16,7 @@
 
 #include "tools/frontend/batch.h"
 #include "tools/frontend/library.h"
+#include "tools/frontend/listing.h"
 #include "tools/frontend/timing.h"
 #include "tools/frontend/win32_handles.h"
 
@@ -23,6 +26,8 @@ namespace kelvane::admin {
 inline constexpr UINT kBatchProgressMessage = WM_APP + 1;
 // Posted to the window when the batch is over, however it ended.
 inline constexpr UINT kBatchDoneMessage = WM_APP + 2;
+// Posted to the window when a list read is over, however it ended.
+inline constexpr UINT kListReadMessage = WM_APP + 3;
 
 struct Batch {
   frontend::Request request;
@@ -40,6 +45,10 @@ class BatchWorker {
   // Starts `batch` against `api`, reporting to `window`; false when the
   // thread cannot be started (the batch is then released).
   bool Start(HWND window, const frontend::Api& api, std::unique_ptr<Batch> batch);
+  // Reads `list` through `api`, reporting to `window`; false when the
+  // thread cannot be started.
+  bool StartRead(HWND window, const frontend::Api& api, frontend::ListKind list);
+  // A batch or a read is under way.
   bool Busy() const { return thread_.valid(); }
   void Cancel() { cancelled_ = true; }
 
@@ -52,9 +61,12 @@ class BatchWorker {
 
   // After the done message: waits for the thread and gives the result.
   frontend::BatchResult Finish();
+  // After the read message: waits for the thread and gives the list.
+  frontend::Listing FinishRead();
 
  private:
   static DWORD WINAPI ThreadMain(void* self);
+  static DWORD WINAPI ReadMain(void* self);
   void Run();
 
   HWND window_ = nullptr;
@@ -67,6 +79,8 @@ class BatchWorker {
   mutable std::mutex mutex_;  // guards what the thread reports
   std::vector<frontend::ItemResult> results_;
   frontend::BatchResult result_;
+  frontend::ListKind list_ = frontend::ListKind::kObject;
+  frontend::Listing listing_;
 };
 
 }  // namespace kelvane::admin

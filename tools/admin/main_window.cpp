@@ -16,6 +16,8 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"KelvaneAdminWindow";
 constexpr wchar_t kTitle[] = L"kelvane administration";
 constexpr COLORREF kBannerColour = RGB(255, 236, 160);
+// The status while a list is read.
+constexpr wchar_t kReadingText[] = L"Reading the list...";
 // What CreateWindowExW hands to the window procedure.
 struct Creation {
   MainWindow* self;
@@ -99,6 +101,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kBatchDoneMessage:
       BatchDone();
+      return 0;
+    case kListReadMessage:
+      ListRead();
       return 0;
     case WM_CLOSE:
       if (worker_.Busy()) {  // closes once the request under way is through
@@ -199,9 +204,29 @@ void MainWindow::ShowPage(size_t index) {
   Layout();
 }
 
+// The list is read on the worker; ListRead shows it.
 void MainWindow::ReadPage() {
-  frontend::Listing listing = frontend::FetchList(*setup_.api, page().list);
-  PageEntries& read = entries();
+  if (worker_.Busy()) return;  // read once the worker is free
+  readPage_ = page_;
+  if (!worker_.StartRead(window_, *setup_.api, page().list)) {
+    ShowList(frontend::Listing());
+    return;
+  }
+  UpdateCommands();
+  SendMessageW(status_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(kReadingText));
+}
+
+void MainWindow::ListRead() {
+  ShowList(worker_.FinishRead());
+  if (closeWhenDone_) {
+    DestroyWindow(window_);
+  } else if (readPage_ != page_) {  // another page was chosen meanwhile
+    ReadPage();
+  }
+}
+
+void MainWindow::ShowList(frontend::Listing listing) {
+  PageEntries& read = entries_[readPage_];
   read.answered = listing.answered;
   read.paths.clear();
   for (const std::string& entry : listing.entries) read.paths.push_back(FromCodePage(entry));

@@ -47,6 +47,8 @@ class MainWindow {
   PageEntries& entries() { return entries_[page_]; }
   void ShowPage(size_t index);
   void ReadPage();
+  void ListRead();
+  void ShowList(frontend::Listing listing);
   void ShowEntries();
   void UpdateCommands();
   void ShowContextMenu(LPARAM position);
@@ -84,6 +86,7 @@ class MainWindow {
   UINT dpi_ = 96;
 
   size_t page_ = 0;
+  size_t readPage_ = 0;  // the page whose list is read, or was last
   PageEntries entries_[kPageCount];
   bool driverDown_ = false;
   int serviceTicks_ = 0;  // left while the service is being started

@@ -50,18 +50,14 @@ void MainWindow::StartService() {
 }
 
 // Watches a start: reads the page until the driver answers, for a while.
+// Each read ends on the worker; the next tick sees what it found.
 void MainWindow::ServiceTick() {
   if (worker_.Busy()) return;
-  --serviceTicks_;
-  if (serviceTicks_ <= 0) {
+  if (!driverDown_ || --serviceTicks_ <= 0) {
     serviceTicks_ = 0;
     KillTimer(window_, kServiceTimer);
   }
-  ReadPage();
-  if (!driverDown_) {
-    serviceTicks_ = 0;
-    KillTimer(window_, kServiceTimer);
-  }
+  if (driverDown_) ReadPage();
 }
 
 }  // namespace kelvane::admin
