@@ -1,22 +1,65 @@
-// Windows: the messages in English, as written. The string tables made
-// from the catalogue take their place in the user's UI language.
+// Windows: the string tables made from the catalogue, one per language, in
+// the program's resources; LoadStringW takes the one of the user's UI
+// language, else English. All are read once, into UTF-8, so that a
+// message costs a search afterwards and no call that could fail.
 #include <string.h>
+#include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "tools/frontend/code_page.h"
 #include "tools/frontend/translation.h"
+#include "tools/frontend/translation_keys.h"
 
 namespace kelvane::frontend {
+namespace {
 
-void StartTranslation() {}
+// Two per message, its singular and plural; empty until started, or when
+// the program carries no tables.
+std::vector<std::string> shown;
 
-const char* Tr(const char* message) { return message; }
+const char* Find(const char* message, int form) {
+  if (shown.empty()) return nullptr;
+  const char* const* end = kMessageKeys + kMessageKeyCount;
+  const char* const* at = std::lower_bound(
+      kMessageKeys, end, message, [](const char* a, const char* b) { return strcmp(a, b) < 0; });
+  if (at == end || strcmp(*at, message) != 0) return nullptr;
+  return shown[2 * static_cast<size_t>(at - kMessageKeys) + form].c_str();
+}
+
+}  // namespace
+
+void StartTranslation() {
+  const HMODULE program = GetModuleHandleW(nullptr);
+  std::vector<std::string> loaded(2 * kMessageKeyCount);
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    const wchar_t* text = nullptr;
+    const int length = LoadStringW(program, kFirstStringId + static_cast<UINT>(i),
+                                   reinterpret_cast<wchar_t*>(&text), 0);
+    if (length <= 0) return;  // no string tables: the messages as written
+    std::optional<std::string> utf8 = Utf16ToUtf8(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(length)));
+    if (!utf8) return;
+    loaded[i] = std::move(*utf8);
+  }
+  shown = std::move(loaded);
+}
+
+const char* Tr(const char* message) {
+  const char* found = Find(message, 0);
+  return found != nullptr ? found : message;
+}
+
+const char* TrPlural(const char* singular, const char* plural, unsigned long count) {
+  const int form = count == 1 ? 0 : 1;
+  const char* found = Find(singular, form);
+  return found != nullptr ? found : form == 0 ? singular : plural;
+}
 
 Message ErrorText(int error) {
   const std::string text = strerror(error);
   return {text, text};
-}
-
-const char* TrPlural(const char* singular, const char* plural, unsigned long count) {
-  return count == 1 ? singular : plural;
 }
 
 }  // namespace kelvane::frontend
