@@ -33,7 +33,7 @@ const Option kOptions[] = {
     {"--force", nullptr, nullptr, N_("with --prune, prune even when FILE names no entry"), IsApply,
      &Invocation::force, nullptr},
     {"--rotate", nullptr, "LABEL",
-     "give LABEL's entries a new code: objects re-keyed, processes removed and added", IsApply,
+     N_("give LABEL's entries a new code: objects re-keyed, processes removed and added"), IsApply,
      nullptr, &Invocation::rotate},
     {"--detailed-exitcode", nullptr, nullptr,
      N_("exit 0 when nothing changes, 2 when something changed or would, 1 on any error"), IsApply,
