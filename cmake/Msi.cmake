@@ -1,6 +1,6 @@
 # Run by CPack once the ZIP is made: the same files as an MSI beside it,
 # kelvane-VERSION-win32.msi (packaging/windows/make_msi.py), signed when
-# the release is (KELVANE_SIGN_CERT, cmake/Sign.cmake).
+# the release is (KELVANE_SIGN_CERT, cmake/Release.cmake).
 if(NOT CPACK_GENERATOR STREQUAL "ZIP")
   return()
 endif()

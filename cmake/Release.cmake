@@ -1,7 +1,28 @@
 # The shipped binaries: hardened Windows images in every build; in a
 # release build (KELVANE_RELEASE, the *-release presets) also the same bytes
 # from the same sources and key in any folder, and each binary stripped with
-# its debug information in a file beside it.
+# its debug information in a file beside it; on Windows, signed when a
+# certificate is given.
+
+# Authenticode: with KELVANE_SIGN_CERT and KELVANE_SIGN_KEY (PEM files),
+# every shipped PE image and the MSI are signed (packaging/windows/sign.sh;
+# the key's password from KELVANE_SIGN_PASSWORD in the environment). Unset,
+# nothing is signed.
+set(KELVANE_SIGN_CERT "" CACHE FILEPATH "Authenticode certificate (PEM) to sign the Windows files with")
+set(KELVANE_SIGN_KEY "" CACHE FILEPATH "Its private key (PEM)")
+set(KELVANE_SIGN_TIMESTAMP_URL "" CACHE STRING "An RFC 3161 time-stamp server for the signatures (optional)")
+set(KELVANE_SIGN "")
+if(WIN32 AND KELVANE_SIGN_CERT)
+  if(NOT KELVANE_SIGN_KEY)
+    message(FATAL_ERROR "KELVANE_SIGN_CERT is set without KELVANE_SIGN_KEY")
+  endif()
+  find_program(KELVANE_OSSLSIGNCODE osslsigncode REQUIRED)
+  set(KELVANE_SIGN bash "${PROJECT_SOURCE_DIR}/packaging/windows/sign.sh")
+  if(KELVANE_SIGN_TIMESTAMP_URL)
+    list(APPEND KELVANE_SIGN -t "${KELVANE_SIGN_TIMESTAMP_URL}")
+  endif()
+  list(APPEND KELVANE_SIGN "${KELVANE_SIGN_CERT}" "${KELVANE_SIGN_KEY}")
+endif()
 
 # kelvane_harden_image(TARGET): a Windows image the loader places anywhere
 # (DYNAMIC_BASE), whose data never runs (NX_COMPAT), and that declares it
@@ -50,13 +71,16 @@ endfunction()
 # kelvane_shipped_binary(TARGET TYPE APP|DLL|DRV DESCRIPTION TEXT
 #                        [STACK_PROTECTED TARGET...]): everything a binary
 # that ships gets, called where TARGET is made: its version, a hardened
-# image, a release's stripped file; and a stack protector for TARGET and
+# image, a release's stripped file, a signature when one is asked for; and a stack protector for TARGET and
 # the libraries named, where it suits the binary.
 function(kelvane_shipped_binary target)
   cmake_parse_arguments(PARSE_ARGV 1 ship "" "TYPE;DESCRIPTION" "STACK_PROTECTED")
   kelvane_version_resource(${target} "${ship_DESCRIPTION}" ${ship_TYPE})
   kelvane_harden_image(${target})
   kelvane_release_binary(${target})
+  if(KELVANE_SIGN)
+    add_custom_command(TARGET ${target} POST_BUILD COMMAND ${KELVANE_SIGN} "$<TARGET_FILE:${target}>" VERBATIM)
+  endif()
   if(ship_STACK_PROTECTED)
     kelvane_stack_protector(${target} ${ship_STACK_PROTECTED})
   endif()

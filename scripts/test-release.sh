@@ -4,7 +4,7 @@
 # their debug information linked beside them, hardened, with their
 # imports; the ZIP, the Linux archive and the Debian package with what they
 # must hold, and the debug archives beside them; the MSI installed,
-# upgraded and removed under Wine.
+# upgraded and removed under Wine; every Windows file signed when asked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/parallel.bash
@@ -33,6 +33,10 @@ for binary in kelvane.dll kelvanectl.exe kelvane-admin.exe kelvane.sys; do
 done
 echo "kelvane.dll, kelvanectl.exe, kelvane-admin.exe and kelvane.sys are byte-identical in both builds"
 elapsed "second build"
+# Compared unsigned, as two signatures differ: then the second build signed.
+"$checks/check_signatures.sh" "$PWD/build/reproducible/sources" "$PWD/build/reproducible/build/again" \
+  build/win32-release/kelvane.dll $key
+elapsed "signatures"
 
 # What both packages document: the manuals, README, CHANGELOG, LICENSE,
 # the examples and the ready bindings.
