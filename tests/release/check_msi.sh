@@ -74,4 +74,5 @@ leftovers=$(find "$installed" -type f 2>/dev/null || true)
 [ ! -e "$driver" ] || fail "the uninstall left kelvane.sys"
 ! wine_quiet sc query Kelvane >/dev/null 2>&1 || fail "the uninstall left the service"
 [ -z "$(shortcut)" ] || fail "the uninstall left the shortcut"
+! wine_quiet reg query 'HKLM\Software\kelvane' >/dev/null 2>&1 || fail "the uninstall left HKLM\Software\kelvane"
 echo "$(basename "$msi"): silent install, upgrade keeping the service, the tool against the driver, clean uninstall"
