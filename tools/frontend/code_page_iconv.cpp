@@ -61,6 +61,32 @@ struct WipedBuffer {
   size_t size;
 };
 
+// `characters` harmless characters ('a') in `encoding`, one of the Unicode
+// forms the conversions start from.
+std::string Filler(const char* encoding, size_t characters) {
+  if (encoding == kUtf8) return std::string(characters, 'a');
+  if (encoding == kUtf32) {
+    std::string filler;
+    for (size_t i = 0; i < characters; ++i) filler.append("a\0\0\0", 4);
+    return filler;
+  }
+  const std::u16string wide(characters, u'a');
+  return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t));
+}
+
+// iconv converts in steps by way of buffers of its own, which it neither
+// wipes nor frees before iconv_close: a code converted through them stays
+// there, as UCS-4. Converting as many harmless characters through the same
+// descriptor again overwrites them, from their start, where the code stood.
+void Overwrite(Converter* converter, const char* from, size_t characters) {
+  const std::string filler = Filler(from, characters);
+  std::string_view in(filler);
+  std::string scratch(4 * characters + 4, '\0');
+  char* end = scratch.data();
+  size_t room = scratch.size();
+  converter->Convert(&in, &end, &room);
+}
+
 // Converts the bytes of `text`, in `from`, into `to`, into `room` bytes of
 // `out`, by way of UTF-32.
 Encoding Convert(const char* from, std::string_view text, const char* to, char* out, size_t room,
@@ -71,18 +97,22 @@ Encoding Convert(const char* from, std::string_view text, const char* to, char* 
   if (!toWide || !toTarget) return Encoding::kUnavailable;
 
   // A character takes four bytes of UTF-32, and at least one of the input.
-  WipedBuffer wide(4 * text.size() + 4);
+  const size_t characters = text.size();
+  WipedBuffer wide(4 * characters + 4);
   char* wideEnd = wide.bytes.get();
   size_t wideRoom = wide.size;
-  if (!toWide.Convert(&text, &wideEnd, &wideRoom) || !text.empty()) {
-    return errno == E2BIG ? Encoding::kUnavailable : Encoding::kInvalidText;
-  }
+  const bool widened = toWide.Convert(&text, &wideEnd, &wideRoom) && text.empty();
+  const int wideError = errno;
+  Overwrite(&toWide, from, characters);
+  if (!widened) return wideError == E2BIG ? Encoding::kUnavailable : Encoding::kInvalidText;
   std::string_view pending(wide.bytes.get(), wide.size - wideRoom);
   char* end = out;
   const bool converted = toTarget.Convert(&pending, &end, &room);
+  const int error = errno;
+  Overwrite(&toTarget, kUtf32, characters);
   *length = static_cast<size_t>(end - out);
   if (converted) return Encoding::kDone;
-  return errno == E2BIG ? Encoding::kUnavailable : Encoding::kNotInCodePage;
+  return error == E2BIG ? Encoding::kUnavailable : Encoding::kNotInCodePage;
 }
 
 std::string_view BytesOf(std::u16string_view text) {

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "tools/frontend/process_guard.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/exit_code.h"
 #include "tools/kelvanectl/run.h"
@@ -11,6 +12,11 @@
 int main(int argc, char** argv) {
   try {
     kelvane::frontend::StartTranslation();
+    if (!kelvane::frontend::GuardProcessMemory()) {
+      fprintf(stderr, "kelvanectl: %s\n",
+              kelvane::frontend::Tr("cannot keep this process's memory from other processes"));
+      return kelvane::ctl::kExitOsError;
+    }
     return kelvane::ctl::Run(kelvane::ctl::terminal::Arguments(argc, argv));
   } catch (const std::bad_alloc&) {
     fprintf(stderr, "kelvanectl: %s\n", kelvane::frontend::Tr("out of memory"));

@@ -100,3 +100,16 @@ echo: on' ]
   [[ "$output" == *'holds a NUL byte'* ]]
   ! grep -qF /nul/ "$KELVANE_ROOT/driver.state"
 }
+
+@test "a tool holding a code dumps no core, keeps no wide copy, lets only root read it" {
+  cd "$BATS_TEST_TMPDIR"
+  # The current code read and converted, the tool waits for the new one.
+  run -0 python3 "$BATS_TEST_DIRNAME/held_code.py" "$CODE" \
+    "${KELVANECTL_LINE[@]}" object rekey --code-stdin "$BATS_TEST_TMPDIR"
+  [ "${lines[0]}" = 'core limit 0' ]
+  [ "${lines[1]}" = 'memory owner root' ]  # not dumpable: /proc/PID/mem is root's
+  # iconv's own buffers held the code as UCS-4 until they were overwritten.
+  if [ "$(id -u)" -eq 0 ]; then [ "${lines[2]}" = 'wide copies 0' ]; fi
+  [ "${lines[3]}" = 'signal 3 no core' ]
+  ! ls core* 2>/dev/null
+}
