@@ -2,9 +2,11 @@
 # A manual page as whatis reads it and as man shows it; for a tool's page,
 # also that it names every command and option the tool's help lists.
 #
-#   check_manual.sh PAGE NAME [TOOL]
+#   check_manual.sh PAGE NAME [TOOL [MANUAL]]
+#
+# MANUAL is the header's name of the manual, in the page's language.
 set -euo pipefail
-page=$1 name=$2 tool=${3:-}
+page=$1 name=$2 tool=${3:-} manual=${4:-"System Manager's Manual"}
 fail() {
   echo "$page: $*" >&2
   exit 1
@@ -15,12 +17,13 @@ whatis=$(lexgrog "$page") || fail "no NAME section that whatis can read"
 [[ $whatis == "$page: \"$name - "?*'"' ]] || fail "whatis reads $whatis"
 
 header=$(MANWIDTH=80 man --local-file "$page" 2>/dev/null | head -n 1)
-[[ $header == "$name(8)"*"System Manager's Manual"*"$name(8)" ]] || fail "header line: $header"
+[[ $header == "$name(8)"*"$manual"*"$name(8)" ]] || fail "header line: $header"
 
 [ -n "$tool" ] || exit 0
 # The page's text with roff's escaped hyphens plain again.
 text=$(sed 's/\\-/-/g' "$page")
-help=$("$tool" --help)
+# Names are the same in every language: the English help lists them.
+help=$(LC_ALL=C "$tool" --help)
 while read -r command; do
   grep -qF -- "$command" <<<"$text" || fail "no command $command"
 done < <(sed -n '/^Commands:/,/^$/s/^  \([a-z]*\( [a-z]*\)\{0,1\}\)  .*/\1/p' <<<"$help")
