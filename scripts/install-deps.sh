@@ -18,7 +18,7 @@ if [ "${1:-}" != build ]; then
     g++-s390x-linux-gnu qemu-user
     clang libclang-rt-14-dev gcovr clang-tools-14 lld
     wixl msitools dpkg-dev
-    mono-mcs mono-runtime
+    mono-mcs mono-runtime libmono-i18n-cjk4.0-cil
     pandoc man-db ansible-core
     xvfb xauth imagemagick fonts-wqy-microhei locales
   )
