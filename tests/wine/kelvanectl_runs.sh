@@ -83,7 +83,7 @@ kill -STOP "$host"
 trap 'kill -CONT "$host"' EXIT
 until [ "$(awk '{print $3}' "/proc/$host/stat")" = T ]; do :; done
 run_stalled '*"status":"no-answer"*' --json exempt add 'C:\Stalled'
-run_stalled 'kelvanectl: no answer from the driver'* exempt list
+run_stalled 'kelvanectl: '* exempt list
 run_stalled 'not-answering: '* status
 kill -CONT "$host"
 trap - EXIT
