@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The MSI under Wine, in a prefix of its own: a silent install of a lower
 # version without the SDK (INSTALLDIR, ADDLOCAL, a verbose log), the major
-# upgrade to this one with the SDK, which keeps the driver's service; the
+# upgrade to this one with the SDK, which keeps the driver's service, and
+# the older one refused over it; the
 # installed kelvanectl.exe against the started driver; the Start-menu
 # shortcut; and an uninstall that leaves no file, service or shortcut.
 # usage: check_msi.sh MSI TREE WORK (TREE: the installed files the MSI holds)
@@ -54,6 +55,11 @@ cmp "$tree/bin/kelvane.dll" "$installed/bin/kelvane.dll" || fail "the upgrade le
 products=$(wine_quiet reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s |
   grep -c 'DisplayName.*kelvane' || true)
 [ "$products" -eq 1 ] || fail "$products kelvane products are installed after the upgrade"
+
+# An older MSI over this one stops, and changes nothing.
+! wine_quiet msiexec /i "$(windows "$work/kelvane-0.9.0.msi")" /qn >/dev/null 2>&1 ||
+  fail "the older MSI installed over the newer one"
+cmp "$tree/bin/kelvane.dll" "$installed/bin/kelvane.dll" || fail "the older MSI changed kelvane.dll"
 
 # Wine does not start a service from the install: started as an
 # administrator would, then the installed tool against it.
