@@ -299,19 +299,20 @@ class ModelRun {
     return BytesOf(request);
   }
 
-  // A slot record, as saved or with bytes changed and its checksum made
+  // A change record, as saved or with bytes changed and its checksum made
   // right again, restored into the model: refused, or written where the
   // lists stay well-formed (CheckLists tells at the end).
   void RestoreDamagedSlot() {
-    Bytes record(kModelSlotRecordLength);
-    if (!ModelSaveSlot(model_, input_->Word() % (kModelSlots + 1), record.data())) return;
-    constexpr std::uint32_t kChecked = kModelSlotRecordLength - 4;
+    Bytes record(kModelChangeRecordLength);
+    const ModelChange change{input_->Word() % (kModelSlots + 1), ModelLastChange(model_).row};
+    if (!ModelSaveChange(model_, change, record.data())) return;
+    constexpr std::uint32_t kChecked = kModelChangeRecordLength - 4;
     const std::uint8_t changes = input_->Byte() % 4;
     for (std::uint8_t change = 0; change < changes; ++change) {
       record[input_->Word() % kChecked] = input_->Byte();
     }
     StoreLittleEndian32(model::Crc32c(record.data(), kChecked), record.data() + kChecked);
-    Check(ModelRestoreSlot(model_, record.data(), kModelSlotRecordLength) || changes > 0,
+    Check(ModelRestoreChange(model_, record.data(), kModelChangeRecordLength) || changes > 0,
           "a slot record as saved is restored");
   }
 

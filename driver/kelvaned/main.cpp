@@ -30,8 +30,8 @@ constexpr char kUsage[] =
     "the device when KELVANE_ROOT is DIR. A client must send each request frame\n"
     "whole, and take its answer, within the frame timeout (5000 ms), and is closed\n"
     "when idle after an answer for the idle timeout (10000 ms). Each change is\n"
-    "appended to the state; it is written whole after N changes (1024), or at\n"
-    "every change when N is 0.\n";
+    "appended to the state; it is written whole after N changes (1024, at most\n"
+    "16384), or at every change when N is 0.\n";
 
 volatile sig_atomic_t stopRequested = 0;
 
@@ -106,12 +106,17 @@ int Serve(const kelvane::daemon::Options& options) {
   kelvane::ModelInit(model.get(), kelvane::kTransportKey, Random, nullptr);
 
   kelvane::daemon::StateFile state(folder.StatePath(), options.journalRecords);
-  if (!state.Load(model.get(), &error)) {
-    fprintf(stderr,
-            "kelvaned: %s.\nRefusing to start; the file is left as it is. Move it away to "
-            "start with empty lists.\n",
-            error.c_str());
-    return kExitState;
+  switch (state.Load(model.get(), stopRequested, &error)) {
+    case kelvane::daemon::Loaded::kYes:
+      break;
+    case kelvane::daemon::Loaded::kStopped:
+      return 0;
+    case kelvane::daemon::Loaded::kRefused:
+      fprintf(stderr,
+              "kelvaned: %s.\nRefusing to start; the file is left as it is. Move it away to "
+              "start with empty lists.\n",
+              error.c_str());
+      return kExitState;
   }
   if (stopRequested != 0) return 0;
   kelvane::UniqueDescriptor listener = folder.Listen(&error);

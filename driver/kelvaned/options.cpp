@@ -19,8 +19,6 @@ constexpr TimeoutOption kTimeoutOptions[] = {
 
 // A timeout is a whole number of milliseconds, at most an hour.
 constexpr unsigned long kLongestTimeoutMs = 3600000;
-// The journal is read through at every start: a million records at most.
-constexpr unsigned long kMostJournalRecords = 1000000;
 
 // A whole number from `least` to `most`, in decimal digits alone.
 bool ParseNumber(const char* text, unsigned long least, unsigned long most, unsigned long* number) {

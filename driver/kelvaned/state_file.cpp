@@ -3,7 +3,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <utility>
@@ -20,21 +22,23 @@ StateFile::StateFile(std::string path, uint32_t journalRecords)
       saved_(new DriverModel()) {}
 
 StateFile::~StateFile() {
-  SecureWipe(image_.data(), kModelImageLength);
+  SecureWipe(image_.data(), image_.size());
+  SecureWipe(journal_.data(), journal_.size());
   SecureWipeObject(record_);
   ModelWipe(saved_.get());
 }
 
-bool StateFile::Load(DriverModel* model, std::string* error) {
+Loaded StateFile::Load(DriverModel* model, const volatile sig_atomic_t& stop, std::string* error) {
   // Not blocking: a FIFO planted there is refused at once, not waited on.
   {
     const UniqueDescriptor file(
         open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!file.valid() && errno != ENOENT) {
       *error = Reason(path_ + " cannot be opened");
-      return false;
+      return Loaded::kRefused;
     }
-    if (file.valid() && !Read(file.get(), model, error)) return false;
+    const Loaded read = file.valid() ? Read(file.get(), model, stop, error) : Loaded::kYes;
+    if (read != Loaded::kYes) return read;
   }
   ModelSaveImage(model, image_.data());
   ModelRestoreImage(saved_.get(), image_.data(), kModelImageLength);
@@ -42,57 +46,117 @@ bool StateFile::Load(DriverModel* model, std::string* error) {
   if (!Rewrite(model, &unwritten)) {
     fprintf(stderr, "kelvaned: %s; the next change writes it whole\n", unwritten.c_str());
   }
-  return true;
+  return Loaded::kYes;
 }
 
-bool StateFile::Read(int file, DriverModel* model, std::string* error) {
+Loaded StateFile::Read(int file, DriverModel* model, const volatile sig_atomic_t& stop,
+                       std::string* error) {
   struct stat status {};
   if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
     *error = path_ + " is not a regular file";
-    return false;
+    return Loaded::kRefused;
   }
-  if (status.st_size < static_cast<off_t>(kModelImageLength)) {
-    *error = path_ + " has " + std::to_string(status.st_size) + " bytes; a driver state has " +
-             std::to_string(kModelImageLength) + " or more";
-    return false;
-  }
-  if (ReadUpTo(file, image_.data(), kModelImageLength) != static_cast<ssize_t>(kModelImageLength)) {
+  const ssize_t header = ReadUpTo(file, image_.data(), kModelImageHeaderLength);
+  if (header < 0) {
     *error = Reason(path_ + " cannot be read");
-    return false;
+    return Loaded::kRefused;
   }
-  if (!ModelRestoreImage(model, image_.data(), kModelImageLength)) {
+  const uint32_t imageLength =
+      header == kModelImageHeaderLength ? ModelImageLength(image_.data()) : 0;
+  if (imageLength == 0 || status.st_size < static_cast<off_t>(imageLength)) {
+    *error = path_ + " is not a driver state: its " + std::to_string(status.st_size) +
+             " bytes start no image of the lists";
+    return Loaded::kRefused;
+  }
+  const uint32_t recordLength = ModelChangeRecordLength(image_.data());
+  const off_t journal = status.st_size - imageLength;
+  // A last record cut short counts as one.
+  if (journal > static_cast<off_t>(kMostJournalRecords + 1) * recordLength) {
+    *error = path_ + " holds " + std::to_string(journal / recordLength) +
+             " change records behind its image; a driver state holds " +
+             std::to_string(kMostJournalRecords) + " at most";
+    return Loaded::kRefused;
+  }
+  const ssize_t rest = ReadUpTo(file, image_.data() + header, imageLength - header);
+  if (rest != static_cast<ssize_t>(imageLength - header)) {
+    *error = Reason(path_ + " cannot be read");
+    return Loaded::kRefused;
+  }
+  if (!ModelRestoreImage(model, image_.data(), imageLength)) {
     *error =
         path_ + " is damaged or not a driver state (magic, version, checksum or an entry is wrong)";
-    return false;
+    return Loaded::kRefused;
   }
-  // The journal behind the image. Only its last record can be one whose
-  // write a crash cut short: a damaged record with more behind it is not.
-  bool damaged = false;
+  return ReadJournal(file, recordLength, model, stop, error);
+}
+
+Loaded StateFile::ReadJournal(int file, uint32_t recordLength, DriverModel* model,
+                              const volatile sig_atomic_t& stop, std::string* error) {
+  // Only its last record can be one whose write a crash cut short: a
+  // damaged record with more behind it is not. A record is applied once
+  // the next one is read, or the end, so that the last is known as such.
+  // The stop flag is looked at between reads of a few hundred records.
+  constexpr size_t kRecordsPerRead = 256;
+  journal_.assign(kRecordsPerRead * recordLength, 0);
+  off_t offset = 0;
+  size_t held = 0;  // bytes read and not yet applied
   for (;;) {
-    const ssize_t length = ReadUpTo(file, record_, kModelSlotRecordLength);
+    if (stop != 0) return Loaded::kStopped;
+    const ssize_t length = ReadUpTo(file, journal_.data() + held, journal_.size() - held);
     if (length < 0) {
       *error = Reason(path_ + " cannot be read");
-      return false;
+      return Loaded::kRefused;
     }
-    if (length == 0) return true;
-    if (damaged) {
-      *error = path_ + " has a damaged change record before its last one";
-      return false;
+    held += static_cast<size_t>(length);
+    size_t applied = 0;
+    for (; held - applied > recordLength || (length == 0 && applied < held);
+         applied += recordLength) {
+      const size_t take = held - applied < recordLength ? held - applied : recordLength;
+      if (ModelRestoreChange(model, journal_.data() + applied, static_cast<uint32_t>(take))) {
+        continue;
+      }
+      const bool last = length == 0 && applied + take == held;
+      if (!last) {
+        *error = path_ + " has a damaged change record before its last one";
+        return Loaded::kRefused;
+      }
+      const off_t at = static_cast<off_t>(ModelImageLength(image_.data())) + offset +
+                       static_cast<off_t>(applied);
+      std::string kept;
+      if (!KeepRefused(journal_.data() + applied, take, &kept)) {
+        *error = "the last change record of " + path_ + " is refused, and " + kept;
+        return Loaded::kRefused;
+      }
+      fprintf(stderr,
+              "kelvaned: the last change record of %s (%zu bytes at %lld) is cut short, "
+              "damaged or not a change kelvaned wrote, and is left out; it is kept in %s\n",
+              path_.c_str(), take, static_cast<long long>(at), kept.c_str());
+      return Loaded::kYes;
     }
-    damaged = !ModelRestoreSlot(model, record_, static_cast<uint32_t>(length));
+    if (length == 0) return Loaded::kYes;
+    held -= applied;
+    offset += static_cast<off_t>(applied);
+    memmove(journal_.data(), journal_.data() + applied, held);
   }
 }
 
+bool StateFile::KeepRefused(const uint8_t* bytes, size_t length, std::string* error) {
+  const std::string kept = path_ + ".refused-" + std::to_string(time(nullptr));
+  if (!ReplaceWithNewFile(kept, bytes, length, error).valid()) return false;
+  *error = kept;
+  return true;
+}
+
 bool StateFile::Save(DriverModel* model, std::string* error) {
-  const uint32_t slot = ModelChangedSlot(model);
-  ModelSaveSlot(model, slot, record_);
+  const ModelChange change = ModelLastChange(model);
+  ModelSaveChange(model, change, record_);
   const bool appending = file_.valid() && records_ < journalRecords_;
   if (appending ? Append(error) : Rewrite(model, error)) {
-    ModelRestoreSlot(saved_.get(), record_, kModelSlotRecordLength);
+    ModelRestoreChange(saved_.get(), record_, kModelChangeRecordLength);
     return true;
   }
-  ModelSaveSlot(saved_.get(), slot, record_);
-  ModelRestoreSlot(model, record_, kModelSlotRecordLength);
+  ModelSaveChange(saved_.get(), change, record_);
+  ModelRestoreChange(model, record_, kModelChangeRecordLength);
   // A record that could not be cut off again goes with the file it is in.
   std::string unwritten;
   if (appending && !file_.valid()) Rewrite(model, &unwritten);
@@ -100,9 +164,9 @@ bool StateFile::Save(DriverModel* model, std::string* error) {
 }
 
 bool StateFile::Append(std::string* error) {
-  if (WriteAllAt(file_.get(), record_, kModelSlotRecordLength, length_) &&
+  if (WriteAllAt(file_.get(), record_, kModelChangeRecordLength, length_) &&
       fdatasync(file_.get()) == 0) {
-    length_ += kModelSlotRecordLength;
+    length_ += kModelChangeRecordLength;
     ++records_;
     return true;
   }

@@ -1,6 +1,5 @@
-// The sealed requests the driver has accepted, by digest, in a bounded
-// ring: a request captured on the way is refused when its one-byte nonce
-// comes round again on some handle.
+// The record of accepted sealed requests (ModelAccepted): looked up before
+// a sealed command changes the lists, written once it has.
 #ifndef KELVANE_DRIVER_MODEL_ACCEPTED_REQUESTS_H
 #define KELVANE_DRIVER_MODEL_ACCEPTED_REQUESTS_H
 
@@ -10,9 +9,25 @@
 
 namespace kelvane::model {
 
-// True when the same request bytes were accepted before, among the last
-// kModelAcceptedRecords; otherwise records them, in place of the oldest.
-bool AcceptedBefore(ModelAccepted* accepted, const void* request, uint32_t length);
+// Names the row of the requests made under `digest` on `path` of `list`.
+struct RowKey {
+  uint8_t bytes[kModelMarkLength];
+};
+RowKey KeyOf(ListKind list, const uint8_t* path, const uint8_t digest[kDigestLength]);
+
+// True when the same request bytes were accepted before under that key.
+bool AcceptedBefore(const ModelAccepted& accepted, const RowKey& key, const void* request,
+                    uint32_t length);
+
+// Records the request in its key's row (claiming one when it has none)
+// for the change the model has just made in `slot`, and makes the slot
+// pin `pinned`'s row, or none. The row written becomes the model's changed
+// row.
+void RecordAccepted(DriverModel* model, uint32_t slot, const RowKey& key, const void* request,
+                    uint32_t length, const RowKey* pinned);
+
+// A row well-formed for an image or a record: free and all zero, or used.
+bool RowIsWellFormed(const ModelAcceptedRow& row);
 
 }  // namespace kelvane::model
 

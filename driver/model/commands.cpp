@@ -51,6 +51,13 @@ const char* Erase(DriverModel* model, ListKind list, ModelEntry* entry) {
   return TextsOf(list).removed;
 }
 
+// Counts the refusal of a sealed request; its reply.
+const char* Refuse(DriverModel* model, ModelRefusal why, const char* reply) {
+  ++model->refusals;
+  model->lastRefusal = why;
+  return reply;
+}
+
 template <typename Request>
 const Request& As(const uint8_t* request) {
   return *reinterpret_cast<const Request*>(request);
@@ -62,15 +69,22 @@ const char* Admit(DriverModel* model, ModelHandleState* handle, ListKind list,
                   const uint8_t* bytes) {
   const auto& request = As<AdmissionRequest>(bytes);
   if (!HasNul(request.path)) return nullptr;
-  if (!SpendNonce(handle, NonceClass::kAdd, request.nonce)) return TextsOf(list).addFailed;
-  uint8_t digest[kDigestLength];
-  if (!OpenAdmission(model->transportKey, request, digest)) return TextsOf(list).addFailed;
-  if (AcceptedBefore(&model->accepted, &request, sizeof request)) {
-    SecureWipeObject(digest);
-    return TextsOf(list).addFailed;
+  const ListTexts& texts = TextsOf(list);
+  if (!SpendNonce(handle, NonceClass::kAdd, request.nonce)) {
+    return Refuse(model, ModelRefusal::kNonce, texts.addFailed);
   }
-  const char* answer = Insert(model, list, request.path, digest);
+  uint8_t digest[kDigestLength];
+  if (!OpenAdmission(model->transportKey, request, digest)) {
+    return Refuse(model, ModelRefusal::kSeal, texts.addFailed);
+  }
+  const RowKey key = KeyOf(list, request.path, digest);
+  const char* answer = AcceptedBefore(model->accepted, key, &request, sizeof request)
+                           ? Refuse(model, ModelRefusal::kReplay, texts.addFailed)
+                           : Insert(model, list, request.path, digest);
   SecureWipeObject(digest);
+  if (answer == texts.added) {
+    RecordAccepted(model, model->changedSlot, key, &request, sizeof request, &key);
+  }
   return answer;
 }
 
@@ -78,31 +92,47 @@ const char* Remove(DriverModel* model, ModelHandleState* handle, ListKind list,
                    const uint8_t* bytes) {
   const auto& request = As<RemovalRequest>(bytes);
   if (!HasNul(request.path)) return nullptr;
-  if (!SpendNonce(handle, NonceClass::kObj, request.nonce)) return TextsOf(list).removeFailed;
-  ModelEntry* entry = FindEntry(ListOf(model, list), request.path);
-  if (entry == nullptr || !RemovalMatches(entry->digest, request) ||
-      AcceptedBefore(&model->accepted, &request, sizeof request)) {
-    return TextsOf(list).removeFailed;
+  const ListTexts& texts = TextsOf(list);
+  if (!SpendNonce(handle, NonceClass::kObj, request.nonce)) {
+    return Refuse(model, ModelRefusal::kNonce, texts.removeFailed);
   }
-  return Erase(model, list, entry);
+  ModelEntry* entry = FindEntry(ListOf(model, list), request.path);
+  if (entry == nullptr) return texts.removeFailed;
+  if (!RemovalMatches(entry->digest, request)) {
+    return Refuse(model, ModelRefusal::kSeal, texts.removeFailed);
+  }
+  const RowKey key = KeyOf(list, request.path, entry->digest);
+  if (AcceptedBefore(model->accepted, key, &request, sizeof request)) {
+    return Refuse(model, ModelRefusal::kReplay, texts.removeFailed);
+  }
+  const char* answer = Erase(model, list, entry);
+  RecordAccepted(model, model->changedSlot, key, &request, sizeof request, nullptr);
+  return answer;
 }
 
 const char* Rekey(DriverModel* model, ModelHandleState* handle, ListKind list,
                   const uint8_t* bytes) {
   const auto& request = As<RekeyRequest>(bytes);
   if (!HasNul(request.path)) return nullptr;
-  if (!SpendNonce(handle, NonceClass::kPw, request.nonce)) return reply::kRekeyFailed;
+  if (!SpendNonce(handle, NonceClass::kPw, request.nonce)) {
+    return Refuse(model, ModelRefusal::kNonce, reply::kRekeyFailed);
+  }
   ModelEntry* entry = FindEntry(ListOf(model, list), request.path);
   if (entry == nullptr) return reply::kObjectMissing;
   uint8_t newDigest[kDigestLength];
-  if (!OpenRekey(entry->digest, request, newDigest)) return reply::kWrongCode;
-  if (AcceptedBefore(&model->accepted, &request, sizeof request)) {
-    SecureWipeObject(newDigest);
-    return reply::kRekeyFailed;
+  if (!OpenRekey(entry->digest, request, newDigest)) {
+    return Refuse(model, ModelRefusal::kSeal, reply::kWrongCode);
   }
+  const RowKey key = KeyOf(list, request.path, entry->digest);
+  if (AcceptedBefore(model->accepted, key, &request, sizeof request)) {
+    SecureWipeObject(newDigest);
+    return Refuse(model, ModelRefusal::kReplay, reply::kRekeyFailed);
+  }
+  const RowKey pinned = KeyOf(list, request.path, newDigest);
   CopyBytes(entry->digest, newDigest, kDigestLength);
   SecureWipeObject(newDigest);
   NoteChange(model, entry);
+  RecordAccepted(model, model->changedSlot, key, &request, sizeof request, &pinned);
   return reply::kRekeySucceeded;
 }
 

@@ -32,6 +32,7 @@ void NoteChange(DriverModel* model, const ModelEntry* entry) {
   const auto* first = reinterpret_cast<const uint8_t*>(model->lists);
   const auto* written = reinterpret_cast<const uint8_t*>(entry);
   model->changedSlot = static_cast<uint32_t>((written - first) / sizeof(ModelEntry));
+  model->changedRow = kNoModelRow;
   ++model->revision;
 }
 

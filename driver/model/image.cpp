@@ -3,17 +3,21 @@
 //
 // Image layout: the magic "KVDS", the version as a 32-bit little-endian
 // word, every slot of the three lists in order (path field, then digest),
-// and last a 16-byte checksum field over all bytes before it, against
-// damage. Version 2, the one written, has the CRC-32C there (little-endian)
-// and zeros behind it; version 1 had the MD5, and is still read. The field
-// keeps one length for both, so that the length of a file alone says
-// whether it can be an image.
+// in version 3 the record of accepted requests (the clock, the row each
+// slot pins, every row), and last a 16-byte checksum field over all bytes
+// before it, against damage. Versions 2 and 3 have the CRC-32C there
+// (little-endian) and zeros behind it; version 1 had the MD5. Versions 1
+// and 2 held the lists alone, and are still read.
 //
-// Slot record layout: the slot's number over the three lists and its entry,
-// then the CRC-32C of both, little-endian.
+// Change record layout: the slot's number over the three lists, its
+// entry, the row it pins, the number of the row written (kNoModelRow for
+// none) and that row, then the CRC-32C of all before, little-endian. The
+// records behind a version 1 or 2 image held the slot's number and entry
+// alone. Every word is little-endian.
 #include "base/byte_order.h"
 #include "base/bytes.h"
 #include "base/wipe.h"
+#include "driver/model/accepted_requests.h"
 #include "driver/model/crc32c.h"
 #include "driver/model/entries.h"
 #include "driver/model/model.h"
@@ -26,32 +30,100 @@ namespace {
 constexpr uint8_t kMagic[4] = {'K', 'V', 'D', 'S'};
 constexpr uint8_t kVersionMd5[4] = {1, 0, 0, 0};
 constexpr uint8_t kVersionCrc[4] = {2, 0, 0, 0};
-constexpr uint32_t kHeaderLength = sizeof kMagic + sizeof kVersionCrc;
-constexpr uint32_t kChecksumOffset = kModelImageLength - kModelImageCheckLength;
+constexpr uint8_t kVersionAccepted[4] = {3, 0, 0, 0};
+constexpr uint32_t kHeaderLength = kModelImageHeaderLength;
+constexpr uint32_t kAcceptedOffset = kHeaderLength + kListKinds * sizeof(ModelList);
 constexpr uint32_t kCrcLength = 4;
-constexpr uint32_t kRecordChecked = kModelSlotRecordLength - kCrcLength;
+constexpr uint32_t kRowLength = sizeof(ModelAcceptedRow);
+constexpr uint32_t kRecordEntry = 4;
+constexpr uint32_t kRecordPin = kRecordEntry + sizeof(ModelEntry);
+constexpr uint32_t kRecordRow = kRecordPin + 8;
+constexpr uint32_t kRecordChecked = kModelChangeRecordLength - kCrcLength;
+constexpr uint32_t kSlotRecordChecked = kModelSlotRecordLength - kCrcLength;
 
-static_assert(kHeaderLength + kListKinds * sizeof(ModelList) == kChecksumOffset, "image layout");
+static_assert(kAcceptedOffset + kModelImageCheckLength == kModelListsImageLength, "image layout");
+static_assert(kRecordRow + kRowLength == kRecordChecked, "record layout");
 static_assert(kModelImageCheckLength == kDigestLength, "the field held an MD5");
+static_assert(kRowLength == kModelMarkLength * (kModelRowRequests + 1) + 8, "row layout");
 
-bool Md5Matches(const uint8_t* image) {
+bool Md5Matches(const uint8_t* image, uint32_t checked) {
   uint8_t checksum[kDigestLength];
-  Md5Digest(image, kChecksumOffset, checksum);
-  return EqualInConstantTime(checksum, image + kChecksumOffset, kDigestLength);
+  Md5Digest(image, checked, checksum);
+  return EqualInConstantTime(checksum, image + checked, kDigestLength);
 }
 
-bool CrcMatches(const uint8_t* image) {
-  const uint8_t* field = image + kChecksumOffset;
-  return LoadLittleEndian32(field) == model::Crc32c(image, kChecksumOffset) &&
+bool CrcMatches(const uint8_t* image, uint32_t checked) {
+  const uint8_t* field = image + checked;
+  return LoadLittleEndian32(field) == model::Crc32c(image, checked) &&
          AllZero(field + kCrcLength, kModelImageCheckLength - kCrcLength);
 }
 
-bool ChecksumMatches(const uint8_t* image) {
-  const uint8_t* version = image + sizeof kMagic;
-  if (EqualInConstantTime(version, kVersionCrc, sizeof kVersionCrc)) {
-    return CrcMatches(image);
+bool IsVersion(const uint8_t* header, const uint8_t (&version)[4]) {
+  return EqualInConstantTime(header, kMagic, sizeof kMagic) &&
+         EqualInConstantTime(header + sizeof kMagic, version, sizeof version);
+}
+
+bool ChecksumMatches(const uint8_t* image, uint32_t length) {
+  const uint32_t checked = length - kModelImageCheckLength;
+  return IsVersion(image, kVersionMd5) ? Md5Matches(image, checked) : CrcMatches(image, checked);
+}
+
+void SaveRow(const ModelAcceptedRow& row, uint8_t* out) {
+  CopyBytes(out, row.key, kModelMarkLength);
+  CopyBytes(out + kModelMarkLength, &row.requests[0][0], sizeof row.requests);
+  StoreLittleEndian32(row.lastUse, out + kRowLength - 8);
+  StoreLittleEndian32(row.next, out + kRowLength - 4);
+}
+
+// False, with `row` wiped, when the bytes are no well-formed row.
+bool LoadRow(const uint8_t* in, ModelAcceptedRow* row) {
+  CopyBytes(row->key, in, kModelMarkLength);
+  CopyBytes(&row->requests[0][0], in + kModelMarkLength, sizeof row->requests);
+  row->lastUse = LoadLittleEndian32(in + kRowLength - 8);
+  row->next = LoadLittleEndian32(in + kRowLength - 4);
+  if (model::RowIsWellFormed(*row)) return true;
+  SecureWipeObject(*row);
+  return false;
+}
+
+// The record in a version 3 image, where it starts: the clock, the row
+// each slot pins, the rows.
+constexpr uint32_t kPinsOffset = 4;
+constexpr uint32_t kRowsOffset = kPinsOffset + 4 * kModelSlots;
+
+// A slot may pin a used row only, and only while it holds an entry.
+bool PinFits(uint32_t pin, const ModelEntry& entry, const uint8_t* rowBytes) {
+  if (pin == 0) return true;
+  return pin <= kModelAcceptedRows && entry.path[0] != 0 &&
+         LoadLittleEndian32(rowBytes + (pin - 1) * kRowLength + kRowLength - 8) != 0;
+}
+
+// Every row of the image's record well-formed and used no later than its
+// clock, every pin fitting.
+bool AcceptedIsWellFormed(const uint8_t* in, const ModelList* lists) {
+  const uint32_t clock = LoadLittleEndian32(in);
+  const uint8_t* rows = in + kRowsOffset;
+  bool wellFormed = true;
+  for (uint32_t i = 0; i < kModelAcceptedRows && wellFormed; ++i) {
+    ModelAcceptedRow row;
+    wellFormed = LoadRow(rows + i * kRowLength, &row) && row.lastUse <= clock;
+    SecureWipeObject(row);
   }
-  return EqualInConstantTime(version, kVersionMd5, sizeof kVersionMd5) && Md5Matches(image);
+  for (uint32_t slot = 0; slot < kModelSlots && wellFormed; ++slot) {
+    const ModelEntry& entry = lists[slot / kSlotCount].entries[slot % kSlotCount];
+    wellFormed = PinFits(LoadLittleEndian32(in + kPinsOffset + 4 * slot), entry, rows);
+  }
+  return wellFormed;
+}
+
+void LoadAccepted(const uint8_t* in, ModelAccepted* accepted) {
+  accepted->clock = LoadLittleEndian32(in);
+  for (uint32_t slot = 0; slot < kModelSlots; ++slot) {
+    accepted->rowOfSlot[slot] = LoadLittleEndian32(in + kPinsOffset + 4 * slot);
+  }
+  for (uint32_t i = 0; i < kModelAcceptedRows; ++i) {
+    LoadRow(in + kRowsOffset + i * kRowLength, &accepted->rows[i]);
+  }
 }
 
 // Each entry well-formed, and no path twice in one list.
@@ -77,52 +149,103 @@ bool FitsSlot(DriverModel* model, uint32_t slot, const ModelEntry& entry) {
 
 }  // namespace
 
+uint32_t ModelImageLength(const uint8_t header[kModelImageHeaderLength]) {
+  if (IsVersion(header, kVersionAccepted)) return kModelImageLength;
+  if (IsVersion(header, kVersionCrc) || IsVersion(header, kVersionMd5)) {
+    return kModelListsImageLength;
+  }
+  return 0;
+}
+
+uint32_t ModelChangeRecordLength(const uint8_t header[kModelImageHeaderLength]) {
+  const uint32_t image = ModelImageLength(header);
+  if (image == 0) return 0;
+  return image == kModelImageLength ? kModelChangeRecordLength : kModelSlotRecordLength;
+}
+
 void ModelSaveImage(const DriverModel* model, uint8_t image[kModelImageLength]) {
   CopyBytes(image, kMagic, sizeof kMagic);
-  CopyBytes(image + sizeof kMagic, kVersionCrc, sizeof kVersionCrc);
+  CopyBytes(image + sizeof kMagic, kVersionAccepted, sizeof kVersionAccepted);
   CopyBytes(image + kHeaderLength, reinterpret_cast<const uint8_t*>(model->lists),
-                   sizeof model->lists);
-  uint8_t* field = image + kChecksumOffset;
+            sizeof model->lists);
+  const ModelAccepted& accepted = model->accepted;
+  uint8_t* out = image + kAcceptedOffset;
+  StoreLittleEndian32(accepted.clock, out);
+  for (uint32_t slot = 0; slot < kModelSlots; ++slot) {
+    StoreLittleEndian32(accepted.rowOfSlot[slot], out + 4 + 4 * slot);
+  }
+  out += 4 + 4 * kModelSlots;
+  for (const ModelAcceptedRow& row : accepted.rows) {
+    SaveRow(row, out);
+    out += kRowLength;
+  }
+  uint8_t* field = image + kModelImageLength - kModelImageCheckLength;
   SecureWipe(field, kModelImageCheckLength);
-  StoreLittleEndian32(model::Crc32c(image, kChecksumOffset), field);
+  StoreLittleEndian32(model::Crc32c(image, kModelImageLength - kModelImageCheckLength), field);
 }
 
 bool ModelRestoreImage(DriverModel* model, const uint8_t* image, uint32_t length) {
-  if (length != kModelImageLength) return false;
-  if (!EqualInConstantTime(image, kMagic, sizeof kMagic)) return false;
-  if (!ChecksumMatches(image)) return false;
+  if (length < kModelImageHeaderLength || length != ModelImageLength(image)) return false;
+  if (!ChecksumMatches(image, length)) return false;
   const auto* lists = reinterpret_cast<const ModelList*>(image + kHeaderLength);
   for (uint32_t list = 0; list < kListKinds; ++list) {
     if (!ListIsWellFormed(lists[list], list != IndexOf(ListKind::kNoCtrl))) return false;
   }
+  const bool withRecord = length == kModelImageLength;
+  if (withRecord && !AcceptedIsWellFormed(image + kAcceptedOffset, lists)) return false;
   CopyBytes(reinterpret_cast<uint8_t*>(model->lists), image + kHeaderLength, sizeof model->lists);
+  SecureWipeObject(model->accepted);
+  if (withRecord) LoadAccepted(image + kAcceptedOffset, &model->accepted);
   return true;
 }
 
-uint32_t ModelChangedSlot(const DriverModel* model) { return model->changedSlot; }
+ModelChange ModelLastChange(const DriverModel* model) {
+  return {model->changedSlot, model->changedRow};
+}
 
-bool ModelSaveSlot(const DriverModel* model, uint32_t slot,
-                   uint8_t record[kModelSlotRecordLength]) {
-  if (slot >= kModelSlots) return false;
-  StoreLittleEndian32(slot, record);
-  const ModelEntry& entry = model->lists[slot / kSlotCount].entries[slot % kSlotCount];
-  CopyBytes(record + 4, reinterpret_cast<const uint8_t*>(&entry), sizeof entry);
+bool ModelSaveChange(const DriverModel* model, ModelChange change,
+                     uint8_t record[kModelChangeRecordLength]) {
+  if (change.slot >= kModelSlots) return false;
+  if (change.row >= kModelAcceptedRows && change.row != kNoModelRow) return false;
+  StoreLittleEndian32(change.slot, record);
+  const ModelEntry& entry = model->lists[change.slot / kSlotCount].entries[change.slot % kSlotCount];
+  CopyBytes(record + kRecordEntry, reinterpret_cast<const uint8_t*>(&entry), sizeof entry);
+  StoreLittleEndian32(model->accepted.rowOfSlot[change.slot], record + kRecordPin);
+  StoreLittleEndian32(change.row, record + kRecordPin + 4);
+  constexpr ModelAcceptedRow kNoRow = {};
+  SaveRow(change.row == kNoModelRow ? kNoRow : model->accepted.rows[change.row],
+          record + kRecordRow);
   StoreLittleEndian32(model::Crc32c(record, kRecordChecked), record + kRecordChecked);
   return true;
 }
 
-bool ModelRestoreSlot(DriverModel* model, const uint8_t* record, uint32_t length) {
-  if (length != kModelSlotRecordLength) return false;
-  if (LoadLittleEndian32(record + kRecordChecked) != model::Crc32c(record, kRecordChecked)) {
-    return false;
-  }
+bool ModelRestoreChange(DriverModel* model, const uint8_t* record, uint32_t length) {
+  const bool slotAlone = length == kModelSlotRecordLength;
+  if (!slotAlone && length != kModelChangeRecordLength) return false;
+  const uint32_t checked = slotAlone ? kSlotRecordChecked : kRecordChecked;
+  if (LoadLittleEndian32(record + checked) != model::Crc32c(record, checked)) return false;
   const uint32_t slot = LoadLittleEndian32(record);
   if (slot >= kModelSlots) return false;
   ModelEntry entry;
-  CopyBytes(reinterpret_cast<uint8_t*>(&entry), record + 4, sizeof entry);
-  const bool fits = FitsSlot(model, slot, entry);
-  if (fits) model->lists[slot / kSlotCount].entries[slot % kSlotCount] = entry;
+  CopyBytes(reinterpret_cast<uint8_t*>(&entry), record + kRecordEntry, sizeof entry);
+  ModelAcceptedRow row{};
+  const uint32_t pin = slotAlone ? 0 : LoadLittleEndian32(record + kRecordPin);
+  const uint32_t written = slotAlone ? kNoModelRow : LoadLittleEndian32(record + kRecordPin + 4);
+  ModelAccepted& accepted = model->accepted;
+  bool fits = FitsSlot(model, slot, entry) &&
+              (written == kNoModelRow ||
+               (written < kModelAcceptedRows && LoadRow(record + kRecordRow, &row)));
+  // The pin is checked against the rows as the record leaves them.
+  fits = fits && (pin == 0 || (pin <= kModelAcceptedRows && entry.path[0] != 0 &&
+                               (pin - 1 == written ? row : accepted.rows[pin - 1]).lastUse != 0));
+  if (fits) {
+    if (written != kNoModelRow) accepted.rows[written] = row;
+    model->lists[slot / kSlotCount].entries[slot % kSlotCount] = entry;
+    accepted.rowOfSlot[slot] = pin;
+    if (row.lastUse > accepted.clock) accepted.clock = row.lastUse;
+  }
   SecureWipeObject(entry);
+  SecureWipeObject(row);
   return fits;
 }
 

@@ -124,4 +124,8 @@ bool ModelControl(DriverModel* model, uint32_t handle, uint32_t code, const uint
 
 uint32_t ModelRevision(const DriverModel* model) { return model->revision; }
 
+uint32_t ModelRefusals(const DriverModel* model) { return model->refusals; }
+
+ModelRefusal ModelLastRefusal(const DriverModel* model) { return model->lastRefusal; }
+
 }  // namespace kelvane

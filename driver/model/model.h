@@ -45,12 +45,38 @@ struct ModelHandleState {
   uint8_t unspentDraws;           // nonces drawn since a sealed command last spent one
 };
 
-// The sealed requests accepted last, by the MD5 of their bytes: a captured
-// request is refused when its one-byte nonce comes round again.
-inline constexpr uint32_t kModelAcceptedRecords = 256;
+// The sealed requests the model has accepted, against their replay once
+// their one-byte nonce comes round. A row holds the requests accepted
+// under one code on one path of one list: its key is the start of the MD5
+// of (list, path field, code digest), each request the start of the MD5
+// of its bytes, the last kModelRowRequests of them. A slot of the lists
+// pins the row of its path and code, which is never given to another key
+// while it is pinned; the others go least recently used first. So a
+// request on another path, or under another code, never pushes out the
+// record of an entry the lists hold, and a path removed and added again
+// under its code finds its row again.
+inline constexpr uint32_t kModelMarkLength = 8;
+inline constexpr uint32_t kModelRowRequests = 8;
+inline constexpr uint32_t kModelAcceptedRows = 4096;
+inline constexpr uint32_t kNoModelRow = 0xFFFFFFFF;
+struct ModelAcceptedRow {
+  uint8_t key[kModelMarkLength];
+  uint8_t requests[kModelRowRequests][kModelMarkLength];
+  uint32_t lastUse;  // the clock when it last recorded a request; 0: a free row
+  uint32_t next;     // the request recorded next, the oldest once all are used
+};
 struct ModelAccepted {
-  uint8_t digests[kModelAcceptedRecords][kDigestLength];
-  uint32_t next;  // the record written next, the oldest once all are used
+  ModelAcceptedRow rows[kModelAcceptedRows];
+  uint32_t rowOfSlot[kListKinds * kSlotCount];  // the row a slot pins, by number + 1; 0: none
+  uint32_t clock;                               // counts the requests recorded
+};
+
+// Why the model last refused a sealed request.
+enum class ModelRefusal : uint32_t {
+  kNone,
+  kNonce,   // its nonce is not the one outstanding on the handle
+  kSeal,    // its seal does not open: a wrong code, or another transport key
+  kReplay,  // the same request was accepted before
 };
 
 struct DriverModel {
@@ -62,6 +88,9 @@ struct DriverModel {
   ModelList lists[kListKinds];  // controlled objects, trusted processes, non-controlled directories
   ModelHandleState handles[kModelHandles];
   ModelAccepted accepted;
+  uint32_t changedRow;  // the row the last change wrote, kNoModelRow for none
+  uint32_t refusals;    // counts refused sealed requests
+  ModelRefusal lastRefusal;
 };
 
 // Empty lists, no handle open, the transport key expanded.
@@ -87,38 +116,64 @@ bool ModelControl(DriverModel* model, uint32_t handle, uint32_t code, const uint
 // Counts changes of the lists; a host persists the image when it moves.
 uint32_t ModelRevision(const DriverModel* model);
 
-// The persisted lists: a fixed-size byte image with a magic, a version and
-// a checksum field, its last kModelImageCheckLength bytes, which also tell
-// one image from another. It holds credential digests: keep it from other
-// users and wipe it after use.
+// Counts the sealed requests refused (a nonce not drawn, a seal that does
+// not open, a replay), and why the last was; a host logs them.
+uint32_t ModelRefusals(const DriverModel* model);
+ModelRefusal ModelLastRefusal(const DriverModel* model);
+
+// The persisted lists and record of accepted requests: a fixed-size byte
+// image with a magic, a version and a checksum field, its last
+// kModelImageCheckLength bytes, which also tell one image from another.
+// It holds credential digests: keep it from other users and wipe it after
+// use. Its first kModelImageHeaderLength bytes tell its length, which an
+// earlier version had shorter (lists alone).
+inline constexpr uint32_t kModelImageHeaderLength = 8;
 inline constexpr uint32_t kModelImageCheckLength = 16;
-inline constexpr uint32_t kModelImageLength =
-    8 + 3 * kSlotCount * sizeof(ModelEntry) + kModelImageCheckLength;
+inline constexpr uint32_t kModelListsImageLength =
+    kModelImageHeaderLength + 3 * kSlotCount * sizeof(ModelEntry) + kModelImageCheckLength;
+inline constexpr uint32_t kModelAcceptedImageLength =
+    4 + 4 * kListKinds * kSlotCount + kModelAcceptedRows * sizeof(ModelAcceptedRow);
+inline constexpr uint32_t kModelImageLength = kModelListsImageLength + kModelAcceptedImageLength;
+
+// The length of the image that starts with `header`, and of the change
+// records (below) a host journals behind it; 0 when it starts no image.
+uint32_t ModelImageLength(const uint8_t header[kModelImageHeaderLength]);
+uint32_t ModelChangeRecordLength(const uint8_t header[kModelImageHeaderLength]);
 
 void ModelSaveImage(const DriverModel* model, uint8_t image[kModelImageLength]);
-// Replaces the lists with the image's. False, and the model unchanged, when
-// the image is not one ModelSaveImage wrote, now or in an earlier version:
-// wrong length, magic, version or checksum, or an entry that is not
-// well-formed.
+// Replaces the lists and the record with the image's. False, and the model
+// unchanged, when the image is not one ModelSaveImage wrote, now or in an
+// earlier version: wrong length, magic, version or checksum, or an entry
+// or row that is not well-formed. An earlier version's image brings an
+// empty record.
 bool ModelRestoreImage(DriverModel* model, const uint8_t* image, uint32_t length);
 
-// One slot of the lists as a record, so that a host can journal each change
-// (every change writes one slot) rather than save the whole image: the
-// slot's number, its entry and a checksum, against damage. It holds a
-// credential digest, as the image does.
+// What one change wrote, as a record, so that a host can journal each
+// change rather than save the whole image: one slot of the lists (its
+// number, its entry, the row it pins) and the row of the record the change
+// wrote, if any, and a checksum, against damage. It holds a credential
+// digest, as the image does.
 inline constexpr uint32_t kModelSlots = kListKinds * kSlotCount;
 inline constexpr uint32_t kModelSlotRecordLength = 4 + sizeof(ModelEntry) + 4;
+inline constexpr uint32_t kModelChangeRecordLength =
+    4 + sizeof(ModelEntry) + 4 + 4 + sizeof(ModelAcceptedRow) + 4;
 
-// The slot that the last change of the lists wrote.
-uint32_t ModelChangedSlot(const DriverModel* model);
-// False, with nothing written, when there is no such slot.
-bool ModelSaveSlot(const DriverModel* model, uint32_t slot,
-                   uint8_t record[kModelSlotRecordLength]);
-// Writes the record's slot. False, and the model unchanged, when the record
-// is not one ModelSaveSlot wrote (length, slot number or checksum), or when
-// its entry is not well-formed or its path stands in another slot of the
-// list.
-bool ModelRestoreSlot(DriverModel* model, const uint8_t* record, uint32_t length);
+struct ModelChange {
+  uint32_t slot;
+  uint32_t row;  // kNoModelRow when the change wrote none
+};
+
+// What the last change of the lists wrote.
+ModelChange ModelLastChange(const DriverModel* model);
+// False, with nothing written, when there is no such slot or row.
+bool ModelSaveChange(const DriverModel* model, ModelChange change,
+                     uint8_t record[kModelChangeRecordLength]);
+// Writes the record's slot and row. False, and the model unchanged, when
+// the record is not one ModelSaveChange wrote (length, slot or row number,
+// checksum), or when its entry or row is not well-formed or its path
+// stands in another slot of the list. A record of the earlier version
+// (kModelSlotRecordLength bytes: a slot alone) is still read.
+bool ModelRestoreChange(DriverModel* model, const uint8_t* record, uint32_t length);
 
 }  // namespace kelvane
 

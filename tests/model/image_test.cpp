@@ -75,29 +75,49 @@ constexpr size_t Slot(int list, int slot) {
 }
 constexpr size_t kDigestOffset = offsetof(ModelEntry, digest);
 constexpr size_t kCheckOffset = kModelImageLength - kModelImageCheckLength;
+constexpr size_t kClock = kModelListsImageLength - kModelImageCheckLength;
+constexpr size_t kPins = kClock + 4;
 
 // Writes a fresh checksum, so that only the damage done before is seen.
 void Reseal(Image* image) {
   StoreLittleEndian32(model::Crc32c(image->data(), kCheckOffset), image->data() + kCheckOffset);
 }
 
-// The image as version 1 wrote it: the MD5 in the whole checksum field.
-Image AsVersionOne(Image image) {
-  image[4] = 1;
-  Md5Digest(image.data(), kCheckOffset, image.data() + kCheckOffset);
-  return image;
+// The lists of the image as an earlier version wrote them, without the
+// record of accepted requests: version 1 with the MD5 in the whole checksum
+// field, version 2 with the CRC-32C.
+constexpr size_t kListsCheckOffset = kModelListsImageLength - kModelImageCheckLength;
+Image AsFormerVersion(const Image& image, uint8_t version) {
+  Image former(image.begin(), image.begin() + kListsCheckOffset);
+  former[4] = version;
+  former.resize(kModelListsImageLength);
+  if (version == 1) {
+    Md5Digest(former.data(), kListsCheckOffset, former.data() + kListsCheckOffset);
+  } else {
+    StoreLittleEndian32(model::Crc32c(former.data(), kListsCheckOffset),
+                        former.data() + kListsCheckOffset);
+  }
+  return former;
 }
+Image AsVersionOne(const Image& image) { return AsFormerVersion(image, 1); }
 
-TEST_F(ImageTest, OfTheFormerVersionIsStillRead) {
+TEST_F(ImageTest, OfTheFormerVersionsIsStillRead) {
   const Image image = Save();
-  Restart();
-  ASSERT_TRUE(ModelRestoreImage(model(), AsVersionOne(image).data(), kModelImageLength));
-  ExpectTheEntries();
+  for (const uint8_t version : {1, 2}) {
+    Restart();
+    const Image former = AsFormerVersion(image, version);
+    EXPECT_EQ(ModelImageLength(former.data()), kModelListsImageLength);
+    EXPECT_EQ(ModelChangeRecordLength(former.data()), kModelSlotRecordLength);
+    ASSERT_TRUE(ModelRestoreImage(model(), former.data(), kModelListsImageLength)) << +version;
+    ExpectTheEntries();
+  }
 }
 
 TEST_F(ImageTest, IsWrittenInTheCurrentVersion) {
   const Image image = Save();
-  EXPECT_EQ(image[4], 2);
+  EXPECT_EQ(image[4], 3);
+  EXPECT_EQ(ModelImageLength(image.data()), kModelImageLength);
+  EXPECT_EQ(ModelChangeRecordLength(image.data()), kModelChangeRecordLength);
   EXPECT_EQ(LoadLittleEndian32(image.data() + kCheckOffset),
             model::Crc32c(image.data(), kCheckOffset));
   EXPECT_EQ(Image(image.begin() + kCheckOffset + 4, image.end()), Image(12, 0));
@@ -122,7 +142,7 @@ const Damage kDamages[] = {
      0},
     {"Version",
      [](Image* image) {
-       (*image)[4] = 3;
+       (*image)[4] = 4;
        Reseal(image);
      },
      0},
@@ -133,6 +153,31 @@ const Damage kDamages[] = {
      [](Image* image) {
        *image = AsVersionOne(*image);
        (*image)[Slot(0, 1)] ^= 1;
+       image->resize(kModelImageLength);
+     },
+     static_cast<int>(kModelListsImageLength) - static_cast<int>(kModelImageLength)},
+    {"ARowUsedAfterTheClock",
+     [](Image* image) {
+       StoreLittleEndian32(0, image->data() + kClock);
+       Reseal(image);
+     },
+     0},
+    {"APinOfAFreeSlot",
+     [](Image* image) {
+       StoreLittleEndian32(1, image->data() + kPins);
+       Reseal(image);
+     },
+     0},
+    {"APinOfAFreeRow",
+     [](Image* image) {
+       StoreLittleEndian32(kModelAcceptedRows, image->data() + kPins + 4 * 1);
+       Reseal(image);
+     },
+     0},
+    {"APinBeyondTheRows",
+     [](Image* image) {
+       StoreLittleEndian32(kModelAcceptedRows + 1, image->data() + kPins + 4 * 1);
+       Reseal(image);
      },
      0},
     {"AnEntryByteWithoutReseal", [](Image* image) { (*image)[Slot(0, 1)] ^= 1; }, 0},
@@ -182,28 +227,52 @@ TEST_P(DamagedImageTest, IsRefusedAndTheModelKeepsItsLists) {
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedImageTest, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Slot records: every change writes one slot, and records of the slots
-// written since an image, restored onto it, give the lists as they are.
+// Change records: every change writes one slot, and a sealed one a row of
+// the record of accepted requests; records of the changes since an image,
+// restored onto it, give the lists and the record as they are.
 class SlotRecordTest : public ImageTest {
  protected:
-  Image Record(uint32_t slot) {
-    Image record(kModelSlotRecordLength);
-    EXPECT_TRUE(ModelSaveSlot(model(), slot, record.data()));
+  Image Record(uint32_t slot, uint32_t row = kNoModelRow) {
+    Image record(kModelChangeRecordLength);
+    EXPECT_TRUE(ModelSaveChange(model(), {slot, row}, record.data()));
     return record;
   }
-  Image RecordOfTheChange() { return Record(ModelChangedSlot(model())); }
+  Image RecordOfTheChange() {
+    const ModelChange change = ModelLastChange(model());
+    return Record(change.slot, change.row);
+  }
+  uint32_t ChangedSlot() { return ModelLastChange(model()).slot; }
+  bool WroteARow() { return ModelLastChange(model()).row != kNoModelRow; }
 };
 
-TEST_F(SlotRecordTest, NameTheSlotEachChangeWrote) {
+TEST_F(SlotRecordTest, NameTheSlotAndRowEachChangeWrote) {
   ASSERT_EQ(Admit(code::kAddObject, "code", "C:\\New"), reply::kAddObjectSucceeded);
-  EXPECT_EQ(ModelChangedSlot(model()), 0u) << "the first free slot";
+  EXPECT_EQ(ChangedSlot(), 0u) << "the first free slot";
+  EXPECT_TRUE(WroteARow());
   ASSERT_EQ(Rekey("object code", "new", kObject), reply::kRekeySucceeded);
-  EXPECT_EQ(ModelChangedSlot(model()), 1u);
+  EXPECT_EQ(ChangedSlot(), 1u);
+  EXPECT_TRUE(WroteARow());
   ASSERT_EQ(Remove(code::kDeleteProcess, "process code", kProcess),
             reply::kDeleteProcessSucceeded);
-  EXPECT_EQ(ModelChangedSlot(model()), kSlotCount);
+  EXPECT_EQ(ChangedSlot(), kSlotCount);
+  EXPECT_TRUE(WroteARow());
   ASSERT_EQ(PathCommand(code::kAddNoCtrl, "E:\\Other"), reply::kAddNoCtrlSucceeded);
-  EXPECT_EQ(ModelChangedSlot(model()), 2 * kSlotCount + 1);
+  EXPECT_EQ(ChangedSlot(), 2 * kSlotCount + 1);
+  EXPECT_FALSE(WroteARow()) << "an unsealed change";
+}
+
+TEST_F(SlotRecordTest, OfTheFormerVersionAreStillRead) {
+  const Image former = AsFormerVersion(Save(), 2);
+  ASSERT_EQ(PathCommand(code::kAddNoCtrl, "E:\\Other"), reply::kAddNoCtrlSucceeded);
+  Image record = RecordOfTheChange();
+  std::copy_n(record.begin(), kModelSlotRecordLength - 4, record.begin());
+  record.resize(kModelSlotRecordLength);
+  StoreLittleEndian32(model::Crc32c(record.data(), kModelSlotRecordLength - 4),
+                      record.data() + kModelSlotRecordLength - 4);
+  Restart();
+  ASSERT_TRUE(ModelRestoreImage(model(), former.data(), kModelListsImageLength));
+  ASSERT_TRUE(ModelRestoreChange(model(), record.data(), kModelSlotRecordLength));
+  EXPECT_EQ(List(code::kListNoCtrl)[1], "E:\\Other");
 }
 
 TEST_F(SlotRecordTest, RestoredOntoTheImageGiveTheListsOfTheChanges) {
@@ -220,21 +289,23 @@ TEST_F(SlotRecordTest, RestoredOntoTheImageGiveTheListsOfTheChanges) {
   Restart();
   ASSERT_TRUE(ModelRestoreImage(model(), before.data(), kModelImageLength));
   for (const Image& record : records) {
-    ASSERT_TRUE(ModelRestoreSlot(model(), record.data(), kModelSlotRecordLength));
+    ASSERT_TRUE(ModelRestoreChange(model(), record.data(), kModelChangeRecordLength));
   }
   EXPECT_EQ(Save(), after);
   EXPECT_EQ(Remove(code::kDeleteObject, "new", kObject), reply::kDeleteObjectSucceeded)
       << "the new code holds";
 }
 
-TEST_F(SlotRecordTest, NoSlotBeyondTheListsIsSaved) {
-  Image record(kModelSlotRecordLength, 0xAB);
-  EXPECT_FALSE(ModelSaveSlot(model(), kModelSlots, record.data()));
-  EXPECT_EQ(record, Image(kModelSlotRecordLength, 0xAB));
+TEST_F(SlotRecordTest, NoSlotOrRowBeyondTheModelIsSaved) {
+  Image record(kModelChangeRecordLength, 0xAB);
+  EXPECT_FALSE(ModelSaveChange(model(), {kModelSlots, kNoModelRow}, record.data()));
+  EXPECT_FALSE(ModelSaveChange(model(), {0, kModelAcceptedRows}, record.data()));
+  EXPECT_EQ(record, Image(kModelChangeRecordLength, 0xAB));
 }
 
 constexpr size_t kRecordEntry = 4;
-constexpr size_t kRecordCheck = kModelSlotRecordLength - 4;
+constexpr size_t kRecordPin = kRecordEntry + sizeof(ModelEntry);
+constexpr size_t kRecordCheck = kModelChangeRecordLength - 4;
 
 void ResealRecord(Image* record) {
   StoreLittleEndian32(model::Crc32c(record->data(), kRecordCheck), record->data() + kRecordCheck);
@@ -276,6 +347,18 @@ const RecordDamage kRecordDamages[] = {
        ResealRecord(record);
      },
      0},
+    {"ARowBeyondTheRecord", 1,
+     [](Image* record) {
+       StoreLittleEndian32(kModelAcceptedRows, record->data() + kRecordPin + 4);
+       ResealRecord(record);
+     },
+     0},
+    {"APinOfAFreeRow", 1,
+     [](Image* record) {
+       StoreLittleEndian32(kModelAcceptedRows, record->data() + kRecordPin);
+       ResealRecord(record);
+     },
+     0},
     {"APathThatStandsInAnotherSlot", 1,
      [](Image* record) {
        StoreLittleEndian32(0, record->data());
@@ -290,8 +373,8 @@ class DamagedSlotRecordTest : public SlotRecordTest,
 TEST_P(DamagedSlotRecordTest, IsRefusedAndTheModelKeepsItsLists) {
   Image record = Record(GetParam().slot);
   GetParam().spoil(&record);
-  const auto length = static_cast<uint32_t>(kModelSlotRecordLength + GetParam().lengthChange);
-  EXPECT_FALSE(ModelRestoreSlot(model(), record.data(), length));
+  const auto length = static_cast<uint32_t>(kModelChangeRecordLength + GetParam().lengthChange);
+  EXPECT_FALSE(ModelRestoreChange(model(), record.data(), length));
   ExpectTheEntries();
 }
 
