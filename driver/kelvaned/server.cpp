@@ -170,6 +170,7 @@ void Server::Answer(Connection* connection, int64_t now) {
     success = false;
     returned = 0;
   }
+  refusals_.Note(*model_, now);
   connection->Answer(success, output_.data(), returned, now);
 }
 

@@ -2,20 +2,24 @@
 // again once its one-byte nonce comes round: an admission after the
 // object was removed, a removal after it was added again. However the
 // nonces are drawn (on fresh connections, or on one connection that spends
-// each nonce it does not want with a junk request) the replay is refused
-// and the lists stay as they are; a connection that spends none may draw
-// only eight. Bounded in draws; nothing waits on time.
+// each nonce it does not want with a junk request), after the attacker
+// has had hundreds of requests of its own accepted, or after a restart,
+// the replay is refused and the lists stay as they are; a connection that
+// spends none may draw only eight. Refusals are logged, a line a minute at
+// most. Bounded in draws; nothing waits on time.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "kelvane.h"
+#include "src/commands/sealed_records.h"
 #include "src/platform/host_files.h"
 #include "src/platform/posix/device_socket.h"
 #include "tests/attacks/attack_test.h"
 #include "tests/attacks/recording_proxy.h"
 #include "wire/control_codes.h"
 #include "wire/lists.h"
+#include "wire/nonces.h"
 #include "wire/reply_texts.h"
 #include "wire/requests.h"
 
@@ -126,6 +130,24 @@ class ReplayAttackTest : public AttackTest {
  protected:
   std::vector<std::string> Objects() { return ListEntries(Connect(), code::kListObjects); }
 
+  // The administrator's object added, removed (the removal captured) and
+  // added again under the same code.
+  Captured RemovalOfAnObjectAddedAgain() {
+    std::vector<uint8_t> sent;
+    {
+      testing::RecordingProxy proxy(SocketPath());
+      EXPECT_EQ(OnAddDirectory(kCode, kObject), 1);
+      EXPECT_EQ(OnDelete(kCode, kObject), 1);
+      sent = proxy.Sent();
+    }
+    EXPECT_EQ(OnAddDirectory(kCode, kObject), 1);
+    const Captured removal{code::kNonceObj, code::kDeleteObject,
+                           testing::FrameInput(sent, code::kDeleteObject),
+                           offsetof(RemovalRequest, nonce), reply::kDeleteObjectSucceeded};
+    EXPECT_EQ(removal.request.size(), sizeof(RemovalRequest));
+    return removal;
+  }
+
   // Each way, then a connection that draws without spending: none gets the
   // request taken.
   void ReplayEveryWay(const Captured& captured) {
@@ -174,6 +196,75 @@ TEST_F(ReplayAttackTest, ACapturedAdmissionAndRemovalAreRefusedWhenTheirNonceCom
   ReplayEveryWay(removal);
   EXPECT_EQ(Objects(), std::vector<std::string>{kObject}) << "not removed";
   EXPECT_EQ(OnDelete(kCode, kObject), 1) << "a removal of the library's own still passes";
+}
+
+// More requests of the attacker's own accepted than the record once held
+// in all: re-keys of an object it added under a code of its own.
+constexpr int kOwnRekeys = 300;
+
+TEST_F(ReplayAttackTest, ACapturedRemovalOutlivesTheAttackersOwnReKeys) {
+  StartDaemon();
+  const Captured removal = RemovalOfAnObjectAddedAgain();
+  constexpr char kOwn[] = "C:\\Mine";
+  ASSERT_EQ(OnAddDirectory("own 0", kOwn), 1);
+  const HANDLE device = Connect();
+  for (int i = 0; i < kOwnRekeys; ++i) {
+    const int nonce = DrawNonce(device, code::kNoncePw);
+    ASSERT_GT(nonce, 0);
+    RekeyRequest rekey;
+    ASSERT_TRUE(BuildRekeyRequest(("own " + std::to_string(i)).c_str(),
+                                  ("own " + std::to_string(i + 1)).c_str(), kOwn,
+                                  static_cast<int8_t>(nonce), &rekey));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&rekey);
+    ASSERT_EQ(Send(device, code::kRekeyObject, std::vector<uint8_t>(bytes, bytes + sizeof rekey)),
+              reply::kRekeySucceeded)
+        << i;
+  }
+  ReplayEveryWay(removal);
+  EXPECT_EQ(Objects()[0], kObject) << "not removed";
+}
+
+TEST_F(ReplayAttackTest, ACapturedRemovalIsRefusedAfterARestart) {
+  StartDaemon();
+  const Captured removal = RemovalOfAnObjectAddedAgain();
+  // The first start reads the record from the journal, the second from the
+  // image the first wrote.
+  for (const char* start : {"journal", "image"}) {
+    ASSERT_EQ(StopDaemon(), 0);
+    StartDaemon();
+    SCOPED_TRACE(start);
+    ReplayEveryWay(removal);
+    EXPECT_EQ(Objects()[0], kObject) << "not removed";
+  }
+}
+
+TEST_F(ReplayAttackTest, RefusedSealedRequestsAreLoggedALineAMinuteAtMost) {
+  StartDaemon();
+  const HANDLE device = Connect();
+  constexpr int kRefused = 20;
+  for (int i = 0; i < kRefused; ++i) {
+    // A seal made with another transport key, as a library built with
+    // another key sends, does not open.
+    const int nonce = DrawNonce(device, code::kNonceAdd);
+    ASSERT_GT(nonce, 0);
+    std::vector<uint8_t> request(sizeof(AdmissionRequest), 0x5A);
+    StoreNonceField(static_cast<int8_t>(nonce), request.data() + offsetof(AdmissionRequest, nonce));
+    request[offsetof(AdmissionRequest, path)] = 'C';
+    request[offsetof(AdmissionRequest, path) + 1] = 0;
+    ASSERT_EQ(Send(device, code::kAddObject, request), reply::kAddObjectFailed);
+    if (i == 0) {
+      EXPECT_NE(DaemonLog().find("kelvaned: refused 1 sealed request since the last such line; "
+                                 "the last: its seal does not open"),
+                std::string::npos)
+          << DaemonLog();
+    }
+  }
+  const std::string log = DaemonLog();
+  size_t lines = 0;
+  for (size_t at = log.find("refused"); at != std::string::npos; at = log.find("refused", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1u) << log;
 }
 
 }  // namespace

@@ -39,6 +39,18 @@ class ReplayTest : public ModelTest {
     EXPECT_EQ(Nonce(handle, nonceCode), kCaptured);
     return Command(handle, code, request);
   }
+
+  // Re-keys of an object of the attacker's own, each under a fresh code,
+  // so that each records its request in a row of its own.
+  void RekeyOwnObject(int times) {
+    ASSERT_EQ(Admit(code::kAddObject, "own 0", "C:\\Mine"), reply::kAddObjectSucceeded);
+    for (int i = 0; i < times; ++i) {
+      ASSERT_EQ(Rekey(("own " + std::to_string(i)).c_str(),
+                      ("own " + std::to_string(i + 1)).c_str(), "C:\\Mine"),
+                reply::kRekeySucceeded)
+          << i;
+    }
+  }
 };
 
 TEST_F(ReplayTest, ACapturedAdmissionDoesNotReAddWhatWasRemoved) {
@@ -68,6 +80,27 @@ TEST_F(ReplayTest, ACapturedRekeyDoesNotBringTheCodeBack) {
   ASSERT_EQ(Rekey("new", "old", kObject), reply::kRekeySucceeded);
   EXPECT_EQ(Send(code::kNoncePw, code::kRekeyObject, rekey, 2), reply::kRekeyFailed);
   EXPECT_EQ(Remove(code::kDeleteObject, "old", kObject), reply::kDeleteObjectSucceeded);
+}
+
+TEST_F(ReplayTest, ACapturedRemovalOutlivesMoreRequestsElsewhereThanTheRecordHasRows) {
+  const auto removal = RemovalBytes("code", kObject, kCaptured);
+  ASSERT_EQ(Admit(code::kAddObject, "code", kObject), reply::kAddObjectSucceeded);
+  ASSERT_EQ(Send(code::kNonceObj, code::kDeleteObject, removal, 0),
+            reply::kDeleteObjectSucceeded);
+  ASSERT_EQ(Admit(code::kAddObject, "code", kObject), reply::kAddObjectSucceeded);
+  RekeyOwnObject(static_cast<int>(kModelAcceptedRows) + 16);
+  EXPECT_EQ(Send(code::kNonceObj, code::kDeleteObject, removal, 1), reply::kDeleteObjectFailed)
+      << "the entry pins its row";
+}
+
+TEST_F(ReplayTest, ARemovedPathKeepsItsRecordWhileFewerRowsThanAreUnpinnedAreClaimed) {
+  const auto admission = AdmissionBytes("code", kObject, kCaptured);
+  ASSERT_EQ(Send(code::kNonceAdd, code::kAddObject, admission, 0), reply::kAddObjectSucceeded);
+  ASSERT_EQ(Remove(code::kDeleteObject, "code", kObject), reply::kDeleteObjectSucceeded);
+  // However many slots pin rows, this many rows are claimed before the
+  // removed path's row can go.
+  RekeyOwnObject(static_cast<int>(kModelAcceptedRows - kModelSlots) - 2);
+  EXPECT_EQ(Send(code::kNonceAdd, code::kAddObject, admission, 1), reply::kAddObjectFailed);
 }
 
 TEST_F(ReplayTest, AHandleDrawsEightNoncesBeforeASealedCommandSpendsOne) {
