@@ -70,6 +70,10 @@ Loaded StateFile::Read(int file, DriverModel* model, const volatile sig_atomic_t
   }
   const uint32_t recordLength = ModelChangeRecordLength(image_.data());
   const off_t journal = status.st_size - imageLength;
+  if (journal > 0) {
+    fprintf(stderr, "kelvaned: reading %lld bytes of change records in %s\n",
+            static_cast<long long>(journal), path_.c_str());
+  }
   // A last record cut short counts as one.
   if (journal > static_cast<off_t>(kMostJournalRecords + 1) * recordLength) {
     *error = path_ + " holds " + std::to_string(journal / recordLength) +

@@ -1,9 +1,11 @@
-// The journal of changes behind the state's image, damaged and on a disk
-// that takes no more: a last record cut short or spoilt, as a crash in its
-// write leaves it, is left out at start; a damaged record with more behind
-// it is refused; a change that cannot be written is undone and nothing of
-// it stays on disk, so that after a kill the lists hold what was reported
-// done and nothing else.
+// The journal of changes behind the state's image, damaged, too long and
+// on a disk that takes no more: a last record cut short or spoilt, as a
+// crash in its write leaves it, or refused for what it holds, is left out
+// at start, logged and kept aside; a damaged record with more behind it,
+// or more records than the state may hold, is refused; SIGTERM while the
+// journal is read ends the daemon with the file untouched; a change that
+// cannot be written is undone and nothing of it stays on disk, so that
+// after a kill the lists hold what was reported done and nothing else.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "tests/attacks/attack_test.h"
+#include "tests/support/daemon_process.h"
+#include "tests/support/eventually.h"
 #include "wire/control_codes.h"
 #include "wire/reply_texts.h"
 
@@ -100,6 +104,96 @@ TEST_F(StateJournalTest, ADamagedRecordBeforeTheLastIsRefused) {
   EXPECT_EQ(RunDaemon(), kBadState);
   EXPECT_EQ(ReadFile(StatePath()), state) << "left as it is";
   EXPECT_NE(DaemonLog().find("damaged change record"), std::string::npos) << DaemonLog();
+}
+
+// The files the daemon set refused records aside in.
+std::vector<std::filesystem::path> KeptAside(const std::filesystem::path& root) {
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(root)) {
+    if (entry.path().filename().string().rfind("driver.state.refused-", 0) == 0) {
+      kept.push_back(entry.path());
+    }
+  }
+  return kept;
+}
+
+TEST_F(StateJournalTest, ALastRecordWithARightChecksumButRefusedIsLoggedAndKeptAside) {
+  StartDaemon();
+  std::string before = ReadFile(StatePath());
+  ASSERT_EQ(Add("C:\\A"), reply::kAddNoCtrlSucceeded);
+  ASSERT_EQ(Add("C:\\B"), reply::kAddNoCtrlSucceeded);
+  const std::string state = ReadFile(StatePath());
+  const size_t record = (state.size() - before.size()) / 2;
+  const std::string bInSecondSlot = state.substr(state.size() - record);
+  ASSERT_EQ(PathCommand(Connect(), code::kDeleteNoCtrl, "C:\\A"), reply::kDeleteNoCtrlSucceeded);
+  ASSERT_EQ(PathCommand(Connect(), code::kDeleteNoCtrl, "C:\\B"), reply::kDeleteNoCtrlSucceeded);
+  ASSERT_EQ(Add("C:\\B"), reply::kAddNoCtrlSucceeded);
+  Kill();
+  // B stands in the first slot now: a record of it in the second, whole
+  // and with its checksum, cannot be applied.
+  WriteState(ReadFile(StatePath()) + bInSecondSlot);
+
+  StartDaemon();
+  EXPECT_EQ(Listed(), std::vector<std::string>{"C:\\B"});
+  EXPECT_NE(DaemonLog().find("is left out; it is kept in"), std::string::npos) << DaemonLog();
+  const auto kept = KeptAside(root());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadFile(kept[0]), bInSecondSlot);
+}
+
+class LongJournalTest : public StateJournalTest {
+ protected:
+  static constexpr size_t kMostRecords = 16384;
+  // The state with `entries` directories of long names added, so that
+  // each record takes its time to apply, and then `records` records, each
+  // pair adding and removing a directory; the daemon is stopped.
+  std::string MakeState(size_t records, int entries = 0) {
+    StartDaemon({"--journal-records", std::to_string(kMostRecords)});
+    const HANDLE device = Connect();
+    const std::string longName = "C:\\" + std::string(200, 'd') + "\\";
+    for (int i = 0; i < entries; ++i) {
+      EXPECT_EQ(PathCommand(device, code::kAddNoCtrl, (longName + std::to_string(i)).c_str()),
+                reply::kAddNoCtrlSucceeded);
+    }
+    const uintmax_t image = StateSize();
+    EXPECT_EQ(Add("C:\\X"), reply::kAddNoCtrlSucceeded);
+    EXPECT_EQ(PathCommand(Connect(), code::kDeleteNoCtrl, "C:\\X"), reply::kDeleteNoCtrlSucceeded);
+    EXPECT_EQ(StopDaemon(), 0);
+    const std::string state = ReadFile(StatePath());
+    std::string made = state.substr(0, image);
+    const std::string pair = state.substr(image);
+    for (size_t i = 0; i < records / 2; ++i) made += pair;
+    WriteState(made);
+    return made;
+  }
+};
+
+TEST_F(LongJournalTest, OfTheMostRecordsAllowedIsRead) {
+  MakeState(kMostRecords);
+  StartDaemon();
+  EXPECT_EQ(Listed(), std::vector<std::string>{});
+}
+
+TEST_F(LongJournalTest, OfMoreRecordsThanAllowedIsRefusedAndLeftAsItIs) {
+  const std::string state = MakeState(kMostRecords + 2);
+  EXPECT_EQ(RunDaemon(), kBadState);
+  EXPECT_EQ(ReadFile(StatePath()), state) << "left as it is";
+  EXPECT_NE(DaemonLog().find("a driver state holds 16384 at most"), std::string::npos)
+      << DaemonLog();
+}
+
+TEST_F(LongJournalTest, SigtermWhileItIsReadEndsTheDaemonWithTheFileUntouched) {
+  constexpr int kEntries = 500;
+  const std::string state = MakeState(kMostRecords - kEntries, kEntries);
+  const std::string log = (root().parent_path() / "reading.log").string();
+  const pid_t daemon = testing::SpawnDaemon(KELVANED_PATH, root().string(), log);
+  // The line comes before the journal is read.
+  ASSERT_TRUE(testing::Eventually([&] { return ReadFile(log).find("reading") != std::string::npos; }))
+      << ReadFile(log);
+  kill(daemon, SIGTERM);
+  EXPECT_EQ(testing::ReapDaemon(daemon), 0);
+  EXPECT_EQ(ReadFile(log).find("serving"), std::string::npos) << "stopped before serving";
+  EXPECT_EQ(ReadFile(StatePath()), state) << "not folded";
 }
 
 // How the daemon keeps its state, and where the file size limit stands
