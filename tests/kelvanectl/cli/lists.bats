@@ -5,7 +5,9 @@ load ../../support/kelvaned
   run -0 --separate-stderr kelvanectl process add --code-stdin /usr/bin/编辑器 <<<"$CODE"
   [ "$output" = '/usr/bin/编辑器: admitted as a trusted process' ]
 
-  run -2 --separate-stderr kelvanectl --json process add --code-stdin /usr/bin/编辑器 <<<"$CODE"
+  # Another code: the same request again draws the first one's nonce once in
+  # 255 times, and the driver then refuses it as a replay.
+  run -2 --separate-stderr kelvanectl --json process add --code-stdin /usr/bin/编辑器 <<<'another code'
   [ "$output" = '{"command":"process add","results":[{"path":"/usr/bin/编辑器","status":"exists","result":3,"message":"already a trusted process"}],"summary":{"total":1,"processed":1,"done":0,"failed":1,"stopped":null}}' ]
 
   run -0 kelvanectl process list

@@ -8,7 +8,9 @@ load ../../support/kelvaned
   run -0 --separate-stderr kelvanectl object add --code-stdin '/srv/报告.doc' <<<"$CODE"
   [ "$output" = '/srv/报告.doc: put under control' ]
 
-  run -2 --separate-stderr kelvanectl --json object add --code-stdin '/srv/报告.doc' <<<"$CODE"
+  # Another code: the same request again draws the first one's nonce once in
+  # 255 times, and the driver then refuses it as a replay.
+  run -2 --separate-stderr kelvanectl --json object add --code-stdin '/srv/报告.doc' <<<'another code'
   [ "$output" = '{"command":"object add","results":[{"path":"/srv/报告.doc","status":"exists","result":3,"message":"already under control"}],"summary":{"total":1,"processed":1,"done":0,"failed":1,"stopped":null}}' ]
 
   run -0 kelvanectl object list
