@@ -10,9 +10,11 @@
 namespace kelvane::testing {
 
 // Checks `holds` a millisecond apart until it is true, for `limit` at
-// most; whether it became true.
+// most; whether it became true. The limit only bounds a failure: it is
+// generous enough for a daemon that starts under memcheck on a loaded
+// machine of two cores.
 template <typename Condition>
-bool Eventually(Condition holds, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+bool Eventually(Condition holds, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!holds()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
