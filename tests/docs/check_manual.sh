@@ -30,3 +30,9 @@ done < <(sed -n '/^Commands:/,/^$/s/^  \([a-z]*\( [a-z]*\)\{0,1\}\)  .*/\1/p' <<
 while read -r option; do
   grep -qF -- "$option" <<<"$text" || fail "no option $option"
 done < <(sed -n '/^Options:/,/^$/s/^  .*\(--[a-z-]*\).*/\1/p' <<<"$help")
+# Every exit code the help names has its row in EXIT STATUS: pandoc puts
+# each cell of a table on a line of its own.
+exits=$(sed -n '/^\.SH EXIT STATUS/,/^\.SH /p' <<<"$text")
+while read -r code; do
+  grep -qx -- "$code" <<<"$exits" || fail "no exit status $code"
+done < <(sed -n '/^Exit codes:/,/^$/s/^ *\([0-9][0-9]*\)  .*/\1/p' <<<"$help")

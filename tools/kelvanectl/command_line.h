@@ -14,6 +14,7 @@ namespace kelvane::ctl {
 struct Invocation {
   std::optional<Subject> command;  // none: no command, or help on a noun
   bool help = false;               // --help, -h, or the help command
+  bool version = false;            // --version, which run.cpp answers before the parser
   std::string noun;                // the noun alone, for help on it: "object"
 
   bool json = false;

@@ -24,7 +24,7 @@ const ExitHelp kExitCodes[] = {
     {kExitRefused, N_("refused by the driver, or its answer was not recognised")},
     {kExitExists, N_("the entry is in the list already")},
     {kExitMissing, N_("no such entry; for status, the driver is absent")},
-    {kExitWrongCode, N_("wrong authorization code")},
+    {kExitWrongCode, N_("wrong authorization code, where rekey tells it (a remove refused is 1)")},
     {kExitUsage, N_("the command line is wrong")},
     {kExitData, N_("a path or code that cannot be sent, or new codes that differ: nothing sent")},
     {kExitNoInput, N_("the --from file or an authorization code could not be read")},

@@ -6,6 +6,8 @@ namespace kelvane::ctl {
 namespace {
 
 bool Always(const Subject&) { return true; }
+// --version takes no command (the tool answers it before it parses).
+bool Never(const Subject&) { return false; }
 bool IsApply(const Subject& command) { return command == Subject(Tool::kApply); }
 bool WithCodes(const Subject& command) {
   return CodesOf(command) != frontend::CodesNeeded::kNone || IsApply(command);
@@ -21,11 +23,11 @@ const Option kOptions[] = {
     {"--from", nullptr, "FILE",
      N_("take the paths from FILE too, one per line (UTF-8; - for standard input)"), TakesPaths,
      nullptr, &Invocation::fromFile},
-    {"--keep-going", nullptr, nullptr, N_("go on with the next path after one that failed"), InBatches,
-     &Invocation::keepGoing, nullptr},
+    {"--keep-going", nullptr, nullptr, N_("go on with the next path after one that failed"),
+     InBatches, &Invocation::keepGoing, nullptr},
     {"--idempotent", nullptr, nullptr,
-     N_("count an add of an entry there already, or a remove of one not there, as done"), TakesPaths,
-     &Invocation::idempotent, nullptr},
+     N_("count an add of an entry there already, or a remove of one not there, as done"),
+     TakesPaths, &Invocation::idempotent, nullptr},
     {"--dry-run", nullptr, nullptr, N_("read the lists and print the plan; send nothing"), IsApply,
      &Invocation::dryRun, nullptr},
     {"--prune", nullptr, nullptr, N_("remove the entries that are in the lists but not in FILE"),
@@ -44,6 +46,8 @@ const Option kOptions[] = {
     {"--library", nullptr, "FILE", N_("load the library from FILE"), ReachesDriver, nullptr,
      &Invocation::library},
     {"--help", "-h", nullptr, N_("show this help"), Always, &Invocation::help, nullptr},
+    {"--version", nullptr, nullptr, N_("print the versions of the tool and of the library"), Never,
+     &Invocation::version, nullptr},
 };
 const size_t kOptionCount = sizeof kOptions / sizeof *kOptions;
 
