@@ -18,6 +18,9 @@ constexpr wchar_t kTitle[] = L"kelvane administration";
 constexpr COLORREF kBannerColour = RGB(255, 236, 160);
 // The status while a list is read.
 constexpr wchar_t kReadingText[] = L"Reading the list...";
+// The smallest window that shows every control, at 96 dpi.
+constexpr int kMinimumWidth = 640;
+constexpr int kMinimumHeight = 420;
 // What CreateWindowExW hands to the window procedure.
 struct Creation {
   MainWindow* self;
@@ -64,22 +67,14 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       Layout();
       return 0;
     case WM_GETMINMAXINFO:
-      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {Scale(640), Scale(420)};
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {Scale(kMinimumWidth),
+                                                               Scale(kMinimumHeight)};
       return 0;
-    case WM_DPICHANGED: {
-      ApplyDpi(HIWORD(wParam));
-      const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(window_, nullptr, suggested.left, suggested.top,
-                   suggested.right - suggested.left, suggested.bottom - suggested.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_DPICHANGED:
+      DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
-    }
     case WM_COMMAND:
-      if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == IDC_FILTER) {
-        ShowEntries();
-      } else {
-        OnCommand(LOWORD(wParam));
-      }
+      CommandMessage(LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_NOTIFY:
       return Notify(*reinterpret_cast<const NMHDR*>(lParam));
@@ -90,9 +85,11 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       AddPaths(DroppedPaths(reinterpret_cast<HDROP>(wParam)));
       return 0;
     case WM_CTLCOLORSTATIC:
-      if (reinterpret_cast<HWND>(lParam) != banner_) break;
-      SetBkColor(reinterpret_cast<HDC>(wParam), kBannerColour);
-      return reinterpret_cast<LRESULT>(bannerBrush_.get());
+      if (HBRUSH brush =
+              StaticColours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam))) {
+        return reinterpret_cast<LRESULT>(brush);
+      }
+      break;
     case WM_TIMER:
       ServiceTick();
       return 0;
@@ -106,18 +103,42 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       ListRead();
       return 0;
     case WM_CLOSE:
-      if (worker_.Busy()) {  // closes once the request under way is through
-        closeWhenDone_ = true;
-        worker_.Cancel();
-        return 0;
-      }
-      DestroyWindow(window_);
+      CloseRequested();
       return 0;
     case WM_DESTROY:
       if (setup_.quitWhenClosed) PostQuitMessage(0);
       return 0;
   }
   return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void MainWindow::DpiChanged(UINT dpi, const RECT& suggested) {
+  ApplyDpi(dpi);
+  SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::CommandMessage(WORD id, WORD notification) {
+  if (id == IDC_FILTER && notification == EN_CHANGE) {
+    ShowEntries();
+  } else {
+    OnCommand(id);
+  }
+}
+
+HBRUSH MainWindow::StaticColours(HWND control, HDC context) {
+  if (control != banner_) return nullptr;
+  SetBkColor(context, kBannerColour);
+  return bannerBrush_.get();
+}
+
+void MainWindow::CloseRequested() {
+  if (worker_.Busy()) {  // closes once the request under way is through
+    closeWhenDone_ = true;
+    worker_.Cancel();
+    return;
+  }
+  DestroyWindow(window_);
 }
 
 bool MainWindow::Created(HWND window) {

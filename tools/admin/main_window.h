@@ -29,8 +29,14 @@ class MainWindow {
   HACCEL accelerators() const { return accelerators_.get(); }
 
  private:
+  // Hands each message to the one member that handles it.
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   bool Created(HWND window);
+  void DpiChanged(UINT dpi, const RECT& suggested);
+  void CommandMessage(WORD id, WORD notification);
+  // The banner's colours; null for any other static control.
+  HBRUSH StaticColours(HWND control, HDC context);
+  void CloseRequested();
   void OnCommand(int id);
   LRESULT Notify(const NMHDR& header);
 
@@ -40,6 +46,11 @@ class MainWindow {
   bool CreateControls();
   void ApplyDpi(UINT dpi);
   void Layout();
+  // The progress row and the results pane, upwards from `bottom`; gives
+  // the bottom left for the pages.
+  int LayoutBelowPages(int left, int width, int bottom);
+  // The banner, the filter row and the entries inside the page's frame.
+  void LayoutPage(const RECT& page);
   int Scale(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
 
   // main_window.cpp

@@ -22,6 +22,11 @@ constexpr int kRow = 24;
 constexpr int kButtonWidth = 104;
 constexpr int kFilterWidth = 220;
 constexpr int kResultsHeight = 120;
+constexpr int kProgressBarWidth = 260;
+constexpr int kLabelHeight = 16;  // the caption above the results
+constexpr int kFilterLabelWidth = 40;
+constexpr int kGap = 4;  // between a control and the next, inside a group
+constexpr int kServiceButtonWidth = kButtonWidth + 40;  // "Start the driver" is longer
 
 struct ButtonSpec {
   int id;
@@ -107,7 +112,8 @@ void MainWindow::ApplyDpi(UINT dpi) {
 }
 
 // The tab control frames the page: banner, filter and buttons, entries.
-// The results pane and the progress row stand below it.
+// The results pane and the progress row stand below it, the status bar
+// at the bottom.
 void MainWindow::Layout() {
   RECT client;
   GetClientRect(window_, &client);
@@ -115,14 +121,23 @@ void MainWindow::Layout() {
   RECT statusRect;
   GetWindowRect(status_, &statusRect);
   const int margin = Scale(kMargin);
-  const int row = Scale(kRow);
   const int left = margin;
   const int width = client.right - 2 * margin;
-  int bottom = client.bottom - (statusRect.bottom - statusRect.top) - margin;
+  const int bottom =
+      LayoutBelowPages(left, width, client.bottom - (statusRect.bottom - statusRect.top) - margin);
+  MoveWindow(pages_, left, margin, width, bottom - margin, TRUE);
+  RECT page{left, margin, left + width, bottom};
+  TabCtrl_AdjustRect(pages_, FALSE, &page);
+  InflateRect(&page, -Scale(kGap), -Scale(kGap));
+  LayoutPage(page);
+}
 
+int MainWindow::LayoutBelowPages(int left, int width, int bottom) {
+  const int margin = Scale(kMargin);
+  const int row = Scale(kRow);
   if (Shown(cancel_)) {
     const int button = Scale(kButtonWidth);
-    const int bar = Scale(260);
+    const int bar = Scale(kProgressBarWidth);
     MoveWindow(progress_, left, bottom - row, bar, row, TRUE);
     MoveWindow(progressText_, left + bar + margin, bottom - row, width - bar - button - 2 * margin,
                row, TRUE);
@@ -130,25 +145,25 @@ void MainWindow::Layout() {
     bottom -= row + margin;
   }
   const int resultsHeight = Scale(kResultsHeight);
-  const int labelHeight = Scale(16);
+  const int labelHeight = Scale(kLabelHeight);
   MoveWindow(results_, left, bottom - resultsHeight, width, resultsHeight, TRUE);
-  bottom -= resultsHeight + Scale(4);
+  bottom -= resultsHeight + Scale(kGap);
   MoveWindow(resultsLabel_, left, bottom - labelHeight, width, labelHeight, TRUE);
-  bottom -= labelHeight + margin;
+  return bottom - labelHeight - margin;
+}
 
-  MoveWindow(pages_, left, margin, width, bottom - margin, TRUE);
-  RECT page{left, margin, left + width, bottom};
-  TabCtrl_AdjustRect(pages_, FALSE, &page);
-  InflateRect(&page, -Scale(4), -Scale(4));
+void MainWindow::LayoutPage(const RECT& page) {
+  const int margin = Scale(kMargin);
+  const int row = Scale(kRow);
   const int inner = page.right - page.left;
   int top = page.top;
   if (Shown(banner_)) {
-    const int button = Scale(kButtonWidth + 40);
+    const int button = Scale(kServiceButtonWidth);
     MoveWindow(banner_, page.left, top, inner - button - margin, row, TRUE);
     MoveWindow(startService_, page.right - button, top, button, row, TRUE);
     top += row + margin;
   }
-  const int labelWidth = Scale(40);
+  const int labelWidth = Scale(kFilterLabelWidth);
   MoveWindow(filterLabel_, page.left, top, labelWidth, row, TRUE);
   MoveWindow(filter_, page.left + labelWidth, top, Scale(kFilterWidth), row, TRUE);
   int x = page.right;
@@ -156,7 +171,7 @@ void MainWindow::Layout() {
     HWND button = GetDlgItem(window_, it->id);
     if (!Shown(button)) continue;
     x -= Scale(kButtonWidth);
-    MoveWindow(button, x + Scale(4), top, Scale(kButtonWidth) - Scale(4), row, TRUE);
+    MoveWindow(button, x + Scale(kGap), top, Scale(kButtonWidth) - Scale(kGap), row, TRUE);
   }
   top += row + margin;
   MoveWindow(entryView_, page.left, top, inner, page.bottom - top, TRUE);
