@@ -1,6 +1,8 @@
 // Every export under every single failure the platform can produce. For
 // N = 1, 2, ... the N-th platform call fails (in a second sweep, the N-th
-// allocation), until a run meets no failure. Whatever failed, the call must
+// allocation), until a run meets no failure; then again with persistent
+// faults, where every call from the N-th on fails, as when the system runs
+// out of a resource and stays out. Whatever failed, the call must
 // give one of the results documented for that failure, close every handle
 // it opened exactly once, release every block, wipe every block a command
 // released, and leave the export files as they were unless it returned a
@@ -144,7 +146,10 @@ struct Scenario {
   const char* name;
   std::function<void(FakePlatform&)> script;  // the driver's part of one run
   std::function<Outcome()> call;              // the export, its snapshot read and released
-  std::function<Outcome(Fault)> expected;
+  // By the first failure; `moved` tells whether an export file was moved
+  // into place, which, under persistent faults, only a first failure after
+  // the move lets happen.
+  std::function<Outcome(Fault, bool persistent, bool moved)> expected;
   bool wipesEveryBlock = false;  // commands: every block may hold a secret
 };
 
@@ -177,7 +182,9 @@ Scenario Command(const char* name, std::function<int()> command, const char* rep
   scenario.name = name;
   scenario.script = [reply](FakePlatform& fake) { fake.ScriptReply(reply); };
   scenario.call = [command] { return Outcome{command(), false, {}, {}}; };
-  scenario.expected = [answered, otherReply](Fault fault) {
+  // A command's later calls (the sleep, the close) change nothing, so a
+  // persistent fault gives what its first failure gives.
+  scenario.expected = [answered, otherReply](Fault fault, bool, bool) {
     return CommandOutcome(fault, answered, otherReply);
   };
   scenario.wipesEveryBlock = true;
@@ -250,8 +257,11 @@ Scenario List(const char* name, ListCall listCall, const std::string& file, bool
     FreeFileList(snapshot);
     return outcome;
   };
-  scenario.expected = [file, omitsTilde](Fault fault) {
-    return ListOutcome(fault, file, omitsTilde);
+  scenario.expected = [file, omitsTilde](Fault fault, bool persistent, bool moved) {
+    const Outcome outcome = ListOutcome(fault, file, omitsTilde);
+    // A retry or a step after the failure fails too: only a file already
+    // in place makes a snapshot.
+    return persistent && !moved ? Outcome{} : outcome;
   };
   return scenario;
 }
@@ -290,16 +300,22 @@ class ExportRunTest : public SystemDirectoryTest {
   }
 
   // The run's outcome is the one documented for the failure it met.
-  void ExpectDocumentedOutcome(const Scenario& scenario, const Outcome& outcome) {
+  void ExpectDocumentedOutcome(const Scenario& scenario, const Outcome& outcome,
+                               bool persistent = false) {
     const Fault fault = FaultOf(fake.calls());
     SCOPED_TRACE(std::string("failure: ") + NameOf(fault));
-    const Outcome expected = scenario.expected(fault);
+    const Outcome expected = scenario.expected(fault, persistent, Moved());
     EXPECT_EQ(outcome.result, expected.result);
     EXPECT_EQ(SentACommand(), expected.commandSent);
     EXPECT_EQ(outcome.entries, expected.entries);
     auto expectedFiles = kOldFiles;
     for (const auto& [name, bytes] : expected.replacedFiles) expectedFiles[name] = bytes;
-    EXPECT_EQ(ReadFiles(), expectedFiles) << "only a returned snapshot replaces its file";
+    // When every later call fails, the removal of a temporary fails too: it
+    // stays until the next call, which removes it first; the run after the
+    // sweep, with no fault, shows that it did.
+    const bool leavesTemporaries = persistent && fake.Injected();
+    EXPECT_EQ(ReadFiles(leavesTemporaries), expectedFiles)
+        << "only a returned snapshot replaces its file";
     ExpectEachHandleClosedOnce(fake.calls());
     EXPECT_EQ(fake.OpenDevices(), 0u);
     EXPECT_EQ(fake.LiveAllocations(), 0u);
@@ -309,10 +325,20 @@ class ExportRunTest : public SystemDirectoryTest {
   }
 
  private:
-  std::map<std::string, std::string> ReadFiles() const {
+  std::map<std::string, std::string> ReadFiles(bool skipTemporaries) const {
     std::map<std::string, std::string> files;
-    for (const auto& name : Files()) files[name] = *Read(name);
+    for (const auto& name : Files()) {
+      if (skipTemporaries && name.find(".tmp") != std::string::npos) continue;
+      files[name] = *Read(name);
+    }
     return files;
+  }
+
+  bool Moved() const {
+    const auto& calls = fake.calls();
+    return std::any_of(calls.begin(), calls.end(), [](const CallRecord& call) {
+      return call.call == Call::kMoveFileEx && !call.failed;
+    });
   }
 
   bool SentACommand() const {
@@ -327,10 +353,31 @@ class ExportRunTest : public SystemDirectoryTest {
   }
 };
 
-enum class Sweep { kPlatformCalls, kAllocations };
+enum class Sweep { kPlatformCalls, kAllocations, kPlatformCallsOnwards, kAllocationsOnwards };
 
-void PrintTo(Sweep sweep, std::ostream* out) {
-  *out << (sweep == Sweep::kPlatformCalls ? "each platform call" : "each allocation");
+const char* NameOf(Sweep sweep) {
+  static const char* const kNames[] = {"EachCall", "EachAllocation", "EveryCallOnwards",
+                                       "EveryAllocationOnwards"};
+  return kNames[static_cast<int>(sweep)];
+}
+
+void PrintTo(Sweep sweep, std::ostream* out) { *out << NameOf(sweep); }
+
+bool IsPersistent(Sweep sweep) {
+  return sweep == Sweep::kPlatformCallsOnwards || sweep == Sweep::kAllocationsOnwards;
+}
+
+void InjectFrom(FakePlatform& fake, Sweep sweep, int n) {
+  switch (sweep) {
+    case Sweep::kPlatformCalls:
+      return fake.FailNthCall(n);
+    case Sweep::kAllocations:
+      return fake.FailNthAllocation(n);
+    case Sweep::kPlatformCallsOnwards:
+      return fake.FailFromNthCall(n);
+    case Sweep::kAllocationsOnwards:
+      return fake.FailFromNthAllocation(n);
+  }
 }
 
 class FaultInjectionTest : public ExportRunTest,
@@ -342,27 +389,21 @@ TEST_P(FaultInjectionTest, EveryFailureGivesADocumentedOutcome) {
   for (int n = 1; n <= kMostRuns; ++n) {
     SCOPED_TRACE("run " + std::to_string(n));
     StartRun(scenario);
-    if (sweep == Sweep::kPlatformCalls) {
-      fake.FailNthCall(n);
-    } else {
-      fake.FailNthAllocation(n);
-    }
-    ExpectDocumentedOutcome(scenario, scenario.call());
+    InjectFrom(fake, sweep, n);
+    ExpectDocumentedOutcome(scenario, scenario.call(), IsPersistent(sweep));
     if (!fake.Injected()) return;
   }
   FAIL() << "still failing after " << kMostRuns << " runs";
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, FaultInjectionTest,
-                         ::testing::Combine(::testing::ValuesIn(kScenarios),
-                                            ::testing::Values(Sweep::kPlatformCalls,
-                                                              Sweep::kAllocations)),
-                         [](const auto& info) {
-                           const Sweep sweep = std::get<1>(info.param);
-                           return std::string(std::get<0>(info.param).name) +
-                                  (sweep == Sweep::kPlatformCalls ? "_EachCall"
-                                                                  : "_EachAllocation");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Exports, FaultInjectionTest,
+    ::testing::Combine(::testing::ValuesIn(kScenarios),
+                       ::testing::Values(Sweep::kPlatformCalls, Sweep::kAllocations,
+                                         Sweep::kPlatformCallsOnwards, Sweep::kAllocationsOnwards)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param));
+    });
 
 // A process without a heap to allocate from: every export fails as it does
 // when an allocation fails, before anything is sent or written.

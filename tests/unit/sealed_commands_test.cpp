@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,15 +64,16 @@ struct SealedCommand {
 
 // clang-format off
 const SealedCommand kAddDirectory{"OnAddDirectory", [] { return OnAddDirectory(kCode, kPath); },
-    NonceClass::kAdd, 0x12340012u, 0x1234001Eu, Admission, reply::kAddObjectSucceeded, 0};
+    NonceClass::kAdd, 0x12340012u, 0x1234001Eu, Admission, reply::kAddObjectSucceeded, KELVANE_OBJECT_ADD_NOT_DONE};
 const SealedCommand kDelete{"OnDelete", [] { return OnDelete(kCode, kPath); },
-    NonceClass::kObj, 0x12340016u, 0x12340022u, Removal, reply::kDeleteObjectSucceeded, 0};
+    NonceClass::kObj, 0x12340016u, 0x12340022u, Removal, reply::kDeleteObjectSucceeded, KELVANE_OBJECT_DELETE_NOT_DONE};
 const SealedCommand kUpdate{"OnUpdate", [] { return OnUpdate(kCode, kNewCode, kPath); },
-    NonceClass::kPw, 0x1234001Au, 0x12340026u, Rekey, reply::kRekeySucceeded, 0};
+    NonceClass::kPw, 0x1234001Au, 0x12340026u, Rekey, reply::kRekeySucceeded, KELVANE_OBJECT_UPDATE_NOT_DONE};
 const SealedCommand kAddProcess{"OnAddProcess", [] { return OnAddProcess(kCode, kPath); },
-    NonceClass::kAdd, 0x12340012u, 0x12340082u, Admission, reply::kAddProcessSucceeded, 0};
+    NonceClass::kAdd, 0x12340012u, 0x12340082u, Admission, reply::kAddProcessSucceeded, KELVANE_PROCESS_ADD_NOT_DONE};
 const SealedCommand kPaDelete{"OnPaDelete", [] { return OnPaDelete(kPath, kCode); },
-    NonceClass::kObj, 0x12340016u, 0x12340086u, Removal, reply::kDeleteProcessSucceeded, 2};
+    NonceClass::kObj, 0x12340016u, 0x12340086u, Removal, reply::kDeleteProcessSucceeded,
+    KELVANE_PROCESS_DELETE_OTHER};
 // clang-format on
 
 const SealedCommand* const kCommands[] = {&kAddDirectory, &kDelete, &kUpdate, &kAddProcess,
@@ -235,61 +237,94 @@ TEST_P(SealedCommandTest, SurvivesAFaultAtEveryStep) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, SealedCommandTest, ::testing::ValuesIn(kCommands), CommandName);
 
-struct ReplyCase {
+// Every reply text the driver has, by name, and what each command makes of
+// the texts it knows. The expectations are written here, apart from the
+// library's tables, from the documented results.
+struct NamedText {
   const char* name;
-  const SealedCommand* command;
-  std::string reply;  // empty: the driver writes nothing
+  const char* text;
+};
+#define KELVANE_TEST_TEXT_ROW(name, bytes) {#name, bytes},
+const NamedText kEveryReplyText[] = {KELVANE_REPLY_TEXTS(KELVANE_TEST_TEXT_ROW)};
+#undef KELVANE_TEST_TEXT_ROW
+
+struct KnownText {
+  const char* text;
   int result;
 };
 
-class SealedReplyTest : public FakeTest, public ::testing::WithParamInterface<ReplyCase> {};
+struct ReplyTable {
+  const SealedCommand* command;
+  std::vector<KnownText> known;  // every other text gives command->otherReply
+};
 
-TEST_P(SealedReplyTest, MapsTheReplyAndClosesTheDeviceOnce) {
-  if (!GetParam().reply.empty()) fake.ScriptReply(GetParam().reply);
-  EXPECT_EQ(GetParam().command->run(), GetParam().result);
-  EXPECT_EQ(Count(Call::kCreateFile), 1u);
-  EXPECT_EQ(Count(Call::kCloseHandle), 1u);
-  EXPECT_EQ(fake.clock(), 1000u);
+const ReplyTable kReplyTables[] = {
+    {&kAddDirectory,
+     {{reply::kAddObjectFailed, KELVANE_OBJECT_ADD_REFUSED},
+      {reply::kObjectExists, KELVANE_OBJECT_ADD_EXISTS},
+      {reply::kAddObjectSucceeded, KELVANE_OBJECT_ADD_ADDED}}},
+    {&kDelete,
+     {{reply::kDeleteObjectSucceeded, KELVANE_OBJECT_DELETE_REMOVED},
+      {reply::kDeleteObjectFailed, KELVANE_OBJECT_DELETE_REFUSED}}},
+    {&kUpdate,
+     {{reply::kRekeySucceeded, KELVANE_OBJECT_UPDATE_CHANGED},
+      {reply::kRekeyFailed, KELVANE_OBJECT_UPDATE_NOT_DONE},
+      {reply::kObjectMissing, KELVANE_OBJECT_UPDATE_NO_OBJECT},
+      {reply::kWrongCode, KELVANE_OBJECT_UPDATE_WRONG_CODE}}},
+    {&kAddProcess,
+     {{reply::kAddProcessFailed, KELVANE_PROCESS_ADD_REFUSED},
+      {reply::kProcessExists, KELVANE_PROCESS_ADD_EXISTS},
+      {reply::kAddProcessSucceeded, KELVANE_PROCESS_ADD_ADDED}}},
+    {&kPaDelete, {{reply::kDeleteProcessSucceeded, KELVANE_PROCESS_DELETE_REMOVED}}},
+};
+
+void PrintTo(const ReplyTable& table, std::ostream* out) { *out << table.command->name; }
+
+int ExpectedResult(const ReplyTable& table, const std::string& reply) {
+  for (const KnownText& known : table.known) {
+    if (reply == known.text) return known.result;
+  }
+  return table.command->otherReply;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, SealedReplyTest,
-    ::testing::Values(
-        ReplyCase{"AddDirectoryFailed", &kAddDirectory, reply::kAddObjectFailed, 2},
-        ReplyCase{"AddDirectoryExists", &kAddDirectory, reply::kObjectExists, 3},
-        ReplyCase{"AddDirectorySucceeded", &kAddDirectory, reply::kAddObjectSucceeded, 1},
-        ReplyCase{"AddDirectoryGivenDeleteText", &kAddDirectory, reply::kDeleteObjectSucceeded, 0},
-        ReplyCase{"AddDirectoryGivenProcessText", &kAddDirectory, reply::kAddProcessSucceeded, 0},
-        ReplyCase{"AddDirectoryEmptyReply", &kAddDirectory, "", 0},
-        ReplyCase{"AddDirectoryTextNulThenBytes", &kAddDirectory,
-                  reply::kAddObjectSucceeded + std::string("\0zz", 3), 1},
-        ReplyCase{"AddDirectoryTextWithoutNul", &kAddDirectory,
-                  reply::kAddObjectSucceeded + std::string("zz"), 0},
-        ReplyCase{"DeleteSucceeded", &kDelete, reply::kDeleteObjectSucceeded, 1},
-        ReplyCase{"DeleteFailed", &kDelete, reply::kDeleteObjectFailed, 2},
-        ReplyCase{"DeleteGivenProcessText", &kDelete, reply::kDeleteProcessSucceeded, 0},
-        ReplyCase{"DeleteEmptyReply", &kDelete, "", 0},
-        ReplyCase{"UpdateSucceeded", &kUpdate, reply::kRekeySucceeded, 1},
-        ReplyCase{"UpdateFailedIsZero", &kUpdate, reply::kRekeyFailed, 0},
-        ReplyCase{"UpdateObjectMissing", &kUpdate, reply::kObjectMissing, 3},
-        ReplyCase{"UpdateWrongCode", &kUpdate, reply::kWrongCode, 2},
-        ReplyCase{"UpdateGivenAddText", &kUpdate, reply::kAddObjectSucceeded, 0},
-        ReplyCase{"UpdateEmptyReply", &kUpdate, "", 0},
-        ReplyCase{"AddProcessFailed", &kAddProcess, reply::kAddProcessFailed, 2},
-        ReplyCase{"AddProcessExists", &kAddProcess, reply::kProcessExists, 3},
-        ReplyCase{"AddProcessSucceeded", &kAddProcess, reply::kAddProcessSucceeded, 1},
-        ReplyCase{"AddProcessGivenDirectoryText", &kAddProcess, reply::kAddObjectSucceeded, 0},
-        ReplyCase{"AddProcessGivenObjectExists", &kAddProcess, reply::kObjectExists, 0},
-        ReplyCase{"AddProcessEmptyReply", &kAddProcess, "", 0},
-        ReplyCase{"PaDeleteSucceeded", &kPaDelete, reply::kDeleteProcessSucceeded, 1},
-        ReplyCase{"PaDeleteGivenObjectText", &kPaDelete, reply::kDeleteObjectSucceeded, 2},
-        ReplyCase{"PaDeleteGivenObjectFailure", &kPaDelete, reply::kDeleteObjectFailed, 2},
-        ReplyCase{"PaDeleteGivenAddText", &kPaDelete, reply::kAddProcessSucceeded, 2},
-        ReplyCase{"PaDeleteEmptyReply", &kPaDelete, "", 2},
-        ReplyCase{"PaDeleteTextWithoutNul", &kPaDelete,
-                  reply::kDeleteProcessSucceeded + std::string("zz"), 2},
-        ReplyCase{"PaDeleteSixtyFourNonNulBytes", &kPaDelete, std::string(64, '\xC9'), 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+class SealedReplyTest : public FakeTest, public ::testing::WithParamInterface<ReplyTable> {
+ protected:
+  // One command answered with `reply` (nothing written when empty): its
+  // result, after one open, one close and the settle delay.
+  int Answered(const std::string& reply) {
+    fake.Reset();
+    if (!reply.empty()) fake.ScriptReply(reply);
+    const int result = GetParam().command->run();
+    EXPECT_EQ(Count(Call::kCreateFile), 1u);
+    EXPECT_EQ(Count(Call::kCloseHandle), 1u);
+    EXPECT_EQ(fake.clock(), 1000u);
+    return result;
+  }
+};
+
+// Every text of the driver, another command's included, and the empty
+// reply: a text in the command's table gives its result, any other its
+// "other" result.
+TEST_P(SealedReplyTest, EveryDriverTextGivesItsResultOrTheOtherOne) {
+  EXPECT_EQ(Answered(""), GetParam().command->otherReply) << "the empty reply";
+  for (const NamedText& text : kEveryReplyText) {
+    EXPECT_EQ(Answered(text.text), ExpectedResult(GetParam(), text.text)) << text.name;
+  }
+}
+
+// The reply is compared up to its NUL and no further, and a text is only
+// equal when the reply ends where it does.
+TEST_P(SealedReplyTest, ComparesTheWholeTextUpToItsNul) {
+  const std::string success = GetParam().command->successText;
+  const int succeeded = ExpectedResult(GetParam(), success);
+  const int other = GetParam().command->otherReply;
+  EXPECT_EQ(Answered(success + std::string("\0zz", 3)), succeeded) << "bytes after the NUL";
+  EXPECT_EQ(Answered(success + "zz"), other) << "the text with more before the NUL";
+  EXPECT_EQ(Answered(std::string(64, '\xC9')), other) << "64 bytes without a NUL";
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, SealedReplyTest, ::testing::ValuesIn(kReplyTables),
+                         [](const auto& info) { return std::string(info.param.command->name); });
 
 class SealedArgumentsTest : public FakeTest {};
 

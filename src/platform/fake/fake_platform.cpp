@@ -49,10 +49,13 @@ CallRecord& FakePlatform::Record(CallRecord record) {
   const int nthOfKind = 1 + CountOf(record.call);
   fail = fail || std::find(state_.failNthOf.begin(), state_.failNthOf.end(),
                            std::make_pair(record.call, nthOfKind)) != state_.failNthOf.end();
+  const auto reaches = [this](int count, int n) {
+    return n != 0 && (state_.persistent ? count >= n : count == n);
+  };
   if (record.call == Call::kHeapAlloc) {
-    fail = fail || ++state_.allocations == state_.failNthAllocation;
+    fail = fail || reaches(++state_.allocations, state_.failNthAllocation);
   } else if (!IsHeapCall(record.call)) {
-    fail = fail || ++state_.platformCalls == state_.failNthCall;
+    fail = fail || reaches(++state_.platformCalls, state_.failNthCall);
   }
   record.failed = fail;
   state_.injected = state_.injected || fail;

@@ -95,6 +95,16 @@ class FakePlatform {
   void FailAll(Call call) { state_.failAll.push_back(call); }
   void FailNthCall(int n) { state_.failNthCall = n; }              // heap calls not counted
   void FailNthAllocation(int n) { state_.failNthAllocation = n; }  // HeapAlloc only
+  // Persistent faults: the n-th call and every one after it fail, as when
+  // a resource runs out and stays out.
+  void FailFromNthCall(int n) {
+    FailNthCall(n);
+    state_.persistent = true;
+  }
+  void FailFromNthAllocation(int n) {
+    FailNthAllocation(n);
+    state_.persistent = true;
+  }
   // The n-th call of one kind fails; may be given for several n and kinds.
   void FailNthCallOf(Call call, int n) { state_.failNthOf.emplace_back(call, n); }
   bool Injected() const { return state_.injected; }
@@ -146,6 +156,7 @@ class FakePlatform {
     bool injected = false;
     int platformCalls = 0, allocations = 0;
     int failNthCall = 0, failNthAllocation = 0, shortWrite = 0;
+    bool persistent = false;  // the n-th and every later call fail, not the n-th alone
     std::vector<Call> failAll;
     std::vector<std::pair<Call, int>> failNthOf;
     std::deque<std::uint8_t> nonces;
