@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -16,14 +16,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Replay(const fs::path& file) {
+// Feeds `file` to the target; false, with the reason on stderr, when it
+// cannot be read: an input that did not arrive is not replayed as empty.
+bool Replay(const fs::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(file, error);
   std::ifstream stream(file, std::ios::binary);
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(stream),
-                                std::istreambuf_iterator<char>()};
+  std::vector<std::uint8_t> input(error ? 0 : size);
+  if (error || !stream ||
+      !stream.read(reinterpret_cast<char*>(input.data()),
+                   static_cast<std::streamsize>(input.size()))) {
+    std::fprintf(stderr, "cannot read the input %s: %s\n", file.c_str(),
+                 error ? error.message().c_str() : "read failed");
+    return false;
+  }
   // An empty input still gets a valid pointer, as libFuzzer gives it.
-  const std::vector<std::uint8_t> input(bytes.begin(), bytes.end());
   const std::uint8_t none = 0;
   LLVMFuzzerTestOneInput(input.empty() ? &none : input.data(), input.size());
+  return true;
 }
 
 }  // namespace
@@ -40,7 +50,9 @@ int main(int argc, char** argv) {
     }
   }
   std::sort(inputs.begin(), inputs.end());
-  for (const auto& input : inputs) Replay(input);
-  std::printf("replayed %zu inputs\n", inputs.size());
-  return inputs.empty() ? 1 : 0;  // an empty corpus would test nothing
+  std::size_t unreadable = 0;
+  for (const auto& input : inputs) unreadable += Replay(input) ? 0 : 1;
+  std::printf("replayed %zu inputs\n", inputs.size() - unreadable);
+  // An empty corpus would test nothing.
+  return inputs.empty() || unreadable != 0 ? 1 : 0;
 }
