@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "driver/kelvaned/options.h"
+#include "kelvane_version.h"
 #include "driver/kelvaned/root_folder.h"
 #include "driver/kelvaned/server.h"
 #include "driver/kelvaned/state_file.h"
@@ -25,6 +26,7 @@ constexpr int kExitFailure = 71;  // EX_OSERR
 
 constexpr char kUsage[] =
     "usage: kelvaned --root DIR [--frame-timeout MS] [--idle-timeout MS] [--journal-records N]\n"
+    "       kelvaned --help | --version\n"
     "Serves the control device \\\\.\\Kelvane as the socket DIR/dev/Kelvane until\n"
     "SIGTERM or SIGINT. The lists persist in DIR/driver.state; the library finds\n"
     "the device when KELVANE_ROOT is DIR. A client must send each request frame\n"
@@ -145,6 +147,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     fputs(kUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    printf("kelvaned %s\n", KELVANE_VERSION_STRING);
     return 0;
   }
   umask(077);

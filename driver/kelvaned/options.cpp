@@ -31,8 +31,20 @@ bool ParseNumber(const char* text, unsigned long least, unsigned long most, unsi
   return true;
 }
 
-// Takes one option and its value; false with the reason when it is wrong.
+// Takes one option and its value (null when the line ends after its
+// name); false with the reason when it is wrong.
 bool TakeOption(const char* name, const char* value, Options* options, std::string* error) {
+  const bool known = strcmp(name, "--root") == 0 || strcmp(name, "--journal-records") == 0 ||
+                     strcmp(name, kTimeoutOptions[0].name) == 0 ||
+                     strcmp(name, kTimeoutOptions[1].name) == 0;
+  if (!known) {
+    *error = std::string("unknown option ") + name;
+    return false;
+  }
+  if (value == nullptr) {
+    *error = std::string(name) + " needs a value";
+    return false;
+  }
   if (strcmp(name, "--root") == 0) {
     options->root = value;
     if (!options->root.empty()) return true;
@@ -55,27 +67,25 @@ bool TakeOption(const char* name, const char* value, Options* options, std::stri
       options->timeouts.*option.field = static_cast<int>(number);
       return true;
     }
-    *error = std::string(name) + " takes milliseconds, 1 to " + std::to_string(kLongestTimeoutMs);
-    return false;
   }
-  *error = std::string("unknown option ") + name;
+  *error = std::string(name) + " takes milliseconds, 1 to " + std::to_string(kLongestTimeoutMs);
   return false;
 }
 
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
-  if (argc == 2 && strcmp(argv[1], "--help") == 0) {
-    options->help = true;
-    return true;
-  }
-  for (int i = 1; i < argc; i += 2) {
-    if (i + 1 == argc) {
-      *error = std::string(argv[i]) + " needs a value";
+  for (int i = 1; i < argc; ++i) {
+    const char* name = argv[i];
+    if (strcmp(name, "--help") == 0 || strcmp(name, "-h") == 0) {
+      options->help = true;
+    } else if (strcmp(name, "--version") == 0) {
+      options->version = true;
+    } else if (!TakeOption(name, i + 1 < argc ? argv[++i] : nullptr, options, error)) {
       return false;
     }
-    if (!TakeOption(argv[i], argv[i + 1], options, error)) return false;
   }
+  if (options->help || options->version) return true;
   if (options->root.empty()) {
     *error = "--root DIR is required";
     return false;

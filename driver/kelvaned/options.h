@@ -17,7 +17,8 @@ struct Options {
   std::string root;
   Timeouts timeouts;
   uint32_t journalRecords = kDefaultJournalRecords;
-  bool help = false;
+  bool help = false;     // --help or -h: the usage, and nothing else
+  bool version = false;  // --version: the version, and nothing else
 };
 
 // Reads the arguments after the program name. False, with what is wrong in
