@@ -1,9 +1,9 @@
 // With the kernel service stopped the device is gone: every command returns
-// 0 at once, without the settle delay, and every list call null, leaving
-// its export file as it was.
+// 0 at once, without beginning the settle delay, and every list call null,
+// leaving its export file as it was.
 #include <windows.h>
 
-#include <chrono>
+#include <cstring>
 
 #include "kelvane.h"
 #include "tests/support/kernel_service.h"
@@ -12,17 +12,98 @@
 namespace kelvane {
 namespace {
 
+using testing::RunningDriverTest;
 using testing::StoppedDriverTest;
 
 constexpr char kPath[] = "C:\\Data";
 
+// The settle delay is the library's one Sleep: kelvane.dll's import of
+// kernel32's Sleep is pointed at a counter while a watch lives, so a test
+// sees whether the delay began, whatever the machine's speed.
+class SleepWatch {
+ public:
+  SleepWatch() : slot_(SleepSlot()) {
+    if (slot_ == nullptr) return;
+    original_ = reinterpret_cast<SleepFunction>(*slot_);
+    Point(reinterpret_cast<ULONG_PTR>(&Counted));
+  }
+  ~SleepWatch() {
+    if (slot_ != nullptr) Point(reinterpret_cast<ULONG_PTR>(original_));
+  }
+  SleepWatch(const SleepWatch&) = delete;
+  SleepWatch& operator=(const SleepWatch&) = delete;
+
+  bool watching() const { return slot_ != nullptr; }
+  // Sleeps begun since the last call.
+  int TakeSleeps() {
+    const int begun = sleeps_;
+    sleeps_ = 0;
+    return begun;
+  }
+
+ private:
+  using SleepFunction = void(WINAPI*)(DWORD);
+
+  static void WINAPI Counted(DWORD milliseconds) {
+    ++sleeps_;
+    original_(milliseconds);
+  }
+
+  // The import address table's entry of kernel32's Sleep in kelvane.dll.
+  static ULONG_PTR* SleepSlot() {
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA("kelvane.dll"));
+    if (base == nullptr) return nullptr;
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports =
+        headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* module = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         module->Name != 0; ++module) {
+      if (_stricmp(reinterpret_cast<const char*>(base + module->Name), "KERNEL32.dll") != 0) {
+        continue;
+      }
+      auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->OriginalFirstThunk);
+      auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk);
+      for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+        if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+        const auto* named =
+            reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+        if (std::strcmp(reinterpret_cast<const char*>(named->Name), "Sleep") == 0) {
+          return reinterpret_cast<ULONG_PTR*>(&slots->u1.Function);
+        }
+      }
+    }
+    return nullptr;
+  }
+
+  void Point(ULONG_PTR function) {
+    DWORD protection = 0;
+    VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &protection);
+    *slot_ = function;
+    VirtualProtect(slot_, sizeof *slot_, protection, &protection);
+  }
+
+  static inline SleepFunction original_ = nullptr;
+  static inline int sleeps_ = 0;
+  ULONG_PTR* slot_;
+};
+
 template <typename Call>
-int TimedBelowTheSettleDelay(Call call) {
-  const auto start = std::chrono::steady_clock::now();
+int WithoutTheSettleDelay(Call call) {
+  SleepWatch watch;
+  EXPECT_TRUE(watch.watching()) << "kelvane.dll imports no Sleep to watch";
   const int result = call();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kSettleDelayMs))
-      << "the settle delay was waited";
+  EXPECT_EQ(watch.TakeSleeps(), 0) << "the settle delay was waited";
   return result;
+}
+
+// The watch itself: a command that reaches the driver waits the delay once.
+TEST_F(RunningDriverTest, TheWatchSeesTheSettleDelay) {
+  SleepWatch watch;
+  ASSERT_TRUE(watch.watching());
+  EXPECT_EQ(OnNoCtrlAdd(kPath), KELVANE_NOCTRL_ADD_ADDED);
+  EXPECT_EQ(watch.TakeSleeps(), 1);
+  EXPECT_EQ(OnNoCtrlDel(kPath), KELVANE_NOCTRL_DEL_DELETED);
 }
 
 TEST_F(StoppedDriverTest, TheDeviceIsGone) {
@@ -33,13 +114,13 @@ TEST_F(StoppedDriverTest, TheDeviceIsGone) {
 }
 
 TEST_F(StoppedDriverTest, EveryCommandReturnsZeroAtOnce) {
-  EXPECT_EQ(TimedBelowTheSettleDelay([] { return OnAddDirectory("code", kPath); }), 0);
-  EXPECT_EQ(TimedBelowTheSettleDelay([] { return OnDelete("code", kPath); }), 0);
-  EXPECT_EQ(TimedBelowTheSettleDelay([] { return OnUpdate("code", "new", kPath); }), 0);
-  EXPECT_EQ(TimedBelowTheSettleDelay([] { return OnAddProcess("code", kPath); }), 0);
-  EXPECT_EQ(TimedBelowTheSettleDelay([] { return OnPaDelete(kPath, "code"); }), 0);
-  EXPECT_EQ(TimedBelowTheSettleDelay([] { return OnNoCtrlAdd(kPath); }), 0);
-  EXPECT_EQ(TimedBelowTheSettleDelay([] { return OnNoCtrlDel(kPath); }), 0);
+  EXPECT_EQ(WithoutTheSettleDelay([] { return OnAddDirectory("code", kPath); }), 0);
+  EXPECT_EQ(WithoutTheSettleDelay([] { return OnDelete("code", kPath); }), 0);
+  EXPECT_EQ(WithoutTheSettleDelay([] { return OnUpdate("code", "new", kPath); }), 0);
+  EXPECT_EQ(WithoutTheSettleDelay([] { return OnAddProcess("code", kPath); }), 0);
+  EXPECT_EQ(WithoutTheSettleDelay([] { return OnPaDelete(kPath, "code"); }), 0);
+  EXPECT_EQ(WithoutTheSettleDelay([] { return OnNoCtrlAdd(kPath); }), 0);
+  EXPECT_EQ(WithoutTheSettleDelay([] { return OnNoCtrlDel(kPath); }), 0);
 }
 
 TEST_F(StoppedDriverTest, EveryListCallIsNullAndLeavesItsFile) {
