@@ -109,7 +109,9 @@ echo: on' ]
   [ "${lines[0]}" = 'core limit 0' ]
   [ "${lines[1]}" = 'memory owner root' ]  # not dumpable: /proc/PID/mem is root's
   # iconv's own buffers held the code as UCS-4 until they were overwritten.
-  if [ "$(id -u)" -eq 0 ]; then [ "${lines[2]}" = 'wide copies 0' ]; fi
+  if [ "$(id -u)" -eq 0 ] && [ "${KELVANE_SANITIZED:-0}" != 1 ]; then
+    [ "${lines[2]}" = 'wide copies 0' ]
+  fi
   [ "${lines[3]}" = 'signal 3 no core' ]
   ! ls core* 2>/dev/null
 }

@@ -55,8 +55,11 @@ def wide_copies():
             found += sum(region.count(form) for form in forms)
     return found
 
-# Only root reads the memory of a process that is not dumpable.
-print("wide copies", wide_copies() if os.geteuid() == 0 else "unknown")
+# Only root reads the memory of a process that is not dumpable. A sanitized
+# build reserves terabytes for its shadow and its heap, which no scan reads
+# through: the scan is of the plain build.
+scannable = os.geteuid() == 0 and os.environ.get("KELVANE_SANITIZED", "0") != "1"
+print("wide copies", wide_copies() if scannable else "unknown")
 os.kill(tool.pid, signal.SIGQUIT)
 _, status = os.waitpid(tool.pid, 0)
 print("signal", os.WTERMSIG(status) if os.WIFSIGNALED(status) else "none",
