@@ -10,3 +10,15 @@ function Meta(meta)
   meta.section = section
   return meta
 end
+
+-- A table the writer spreads over the full text width overflows an
+-- 80-column terminal once the gaps between its columns are added: its
+-- columns are narrowed to fit 66 columns with those gaps.
+function Table(tbl)
+  local gaps = 3 * (#tbl.colspecs - 1)
+  local scale = (66 - gaps) / 70
+  for _, spec in ipairs(tbl.colspecs) do
+    if type(spec[2]) == 'number' then spec[2] = spec[2] * scale end
+  end
+  return tbl
+end
