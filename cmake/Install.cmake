@@ -21,21 +21,34 @@ install(FILES "${PROJECT_BINARY_DIR}/kelvane-config.cmake" "${PROJECT_BINARY_DIR
 
 install(TARGETS kelvanectl RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
-# The documentation folder holds the manuals, the README, CHANGELOG and
-# LICENSE beside them, and the examples with the ready bindings; the links
-# between them are rewritten for that one folder (docs/x.md and ../x in
-# the source tree are x there).
+# The documentation folder holds the manuals (docs/, with its language
+# folders), the READMEs, CHANGELOG and LICENSE beside them, and the examples
+# with the ready bindings; the links between them are rewritten for that one
+# folder, where the source tree's top and docs/ are one: docs/x.md in the
+# top, ../x in docs/ and ../../x in docs/zh-CN/ lead to x, zh-CN/../x.
 block(SCOPE_FOR VARIABLES)
   set(docs "${PROJECT_BINARY_DIR}/package-docs")
-  file(GLOB manuals CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/docs/*.md")
-  foreach(document IN LISTS manuals ITEMS "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/CHANGELOG.md")
-    file(READ "${document}" text)
-    string(REPLACE "](../" "](" text "${text}")
-    string(REPLACE "](docs/" "](" text "${text}")
-    get_filename_component(name "${document}" NAME)
-    file(GENERATE OUTPUT "${docs}/${name}" CONTENT "${text}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${document}")
-    install(FILES "${docs}/${name}" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  file(GLOB_RECURSE manuals CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}/docs"
+       "${PROJECT_SOURCE_DIR}/docs/*.md")
+  file(GLOB readmes CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/README*.md")
+  foreach(document IN LISTS manuals readmes ITEMS CHANGELOG.md)
+    if(document IN_LIST manuals)
+      set(source "${PROJECT_SOURCE_DIR}/docs/${document}")
+      string(REGEX REPLACE "[^/]+/" "../" up "${document}")
+      string(REGEX REPLACE "[^/]+$" "" up "${up}")
+      set(from "](../${up}")
+      set(to "](${up}")
+    else()
+      set(source "${PROJECT_SOURCE_DIR}/${document}")
+      set(from "](docs/")
+      set(to "](")
+    endif()
+    file(READ "${source}" text)
+    string(REPLACE "${from}" "${to}" text "${text}")
+    file(GENERATE OUTPUT "${docs}/${document}" CONTENT "${text}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+    get_filename_component(folder "${document}" DIRECTORY)
+    install(FILES "${docs}/${document}" DESTINATION "${CMAKE_INSTALL_DOCDIR}/${folder}")
   endforeach()
 endblock()
 install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}")
