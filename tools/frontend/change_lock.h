@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "tools/frontend/translation.h"
+
 namespace kelvane::frontend {
 
 class ChangeLock {
@@ -24,11 +26,11 @@ class ChangeLock {
 
   // Why the lock could not be taken; empty when it is held, or when there
   // is nowhere to hold it (no stand-in root: no driver either).
-  const std::string& error() const { return error_; }
+  const Message& error() const { return error_; }
 
  private:
   intptr_t handle_ = -1;
-  std::string error_;
+  Message error_;
 };
 
 }  // namespace kelvane::frontend

@@ -27,7 +27,7 @@ ChangeLock::ChangeLock(const std::function<void()>& waiting) {
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     // No root folder: no driver serves there, which the probe then says.
-    if (errno != ENOENT) error_ = "cannot open " + path + ": " + strerror(errno);
+    if (errno != ENOENT) error_ = Say("cannot open %s: %s", path, ErrorText(errno));
     return;
   }
   handle_ = fd;
@@ -36,7 +36,7 @@ ChangeLock::ChangeLock(const std::function<void()>& waiting) {
     waiting();
     if (Flock(fd, LOCK_EX) == 0) return;
   }
-  error_ = "cannot lock " + path + ": " + strerror(errno);
+  error_ = Say("cannot lock %s: %s", path, ErrorText(errno));
 }
 
 ChangeLock::~ChangeLock() {

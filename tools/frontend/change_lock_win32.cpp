@@ -20,7 +20,7 @@ bool Taken(DWORD wait) { return wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
 ChangeLock::ChangeLock(const std::function<void()>& waiting) {
   HANDLE mutex = OpenMutex();
   if (mutex == nullptr) {
-    error_ = "cannot create the lock: error " + std::to_string(GetLastError());
+    error_ = Say("cannot create the lock: error %lu", static_cast<unsigned long>(GetLastError()));
     return;
   }
   DWORD wait = WaitForSingleObject(mutex, 0);
@@ -29,7 +29,7 @@ ChangeLock::ChangeLock(const std::function<void()>& waiting) {
     wait = WaitForSingleObject(mutex, INFINITE);
   }
   if (!Taken(wait)) {
-    error_ = "cannot take the lock: error " + std::to_string(GetLastError());
+    error_ = Say("cannot take the lock: error %lu", static_cast<unsigned long>(GetLastError()));
     CloseHandle(mutex);
     return;
   }

@@ -36,15 +36,16 @@ Failure ReadPolicy(const Invocation& invocation, const std::string& file, Desire
       std::any_of(state->entries.begin(), state->entries.end(),
                   [&](const DesiredEntry& e) { return e.label == invocation.rotate; });
   if (!invocation.rotate.empty() && !rotatedKnown) {
-    return {kExitData, "no entry of " + file + " has the label " + invocation.rotate +
-                           " that --rotate names: nothing was sent"};
+    return {kExitData, Say("no entry of %s has the label %s that --rotate names: nothing was sent",
+                           file, invocation.rotate)};
   }
   std::vector<PathSource> sources;
   for (const DesiredEntry& entry : state->entries) sources.push_back({entry.path, entry.origin});
   if (Failure failure = PreparePaths(sources, true, invocation.quiet, paths)) return failure;
   for (const std::string& warning :
        invocation.quiet ? std::vector<std::string>() : state->warnings) {
-    fprintf(stderr, "kelvanectl: warning: %s\n", warning.c_str());
+    fprintf(stderr, "kelvanectl: %s\n",
+            frontend::Format(frontend::Tr("warning: %s"), warning.c_str()).c_str());
   }
   return {};
 }
@@ -75,9 +76,9 @@ Failure CheckBulkPrune(const Invocation& invocation, const std::string& file,
   const PlanCounts counts = CountPlan(plan);
   if (!state.entries.empty() || counts.prune == 0 || invocation.force) return {};
   PrintPlanLines(plan, Step::kPrune, true);
-  return {kExitData, file + " names no entry: --prune would remove all " +
-                         std::to_string(counts.prune) +
-                         " entries above; --force removes them: nothing was sent"};
+  return {kExitData, Say("%s names no entry: --prune would remove all %zu entries above; --force "
+                         "removes them: nothing was sent",
+                         file, counts.prune)};
 }
 
 Applied Apply(const Invocation& invocation, const frontend::Library& library) {
@@ -90,9 +91,10 @@ Applied Apply(const Invocation& invocation, const frontend::Library& library) {
   // meanwhile would plan against lists that are changing.
   const frontend::ChangeLock lock([&] {
     if (!invocation.quiet)
-      fputs("kelvanectl: waiting for another kelvanectl apply to finish\n", stderr);
+      fprintf(stderr, "kelvanectl: %s\n",
+              frontend::Tr("waiting for another kelvanectl apply to finish"));
   });
-  if (!lock.error().empty()) return Fail(invocation, {kExitOsError, lock.error()});
+  if (!lock.error().english.empty()) return Fail(invocation, {kExitOsError, lock.error()});
   frontend::Listing lists[3];
   if (Failure failure = ReadLists(lists, library.api())) return Fail(invocation, failure);
   const std::vector<PlannedEntry> plan =

@@ -35,36 +35,38 @@ std::string_view Trimmed(std::string_view text) {
 // The label `rotated` takes two lines, its current code, then its new one;
 // the two must differ, so a rotated label whose codes are alike still
 // lacks its new one.
-Failure TakeLabelCode(std::string_view text, const std::string& where, const std::string& rotated,
-                      LabelCodes* codes) {
-  if (text.find('\0') != std::string_view::npos) return {kExitData, where + " holds a NUL byte"};
+Failure TakeLabelCode(std::string_view text, const frontend::Message& where,
+                      const std::string& rotated, LabelCodes* codes) {
+  if (text.find('\0') != std::string_view::npos)
+    return {kExitData, Say("%s holds a NUL byte", where)};
   const size_t equals = text.find('=');
   const std::string label(Trimmed(text.substr(0, equals)));
   if (equals == std::string_view::npos || label.empty()) {
-    return {kExitData, where + " is no LABEL=CODE"};
+    return {kExitData, Say("%s is no LABEL=CODE", where)};
   }
   const auto known = codes->find(label);
   const bool renewed =
       known != codes->end() && label == rotated && known->second->current == known->second->fresh;
   if (known != codes->end() && !renewed) {
-    return {kExitData,
-            "the code of " + label + " is given " + (label == rotated ? "thrice" : "twice")};
+    return {kExitData, label == rotated ? Say("the code of %s is given thrice", label)
+                                        : Say("the code of %s is given twice", label)};
   }
   const std::string_view code = text.substr(equals + 1);
-  if (code.empty()) return {kExitData, where + ": an empty authorization code cannot be chosen"};
+  if (code.empty())
+    return {kExitData, Say("%s: an empty authorization code cannot be chosen", where)};
   if (IsBlank(code.front()) || IsBlank(code.back())) {
-    return {kExitData, where + ": the code of " + label +
-                           " begins or ends with a blank; write LABEL=CODE, the code as it "
-                           "stands"};
+    return {kExitData, Say("%s: the code of %s begins or ends with a blank; write LABEL=CODE, the "
+                           "code as it stands",
+                           where, label)};
   }
   Secret raw;
   for (char byte : code) raw.Append(byte);  // fits: the line did
   Secret encoded;
-  if (Failure failure = EncodeCode(raw, "code of " + label, &encoded)) return failure;
+  if (Failure failure = EncodeCode(raw, Say("code of %s", label), &encoded)) return failure;
   if (!renewed) {
     Keep(label, encoded, codes);
   } else if (encoded == known->second->current) {
-    return {kExitData, where + ": the new code of " + label + " is its current one"};
+    return {kExitData, Say("%s: the new code of %s is its current one", where, label)};
   } else {
     Copy(encoded, &known->second->fresh);
   }
@@ -76,12 +78,12 @@ Failure ReadLabelCodes(const std::string& rotated, LabelCodes* codes) {
   for (size_t number = 1;; ++number) {
     Secret line;
     const terminal::LineRead read = terminal::ReadStandardInput(&line);
-    const std::string where = "line " + std::to_string(number) + " of standard input";
+    const frontend::Message where = Say("line %zu of standard input", number);
     if (read == terminal::LineRead::kEnd) return {};
     if (read == terminal::LineRead::kTooLong) {
-      return {kExitData, where + " is longer than " + std::to_string(line.capacity()) + " bytes"};
+      return {kExitData, Say("%s is longer than %zu bytes", where, line.capacity())};
     }
-    if (read != terminal::LineRead::kLine) return {kExitNoInput, "cannot read the codes"};
+    if (read != terminal::LineRead::kLine) return {kExitNoInput, Say("cannot read the codes")};
     if (line.empty()) continue;
     if (Failure failure = TakeLabelCode({line.c_str(), line.size()}, where, rotated, codes)) {
       return failure;
@@ -91,17 +93,16 @@ Failure ReadLabelCodes(const std::string& rotated, LabelCodes* codes) {
 
 // "the label finance (FILE:3)": a label without a code.
 Failure Missing(const std::string& label, const std::string& origin) {
-  return {kExitData,
-          "no code given for the label " + label + " (" + origin + "): nothing was sent"};
+  return {kExitData, Say("no code given for the label %s (%s): nothing was sent", label, origin)};
 }
 
 // The current and the new code of `label`, asked on the terminal.
 Failure AskRotated(const std::string& label, LabelCodes* codes) {
   Secret current, fresh;
-  if (Failure failure = AskCode("current authorization code for " + label, false, &current)) {
+  if (Failure failure = AskCode(Say("current authorization code for %s", label), false, &current)) {
     return failure;
   }
-  if (Failure failure = AskCode("new authorization code for " + label, true, &fresh)) {
+  if (Failure failure = AskCode(Say("new authorization code for %s", label), true, &fresh)) {
     return failure;
   }
   Keep(label, current, codes);
@@ -118,9 +119,9 @@ Failure GatherCodes(const Invocation& invocation, const DesiredState& state,
     const auto rotated = codes->find(invocation.rotate);
     if (!invocation.rotate.empty() && rotated != codes->end() &&
         rotated->second->current == rotated->second->fresh) {
-      return {kExitData, "the label " + invocation.rotate +
-                             " is rotated: give its current code, then its new one, a line "
-                             "each: nothing was sent"};
+      return {kExitData, Say("the label %s is rotated: give its current code, then its new one, a "
+                             "line each: nothing was sent",
+                             invocation.rotate)};
     }
     for (const DesiredEntry& entry : state.entries) {
       if (!entry.label.empty() && codes->count(entry.label) == 0) {
@@ -143,7 +144,7 @@ Failure GatherCodes(const Invocation& invocation, const DesiredState& state,
     Secret code;
     // A code for adds is a new one, asked twice; one for prunes alone, once.
     const bool fresh = entry.step == Step::kAdd;
-    if (Failure failure = AskCode("authorization code for " + entry.label, fresh, &code)) {
+    if (Failure failure = AskCode(Say("authorization code for %s", entry.label), fresh, &code)) {
       return failure;
     }
     Keep(entry.label, code, codes);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tools/frontend/code_page.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::ctl {
 
@@ -40,29 +41,30 @@ std::vector<PlannedEntry> Plan(const DesiredState& state,
   return plan;
 }
 
-std::string PlanWords(const PlannedEntry& entry, bool dryRun, bool prune) {
+frontend::Message PlanWords(const PlannedEntry& entry, bool dryRun, bool prune) {
   switch (entry.step) {
     case Step::kAdd:
-      return dryRun ? "would be added" : "to be added";
+      return dryRun ? Say("would be added") : Say("to be added");
     case Step::kUnchanged:
-      return "unchanged: in the list already";
+      return Say("unchanged: in the list already");
     case Step::kDrift:
-      if (!prune) return "drift: in the list, not in the file (--prune removes it)";
-      return std::string(
-                 "drift: not pruned: the file names no label whose code removes it "
-                 "([prune] ") +
-             frontend::NamesOf(entry.list).key + " = LABEL)";
+      if (!prune) return Say("drift: in the list, not in the file (--prune removes it)");
+      return Say(
+          "drift: not pruned: the file names no label whose code removes it ([prune] %s = "
+          "LABEL)",
+          frontend::NamesOf(entry.list).key);
     case Step::kRekey:
-      return dryRun ? "would be re-keyed: the new code of " + entry.label : "to be re-keyed";
+      return dryRun ? Say("would be re-keyed: the new code of %s", entry.label)
+                    : Say("to be re-keyed");
     case Step::kReadmit:
-      return dryRun ? "would be removed and added again, under the new code of " + entry.label
-                    : "to be removed and added again";
+      return dryRun ? Say("would be removed and added again, under the new code of %s", entry.label)
+                    : Say("to be removed and added again");
     case Step::kPrune:
       break;
   }
-  if (!dryRun) return "drift: to be pruned";
-  return entry.label.empty() ? "drift: would be pruned"
-                             : "drift: would be pruned with the code of " + entry.label;
+  if (!dryRun) return Say("drift: to be pruned");
+  return entry.label.empty() ? Say("drift: would be pruned")
+                             : Say("drift: would be pruned with the code of %s", entry.label);
 }
 
 PlanCounts CountPlan(const std::vector<PlannedEntry>& plan) {

@@ -10,6 +10,7 @@
 
 #include "tools/frontend/listing.h"
 #include "tools/frontend/paths.h"
+#include "tools/frontend/translation.h"
 #include "tools/kelvanectl/desired_state.h"
 
 namespace kelvane::ctl {
@@ -45,7 +46,7 @@ std::vector<PlannedEntry> Plan(const DesiredState& state,
 
 // "would be added", "unchanged: in the list already", ...; with `prune`,
 // why a drifted entry is not pruned.
-std::string PlanWords(const PlannedEntry& entry, bool dryRun, bool prune);
+frontend::Message PlanWords(const PlannedEntry& entry, bool dryRun, bool prune);
 
 struct PlanCounts {
   size_t add = 0, prune = 0, drift = 0, unchanged = 0, rekey = 0;

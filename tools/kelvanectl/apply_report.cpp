@@ -4,6 +4,7 @@
 
 #include "tools/frontend/driver_probe.h"
 #include "tools/frontend/shown_text.h"
+#include "tools/frontend/translation.h"
 #include "tools/kelvanectl/batch_report.h"
 #include "tools/kelvanectl/driver_message.h"
 #include "tools/kelvanectl/json.h"
@@ -11,7 +12,10 @@
 namespace kelvane::ctl {
 namespace {
 
+using frontend::Format;
+using frontend::Message;
 using frontend::Status;
+using frontend::Tr;
 
 std::string Line(const PlannedEntry& entry, const std::string& words) {
   return std::string(frontend::NamesOf(entry.list).key) + " " + frontend::ShownText(entry.path.shown) + ": " +
@@ -27,16 +31,18 @@ const char* StepWord(Step step) {
 // step, or that it was not tried when the batch stopped before it.
 struct EntryReport {
   std::string status;
-  std::string message;
+  Message message;
 };
 
 EntryReport ReportOf(const Invocation& invocation, const PlannedEntry& entry, const SentPlan& sent,
                      size_t index) {
   if (const frontend::ItemResult* result = sent.ResultOf(index)) {
-    return {WordOf(result->sent.outcome.status), result->sent.outcome.message};
+    const frontend::Outcome& outcome = result->sent.outcome;
+    return {WordOf(outcome.status), {outcome.message, outcome.shown}};
   }
   if (Sends(entry.step) && !invocation.dryRun) {
-    return {"not-tried", std::string("not tried: ") + StopReason(sent.batch.stop)};
+    return {"not-tried", Say("not tried: %s", Message{StopReason(sent.batch.stop),
+                                                      Tr(StopReason(sent.batch.stop))})};
   }
   return {entry.step == Step::kUnchanged ? "unchanged"
           : entry.step == Step::kDrift   ? "drift"
@@ -82,7 +88,7 @@ std::string ApplyJson(const Invocation& invocation, const std::vector<PlannedEnt
                        {"path", plan[i].path.shown},
                        {"action", StepWord(plan[i].step)},
                        {"status", report.status},
-                       {"message", report.message}});
+                       {"message", report.message.english}});
   }
   const PlanCounts planned = CountPlan(plan);
   const Counts counts = CountsOf(invocation, plan, sent);
@@ -112,10 +118,9 @@ std::string ApplyJson(const Invocation& invocation, const std::vector<PlannedEnt
 // "Plan: 3 to add, 1 to prune, 0 drift, 5 unchanged".
 std::string PlanLine(const std::vector<PlannedEntry>& plan) {
   const PlanCounts counts = CountPlan(plan);
-  return "Plan: " + std::to_string(counts.add) + " to add, " + std::to_string(counts.prune) +
-         " to prune, " + std::to_string(counts.drift) + " drift, " +
-         std::to_string(counts.unchanged) + " unchanged" +
-         (counts.rekey > 0 ? ", " + std::to_string(counts.rekey) + " to re-key" : "");
+  return Format(Tr("Plan: %zu to add, %zu to prune, %zu drift, %zu unchanged"), counts.add,
+                counts.prune, counts.drift, counts.unchanged) +
+         (counts.rekey > 0 ? Format(Tr(", %zu to re-key"), counts.rekey) : "");
 }
 
 // The lines of the entries not sent, then the summary.
@@ -123,7 +128,7 @@ void PrintPlan(const Invocation& invocation, const std::string& file,
                const std::vector<PlannedEntry>& plan, const SentPlan& sent) {
   for (size_t i = 0; i < plan.size(); ++i) {
     if (sent.ResultOf(i) == nullptr) {
-      printf("%s\n", Line(plan[i], ReportOf(invocation, plan[i], sent, i).message).c_str());
+      printf("%s\n", Line(plan[i], ReportOf(invocation, plan[i], sent, i).message.shown).c_str());
     }
   }
   if (invocation.dryRun) {
@@ -131,9 +136,9 @@ void PrintPlan(const Invocation& invocation, const std::string& file,
     return;
   }
   const Counts counts = CountsOf(invocation, plan, sent);
-  printf("Applied %s: %zu changed, %zu unchanged, %zu drift, %zu failed", file.c_str(),
+  printf(Tr("Applied %s: %zu changed, %zu unchanged, %zu drift, %zu failed"), file.c_str(),
          counts.changed, counts.unchanged, counts.drift, sent.batch.Failed());
-  if (counts.notTried > 0) printf(", %zu not tried", counts.notTried);
+  if (counts.notTried > 0) printf(Tr(", %zu not tried"), counts.notTried);
   printf("\n");
 }
 
@@ -142,10 +147,10 @@ void PrintPlan(const Invocation& invocation, const std::string& file,
 void ReportSent(const Invocation& invocation, const PlannedEntry& entry,
                 const frontend::ItemResult& result) {
   if (!invocation.json && !invocation.quiet) {
-    printf("%s\n", Line(entry, result.sent.outcome.message).c_str());
+    printf("%s\n", Line(entry, result.sent.outcome.shown).c_str());
     fflush(stdout);
   } else if (invocation.quiet && !IsDone(result.sent.outcome.status)) {
-    fprintf(stderr, "kelvanectl: %s\n", Line(entry, result.sent.outcome.message).c_str());
+    fprintf(stderr, "kelvanectl: %s\n", Line(entry, result.sent.outcome.shown).c_str());
   }
 }
 
@@ -164,7 +169,8 @@ Applied ReportApply(const Invocation& invocation, const std::string& file,
 void PrintPlanLines(const std::vector<PlannedEntry>& plan, Step step, bool dryRun) {
   for (const PlannedEntry& entry : plan) {
     if (entry.step == step) {
-      fprintf(stderr, "kelvanectl: %s\n", Line(entry, PlanWords(entry, dryRun, true)).c_str());
+      fprintf(stderr, "kelvanectl: %s\n",
+              Line(entry, PlanWords(entry, dryRun, true).shown).c_str());
     }
   }
 }

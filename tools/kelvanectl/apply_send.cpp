@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tools/frontend/send_request.h"
+#include "tools/frontend/translation.h"
 #include "tools/kelvanectl/apply_report.h"
 #include "tools/kelvanectl/terminal.h"
 
@@ -22,7 +23,11 @@ frontend::Sent Readmit(const frontend::Api& api, const PlannedEntry& entry,
   if (!IsDone(removed.outcome.status)) return removed;
   frontend::Sent added = frontend::SendRequest(api, {entry.list, Action::kAdd}, path, code, false);
   if (!IsDone(added.outcome.status)) {
-    added.outcome.message = "removed, but not added again: " + added.outcome.message;
+    const frontend::Message said =
+        Say("removed, but not added again: %s",
+            frontend::Message{added.outcome.message, added.outcome.shown});
+    added.outcome.message = said.english;
+    added.outcome.shown = said.shown;
   }
   return added;
 }

@@ -14,10 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 using frontend::ListKind;
 
-constexpr char kListsAre[] =
-    "the lists are [[object]], [[process]] and [[exempt]], and [prune] names the labels that "
-    "prune them";
-
 // The list a key stands for: "object" and the others.
 bool ListNamed(std::string_view key, ListKind* list) {
   for (ListKind each : frontend::kLists) {
@@ -33,13 +29,14 @@ std::string Where(const std::string& file, const toml::node& node) {
   return file + ":" + std::to_string(node.source().begin.line);
 }
 
-Failure Wrong(const std::string& where, const std::string& what) {
-  return {kExitData, where + ": " + what};
+Failure Wrong(const std::string& where, const frontend::Message& what) {
+  return {kExitData, {where + ": " + what.english, where + ": " + what.shown}};
 }
 
 // "an object entry", "a process entry".
-std::string EntryOf(const std::string& key) {
-  return (key[0] == 'e' || key[0] == 'o' ? "an " : "a ") + key + " entry";
+frontend::Message EntryOf(const std::string& key) {
+  return {(key[0] == 'e' || key[0] == 'o' ? "an " : "a ") + key + " entry",
+          frontend::Format(frontend::Tr("%s entry"), key.c_str())};
 }
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
@@ -74,22 +71,24 @@ Failure TakeFields(const toml::table& table, const std::string& key, bool coded,
                    const std::string& where, std::string* path, std::string* label) {
   for (const auto& [name, value] : table) {
     if (name != "path" && !(coded && name == "code")) {
-      return Wrong(where, EntryOf(key) + " takes no " + std::string(name.str()) +
-                              (coded ? ": its keys are path and code" : ": its key is path"));
+      const std::string taken(name.str());
+      return Wrong(where,
+                   coded ? Say("%s takes no %s: its keys are path and code", EntryOf(key), taken)
+                         : Say("%s takes no %s: its key is path", EntryOf(key), taken));
     }
   }
   const std::optional<std::string> text = table["path"].value<std::string>();
-  if (!text) return Wrong(where, EntryOf(key) + " needs a path, as a string");
+  if (!text) return Wrong(where, Say("%s needs a path, as a string", EntryOf(key)));
   if (!IsAbsolute(*text)) {
-    return Wrong(where, "the path " + *text + " is relative: a policy names absolute paths");
+    return Wrong(where, Say("the path %s is relative: a policy names absolute paths", *text));
   }
   *path = WithoutTrailingSeparators(*text);
   if (!coded) return {};
   const std::optional<std::string> code = table["code"].value<std::string>();
   if (!code || !IsLabel(*code)) {
-    return Wrong(where, EntryOf(key) +
-                            " needs code, the label of its code: a string without '=', "
-                            "control characters or spaces at its ends");
+    return Wrong(where, Say("%s needs code, the label of its code: a string without '=', control "
+                            "characters or spaces at its ends",
+                            EntryOf(key)));
   }
   *label = *code;
   return {};
@@ -101,7 +100,7 @@ Failure TakeEntry(ListKind list, const toml::node& node, const std::string& file
   const std::string where = Where(file, node);
   const std::string key = frontend::NamesOf(list).key;
   const toml::table* table = node.as_table();
-  if (table == nullptr) return Wrong(where, key + " entries are tables: [[" + key + "]]");
+  if (table == nullptr) return Wrong(where, Say("%s entries are tables: [[%s]]", key, key));
   DesiredEntry entry{list, "", "", where};
   if (Failure failure =
           TakeFields(*table, key, list != ListKind::kNoCtrl, where, &entry.path, &entry.label)) {
@@ -110,15 +109,15 @@ Failure TakeEntry(ListKind list, const toml::node& node, const std::string& file
   for (const DesiredEntry& other : state->entries) {
     if (other.path != entry.path) continue;
     if (other.list == list) {
-      return Wrong(where, entry.path + " stands in [[" + key + "]] already, at " + other.origin);
+      return Wrong(where, Say("%s stands in [[%s]] already, at %s", entry.path, key, other.origin));
     }
     const bool contradicts = (other.list == ListKind::kNoCtrl) != (list == ListKind::kNoCtrl) &&
                              (other.list == ListKind::kObject || list == ListKind::kObject);
     if (contradicts) {
-      state->warnings.push_back(where + ": " + entry.path +
-                                " is both a controlled object and a non-controlled directory "
-                                "(" +
-                                other.origin + ")");
+      state->warnings.push_back(where + ": " +
+                                frontend::Format(frontend::Tr("%s is both a controlled object and "
+                                                              "a non-controlled directory (%s)"),
+                                                 entry.path.c_str(), other.origin.c_str()));
     }
   }
   state->entries.push_back(std::move(entry));
@@ -128,17 +127,19 @@ Failure TakeEntry(ListKind list, const toml::node& node, const std::string& file
 // [prune]: object = LABEL, process = LABEL.
 Failure TakePruneLabels(const toml::node& node, const std::string& file, DesiredState* state) {
   const toml::table* table = node.as_table();
-  if (table == nullptr) return Wrong(Where(file, node), "prune is a table: [prune]");
+  if (table == nullptr) return Wrong(Where(file, node), Say("prune is a table: [prune]"));
   for (const auto& [name, value] : *table) {
     ListKind list = ListKind::kNoCtrl;
     const std::optional<std::string> label = value.value<std::string>();
     if (!ListNamed(name.str(), &list) || list == ListKind::kNoCtrl) {
-      return Wrong(Where(file, value), "[prune] takes no " + std::string(name.str()) +
-                                           ": it names the labels of object and process");
+      return Wrong(Where(file, value),
+                   Say("[prune] takes no %s: it names the labels of object and process",
+                       std::string(name.str())));
     }
     if (!label || !IsLabel(*label)) {
-      return Wrong(Where(file, value), "[prune] " + std::string(name.str()) +
-                                           " is the label whose code prunes that list, a string");
+      return Wrong(Where(file, value),
+                   Say("[prune] %s is the label whose code prunes that list, a string",
+                       std::string(name.str())));
     }
     state->pruneLabels[list] = *label;
   }
@@ -151,11 +152,14 @@ Failure CheckKeys(const toml::table& document, const std::string& file) {
     ListKind list = ListKind::kObject;
     if (name == "prune") continue;
     if (!ListNamed(name, &list)) {
-      return Wrong(Where(file, node), "no list " + name + ": " + kListsAre);
+      return Wrong(Where(file, node),
+                   Say("no list %s: the lists are [[object]], [[process]] and [[exempt]], and "
+                       "[prune] names the labels that prune them",
+                       name));
     }
     if (node.as_array() == nullptr) {
       return Wrong(Where(file, node),
-                   "[" + name + "] is one table: each entry of the list is [[" + name + "]]");
+                   Say("[%s] is one table: each entry of the list is [[%s]]", name, name));
     }
   }
   return {};
@@ -188,23 +192,23 @@ Failure ParseDesiredState(const std::string& text, const std::string& file, Desi
 Failure ReadDesiredState(const std::string& file, DesiredState* state) {
   std::error_code error;
   const fs::file_status status = fs::status(fs::u8path(file), error);
-  if (error) return {kExitNoInput, "cannot read " + file + ": " + error.message()};
+  if (error) return {kExitNoInput, Say("cannot read %s: %s", file, error.message())};
   if (status.type() == fs::file_type::directory) {
-    return {kExitNoInput, "cannot read " + file + ": it is a folder, not a policy file"};
+    return {kExitNoInput, Say("cannot read %s: it is a folder, not a policy file", file)};
   }
   if (status.type() != fs::file_type::regular) {
-    return {kExitNoInput, "cannot read " + file + ": it is no regular file"};
+    return {kExitNoInput, Say("cannot read %s: it is no regular file", file)};
   }
   std::ifstream stream(fs::u8path(file), std::ios::binary);
   std::string text(kMaxPolicyBytes + 1, '\0');
   stream.read(&text[0], static_cast<std::streamsize>(text.size()));
   if (stream.bad() || (!stream && !stream.eof())) {
-    return {kExitNoInput, "cannot read " + file + ": " + strerror(errno)};
+    return {kExitNoInput, Say("cannot read %s: %s", file, frontend::ErrorText(errno))};
   }
   text.resize(static_cast<size_t>(stream.gcount()));
   if (text.size() > kMaxPolicyBytes) {
-    return {kExitData, file + " is larger than a policy may be (" +
-                           std::to_string(kMaxPolicyBytes >> 20) + " MiB)"};
+    return {kExitData, Say("%s is larger than a policy may be (%zu MiB)", file,
+                           static_cast<size_t>(kMaxPolicyBytes >> 20))};
   }
   return ParseDesiredState(text, file, state);
 }

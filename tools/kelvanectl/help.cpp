@@ -37,15 +37,15 @@ const ExitHelp kExitCodes[] = {
 
 // Where the summaries of commands and options begin, after "  ".
 const ExitHelp kApplyExitCodes[] = {
-    {kExitDone, "the lists hold what FILE says; on a dry run, the plan was printed"},
-    {kExitRefused, "the driver refused an add or a prune, or its answer was not recognised"},
-    {kExitUsage, "the command line is wrong"},
+    {kExitDone, N_("the lists hold what FILE says; on a dry run, the plan was printed")},
+    {kExitRefused, N_("the driver refused an add or a prune, or its answer was not recognised")},
+    {kExitUsage, N_("the command line is wrong")},
     {kExitData,
-     "FILE is no policy, a path or code cannot be sent, a label has no code, or --prune "
-     "would empty the lists without --force: nothing sent"},
-    {kExitNoInput, "FILE or the codes could not be read"},
-    {kExitUnreachable, "no answer from the driver: nothing sent, or the outcome is unknown"},
-    {kExitInterrupted, "interrupted by Ctrl-C before every entry was sent"},
+     N_("FILE is no policy, a path or code cannot be sent, a label has no code, or --prune "
+        "would empty the lists without --force: nothing sent")},
+    {kExitNoInput, N_("FILE or the codes could not be read")},
+    {kExitUnreachable, N_("no answer from the driver: nothing sent, or the outcome is unknown")},
+    {kExitInterrupted, N_("interrupted by Ctrl-C before every entry was sent")},
 };
 
 constexpr size_t kNameColumn = 21;
@@ -114,8 +114,9 @@ std::string CommandHelp(const Subject& command) {
       text += Numbered(ExitCodeOf(state), WordOf(state));
     }
   } else if (command == Subject(Tool::kApply)) {
-    text += "\nExit codes (--detailed-exitcode: 0, 2 changes made or pending, 1 any error):\n";
-    for (const ExitHelp& exit : kApplyExitCodes) text += Numbered(exit.code, exit.text);
+    text += "\n";
+    text += Tr("Exit codes (--detailed-exitcode: 0, 2 changes made or pending, 1 any error):\n");
+    for (const ExitHelp& exit : kApplyExitCodes) text += Numbered(exit.code, Tr(exit.text));
   } else if (ReachesDriver(command)) {
     text += "\n";
     text += Tr("Results, with their exit codes:\n");
