@@ -10,6 +10,7 @@
 #define KELVANE_FRONTEND_TRANSLATION_H
 
 #include <string>
+#include <system_error>
 
 #if defined(__MINGW32__)
 #define KELVANE_PRINTF_FORMAT __MINGW_PRINTF_FORMAT
@@ -68,6 +69,7 @@ inline const char* Shown(const Message& message) { return message.shown.c_str();
 // The system's words for an errno value, in English and in the user's
 // language.
 Message ErrorText(int error);
+Message ErrorText(const std::error_code& error);
 
 // A message of the catalogue with its values filled in, in both forms:
 // Say("%s holds no path", name). A value that is a Message goes in as

@@ -50,6 +50,13 @@ Message ErrorText(int error) {
   return {english != nullptr ? strerror_l(error, english) : shown, shown};
 }
 
+// The file system's errors are errno values here.
+Message ErrorText(const std::error_code& error) {
+  return error.category() == std::system_category() || error.category() == std::generic_category()
+             ? ErrorText(error.value())
+             : Message(error.message());
+}
+
 const char* TrPlural(const char* singular, const char* plural, unsigned long count) {
   return dngettext(kDomain, singular, plural, count);
 }

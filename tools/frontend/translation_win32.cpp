@@ -51,6 +51,8 @@ const char* Tr(const char* message) {
   return found != nullptr ? found : message;
 }
 
+Message ErrorText(const std::error_code& error) { return Message(error.message()); }
+
 const char* TrPlural(const char* singular, const char* plural, unsigned long count) {
   const int form = count == 1 ? 0 : 1;
   const char* found = Find(singular, form);

@@ -192,7 +192,7 @@ Failure ParseDesiredState(const std::string& text, const std::string& file, Desi
 Failure ReadDesiredState(const std::string& file, DesiredState* state) {
   std::error_code error;
   const fs::file_status status = fs::status(fs::u8path(file), error);
-  if (error) return {kExitNoInput, Say("cannot read %s: %s", file, error.message())};
+  if (error) return {kExitNoInput, Say("cannot read %s: %s", file, frontend::ErrorText(error))};
   if (status.type() == fs::file_type::directory) {
     return {kExitNoInput, Say("cannot read %s: it is a folder, not a policy file", file)};
   }

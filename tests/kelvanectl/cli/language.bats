@@ -72,6 +72,7 @@ setup() {
     "object frob"
     "object add /srv/a --from /nonexistent/paths"
     "object add --code-stdin /srv/a"
+    "apply /nonexistent/policy.toml"
   )
   for command in "${commands[@]}"; do
     read -ra words <<<"$command"
