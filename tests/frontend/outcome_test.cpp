@@ -175,11 +175,19 @@ TEST(ConcludeTest, ReadsNoListWhenTheResultTellsOrTheDriverIsGone) {
   EXPECT_EQ(reads, 0);
 }
 
-TEST(SettleTest, CountsWhatIsSoAlreadyAsDoneOnlyWhenIdempotent) {
+TEST(ApplyIdempotenceTest, CountsWhatIsSoAlreadyAsDoneOnlyWhenIdempotent) {
   const Outcome exists = Said(Status::kExists, "already under control");
   const Outcome missing = Said(Status::kMissing, "no such controlled object");
   EXPECT_EQ(ApplyIdempotence(exists, kObjectAdd, true).status, Status::kUnchanged);
-  EXPECT_EQ(ApplyIdempotence(exists, kObjectAdd, true).message, "already under control");
+  EXPECT_EQ(ApplyIdempotence(exists, kObjectAdd, false).message, "already under control");
+  // The driver said "exists" without looking at the code: saying so keeps
+  // "unchanged" from reading as "the code is right".
+  EXPECT_EQ(ApplyIdempotence(exists, kObjectAdd, true).message,
+            "already under control; the code given was not checked");
+  EXPECT_EQ(ApplyIdempotence(exists, kProcessAdd, true).message,
+            "already under control; the code given was not checked");
+  const Outcome exempt = Said(Status::kExists, "already a non-controlled directory");
+  EXPECT_EQ(ApplyIdempotence(exempt, kNoCtrlAdd, true).message, exempt.message);
   EXPECT_EQ(ApplyIdempotence(exists, kObjectAdd, false).status, Status::kExists);
   EXPECT_EQ(ApplyIdempotence(missing, kNoCtrlRemove, true).status, Status::kUnchanged);
   // A rekey of an object that is not there did not do what was asked.

@@ -42,7 +42,15 @@ Outcome InterpretResult(Request request, int result, Timing timing, std::string_
 Outcome ApplyIdempotence(Outcome outcome, Request request, bool idempotent) {
   const bool alreadySo = (request.action == Action::kAdd && outcome.status == Status::kExists) ||
                          (request.action == Action::kRemove && outcome.status == Status::kMissing);
-  if (idempotent && alreadySo) outcome.status = Status::kUnchanged;
+  if (!idempotent || !alreadySo) return outcome;
+  outcome.status = Status::kUnchanged;
+  // The driver answers "exists" before it looks at a code: one given for an
+  // entry there already was never checked against the entry's own.
+  if (request.action == Action::kAdd && CodesOf(request) != CodesNeeded::kNone) {
+    const char* unchecked = N_("; the code given was not checked");
+    outcome.message += unchecked;
+    outcome.shown += Tr(unchecked);
+  }
   return outcome;
 }
 
