@@ -76,8 +76,11 @@ Message ErrorText(const std::error_code& error);
 // each form has it; strings go in as they are.
 template <typename... Values>
 Message Say(const char* format, const Values&... values) {
-  if constexpr (sizeof...(values) == 0) return {format, Tr(format)};
-  return {Format(format, said::English(values)...), Format(Tr(format), said::Shown(values)...)};
+  if constexpr (sizeof...(values) == 0) {
+    return {format, Tr(format)};
+  } else {
+    return {Format(format, said::English(values)...), Format(Tr(format), said::Shown(values)...)};
+  }
 }
 
 }  // namespace kelvane::frontend
