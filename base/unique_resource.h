@@ -59,6 +59,15 @@ class UniqueResource {
   Value value_;
 };
 
+// The common kind: empty when null, closed by a call that gives nonzero
+// on success (CloseHandle, DeleteObject, DestroyMenu and the like).
+template <typename Handle, auto close>
+struct NullableKind {
+  using Value = Handle;
+  static Value Invalid() noexcept { return nullptr; }
+  static bool Close(Value handle) noexcept { return close(handle) != 0; }
+};
+
 }  // namespace kelvane
 
 #endif  // KELVANE_BASE_UNIQUE_RESOURCE_H

@@ -10,28 +10,10 @@
 
 namespace kelvane::admin {
 
-template <typename Object>
-struct GdiObjectKind {
-  using Value = Object;
-  static Value Invalid() noexcept { return nullptr; }
-  static bool Close(Value object) noexcept { return DeleteObject(object) != 0; }
-};
-using UniqueFont = UniqueResource<GdiObjectKind<HFONT>>;
-using UniqueBrush = UniqueResource<GdiObjectKind<HBRUSH>>;
-
-struct MenuKind {
-  using Value = HMENU;
-  static Value Invalid() noexcept { return nullptr; }
-  static bool Close(Value menu) noexcept { return DestroyMenu(menu) != 0; }
-};
-using UniqueMenu = UniqueResource<MenuKind>;
-
-struct AcceleratorTableKind {
-  using Value = HACCEL;
-  static Value Invalid() noexcept { return nullptr; }
-  static bool Close(Value table) noexcept { return DestroyAcceleratorTable(table) != 0; }
-};
-using UniqueAcceleratorTable = UniqueResource<AcceleratorTableKind>;
+using UniqueFont = UniqueResource<NullableKind<HFONT, &DeleteObject>>;
+using UniqueBrush = UniqueResource<NullableKind<HBRUSH, &DeleteObject>>;
+using UniqueMenu = UniqueResource<NullableKind<HMENU, &DestroyMenu>>;
+using UniqueAcceleratorTable = UniqueResource<NullableKind<HACCEL, &DestroyAcceleratorTable>>;
 
 }  // namespace kelvane::admin
 

@@ -12,12 +12,7 @@
 
 namespace kelvane::frontend {
 
-struct HandleKind {
-  using Value = HANDLE;
-  static Value Invalid() noexcept { return nullptr; }
-  static bool Close(Value handle) noexcept { return CloseHandle(handle) != 0; }
-};
-using UniqueHandle = UniqueResource<HandleKind>;
+using UniqueHandle = UniqueResource<NullableKind<HANDLE, &CloseHandle>>;
 
 struct FileHandleKind {
   using Value = HANDLE;
