@@ -126,6 +126,18 @@ const Way kWays[] = {
      }},
 };
 
+// The library's own request with the path and code of a captured one
+// draws the captured nonce once in 255 times; its bytes are then the
+// captured request's, which the driver rightly refuses as a replay. Such a
+// refusal is tried again on a fresh nonce, as a front end would.
+template <typename Call>
+int AgainOnAFreshNonce(Call call) {
+  constexpr int kTries = 4;
+  int result = call();
+  for (int i = 1; i < kTries && result != 1; ++i) result = call();
+  return result;
+}
+
 class ReplayAttackTest : public AttackTest {
  protected:
   std::vector<std::string> Objects() { return ListEntries(Connect(), code::kListObjects); }
@@ -140,7 +152,7 @@ class ReplayAttackTest : public AttackTest {
       EXPECT_EQ(OnDelete(kCode, kObject), 1);
       sent = proxy.Sent();
     }
-    EXPECT_EQ(OnAddDirectory(kCode, kObject), 1);
+    EXPECT_EQ(AgainOnAFreshNonce([] { return OnAddDirectory(kCode, kObject); }), 1);
     const Captured removal{code::kNonceObj, code::kDeleteObject,
                            testing::FrameInput(sent, code::kDeleteObject),
                            offsetof(RemovalRequest, nonce), reply::kDeleteObjectSucceeded};
@@ -192,10 +204,11 @@ TEST_F(ReplayAttackTest, ACapturedAdmissionAndRemovalAreRefusedWhenTheirNonceCom
   ReplayEveryWay(admission);
   EXPECT_TRUE(Objects().empty()) << "not added again";
 
-  ASSERT_EQ(OnAddDirectory(kCode, kObject), 1);
+  ASSERT_EQ(AgainOnAFreshNonce([] { return OnAddDirectory(kCode, kObject); }), 1);
   ReplayEveryWay(removal);
   EXPECT_EQ(Objects(), std::vector<std::string>{kObject}) << "not removed";
-  EXPECT_EQ(OnDelete(kCode, kObject), 1) << "a removal of the library's own still passes";
+  EXPECT_EQ(AgainOnAFreshNonce([] { return OnDelete(kCode, kObject); }), 1)
+      << "a removal of the library's own still passes";
 }
 
 // More requests of the attacker's own accepted than the record once held
