@@ -1,7 +1,9 @@
 // Windows: the string tables made from the catalogue, one per language, in
-// the program's resources; LoadStringW takes the one of the user's UI
-// language, else English. All are read once, into UTF-8, so that a
-// message costs a search afterwards and no call that could fail.
+// the program's resources; the resource loader takes the one of the user's
+// UI language, else English. All are read once, into UTF-8, so that a
+// message costs a search afterwards and no call that could fail. Read with
+// kernel32's resource calls, as LoadStringW would, so that a console tool
+// needs no user32.
 #include <string.h>
 #include <windows.h>
 
@@ -19,6 +21,24 @@ namespace {
 // the program carries no tables.
 std::vector<std::string> shown;
 
+// String `id` of the string tables: strings are kept sixteen to a block,
+// block N + 1 holding strings 16 N to 16 N + 15, each its UTF-16 length
+// and its units.
+std::optional<std::u16string_view> TableString(HMODULE program, unsigned id) {
+  const HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(id / 16 + 1), RT_STRING);
+  const HGLOBAL block = found != nullptr ? LoadResource(program, found) : nullptr;
+  const auto* units = static_cast<const char16_t*>(block != nullptr ? LockResource(block) : nullptr);
+  if (units == nullptr) return std::nullopt;
+  const size_t count = SizeofResource(program, found) / sizeof(char16_t);
+  size_t at = 0;
+  for (unsigned skipped = 0; skipped < id % 16; ++skipped) {
+    if (at >= count) return std::nullopt;
+    at += 1 + units[at];
+  }
+  if (at >= count || units[at] == 0 || units[at] > count - at - 1) return std::nullopt;
+  return std::u16string_view(units + at + 1, units[at]);
+}
+
 const char* Find(const char* message, int form) {
   if (shown.empty()) return nullptr;
   const char* const* end = kMessageKeys + kMessageKeyCount;
@@ -34,12 +54,10 @@ void StartTranslation() {
   const HMODULE program = GetModuleHandleW(nullptr);
   std::vector<std::string> loaded(2 * kMessageKeyCount);
   for (size_t i = 0; i < loaded.size(); ++i) {
-    const wchar_t* text = nullptr;
-    const int length = LoadStringW(program, kFirstStringId + static_cast<UINT>(i),
-                                   reinterpret_cast<wchar_t*>(&text), 0);
-    if (length <= 0) return;  // no string tables: the messages as written
-    std::optional<std::string> utf8 = Utf16ToUtf8(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(length)));
+    const std::optional<std::u16string_view> text =
+        TableString(program, kFirstStringId + static_cast<unsigned>(i));
+    if (!text) return;  // no string tables: the messages as written
+    std::optional<std::string> utf8 = Utf16ToUtf8(*text);
     if (!utf8) return;
     loaded[i] = std::move(*utf8);
   }
