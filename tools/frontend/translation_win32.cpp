@@ -27,7 +27,8 @@ std::vector<std::string> shown;
 std::optional<std::u16string_view> TableString(HMODULE program, unsigned id) {
   const HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(id / 16 + 1), RT_STRING);
   const HGLOBAL block = found != nullptr ? LoadResource(program, found) : nullptr;
-  const auto* units = static_cast<const char16_t*>(block != nullptr ? LockResource(block) : nullptr);
+  const auto* units =
+      static_cast<const char16_t*>(block != nullptr ? LockResource(block) : nullptr);
   if (units == nullptr) return std::nullopt;
   const size_t count = SizeofResource(program, found) / sizeof(char16_t);
   size_t at = 0;
