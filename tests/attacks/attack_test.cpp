@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -53,6 +54,17 @@ int OpenDescriptors(pid_t process) {
   while (const dirent* entry = readdir(folder)) count += entry->d_name[0] != '.' ? 1 : 0;
   closedir(folder);
   return count;
+}
+
+int OpenSockets(pid_t process) {
+  std::error_code error;
+  int count = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    count += target.rfind("socket:", 0) == 0 ? 1 : 0;
+  }
+  return error ? -1 : count;
 }
 
 ResourceLimit::ResourceLimit(pid_t process, __rlimit_resource resource, rlim_t soft)

@@ -31,6 +31,9 @@ double CpuSeconds(pid_t process);
 // Descriptors the process has open, from /proc/<pid>/fd.
 int OpenDescriptors(pid_t process);
 
+// Of those, the sockets: its listener and its clients' connections.
+int OpenSockets(pid_t process);
+
 // Sets another process's soft limit of a resource (RLIMIT_NOFILE,
 // RLIMIT_FSIZE), and puts the old one back.
 class ResourceLimit {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/attacks/attack_test.h"
+#include "tests/support/eventually.h"
 #include "wire/control_codes.h"
 #include "wire/lists.h"
 #include "wire/requests.h"
@@ -167,7 +168,10 @@ TEST_F(AttackTest, OutOfDescriptorsTheLongestIdleClientMakesRoom) {
 
 TEST_F(AttackTest, NoDescriptorAndNoClientToCloseNeitherSpinsNorLosesTheListener) {
   StartDaemon();
-  // Below every descriptor the daemon holds: no accept can succeed.
+  // The start's probe gone, the daemon polls its listener alone: a limit of
+  // one still lets it poll, and lies below every descriptor it holds, so
+  // that no accept can succeed.
+  ASSERT_TRUE(testing::Eventually([&] { return testing::OpenSockets(daemon()) == 1; }));
   ResourceLimit limit(daemon(), RLIMIT_NOFILE, 1);
   const double cpuBefore = CpuSeconds(daemon());
   // Queued, never accepted: it waits for its answer until it gives up.
