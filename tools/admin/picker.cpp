@@ -2,8 +2,30 @@
 
 #include <shobjidl.h>
 
+#include "base/unique_resource.h"
+
 namespace kelvane::admin {
 namespace {
+
+// A string the shell allocated for its caller, freed by CoTaskMemFree.
+struct TaskMemoryKind {
+  using Value = wchar_t*;
+  static Value Invalid() noexcept { return nullptr; }
+  static bool Close(Value text) noexcept {
+    CoTaskMemFree(text);
+    return true;
+  }
+};
+
+// A drop's list of files, given back to the shell by DragFinish.
+struct DropKind {
+  using Value = HDROP;
+  static Value Invalid() noexcept { return nullptr; }
+  static bool Close(Value drop) noexcept {
+    DragFinish(drop);
+    return true;
+  }
+};
 
 // Releases a COM interface pointer.
 template <typename T>
@@ -55,27 +77,25 @@ Paths PickWithFileDialog(HWND owner, Picker kind) {
   items->GetCount(&count);
   for (DWORD index = 0; index < count; ++index) {
     Com<IShellItem> item;
-    wchar_t* path = nullptr;
-    if (FAILED(items->GetItemAt(index, &item.pointer)) ||
-        FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
-      continue;
-    }
-    paths.emplace_back(path);
-    CoTaskMemFree(path);
+    wchar_t* shown = nullptr;
+    if (FAILED(items->GetItemAt(index, &item.pointer))) continue;
+    const HRESULT named = item->GetDisplayName(SIGDN_FILESYSPATH, &shown);
+    const UniqueResource<TaskMemoryKind> path(shown);
+    if (SUCCEEDED(named)) paths.emplace_back(path.get());
   }
   return paths;
 }
 
-Paths DroppedPaths(HDROP drop) {
+Paths DroppedPaths(HDROP dropped) {
+  const UniqueResource<DropKind> drop(dropped);
   Paths paths;
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  const UINT count = DragQueryFileW(drop.get(), 0xFFFFFFFF, nullptr, 0);
   for (UINT index = 0; index < count; ++index) {
-    const UINT length = DragQueryFileW(drop, index, nullptr, 0);
+    const UINT length = DragQueryFileW(drop.get(), index, nullptr, 0);
     std::wstring path(length + 1, L'\0');
-    path.resize(DragQueryFileW(drop, index, path.data(), length + 1));
+    path.resize(DragQueryFileW(drop.get(), index, path.data(), length + 1));
     if (!path.empty()) paths.push_back(std::move(path));
   }
-  DragFinish(drop);
   return paths;
 }
 

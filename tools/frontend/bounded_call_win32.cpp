@@ -4,6 +4,7 @@
 #include <new>
 
 #include "tools/frontend/bounded_call.h"
+#include "tools/frontend/win32_handles.h"
 
 namespace kelvane::frontend {
 namespace {
@@ -31,8 +32,9 @@ void KeepLoaded(const Api& api) {
 
 bool RunBounded(const Api& api, std::function<void()> call) {
   auto* job = new (std::nothrow) Job(std::move(call));
-  HANDLE thread = job != nullptr ? CreateThread(nullptr, 0, RunJob, job, 0, nullptr) : nullptr;
-  if (thread == nullptr) {  // no thread: the call runs here, unbounded
+  const UniqueHandle thread(job != nullptr ? CreateThread(nullptr, 0, RunJob, job, 0, nullptr)
+                                           : nullptr);
+  if (!thread) {  // no thread: the call runs here, unbounded
     if (job != nullptr) {
       (*job)();
       delete job;
@@ -41,15 +43,14 @@ bool RunBounded(const Api& api, std::function<void()> call) {
     }
     return true;
   }
-  const bool ended = WaitForSingleObject(thread, static_cast<DWORD>(kDeviceTimeout.count())) ==
-                     WAIT_OBJECT_0;
+  const bool ended = WaitForSingleObject(
+                         thread.get(), static_cast<DWORD>(kDeviceTimeout.count())) == WAIT_OBJECT_0;
   if (!ended) {
     // A driver that honours cancellation ends the call now; one that
     // stalls does not, and the call is left behind.
-    CancelSynchronousIo(thread);
+    CancelSynchronousIo(thread.get());
     KeepLoaded(api);
   }
-  CloseHandle(thread);
   return ended;
 }
 

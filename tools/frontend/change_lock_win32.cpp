@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "tools/frontend/change_lock.h"
+#include "tools/frontend/win32_handles.h"
 
 namespace kelvane::frontend {
 namespace {
@@ -18,29 +19,27 @@ bool Taken(DWORD wait) { return wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
 }  // namespace
 
 ChangeLock::ChangeLock(const std::function<void()>& waiting) {
-  HANDLE mutex = OpenMutex();
-  if (mutex == nullptr) {
+  UniqueHandle mutex(OpenMutex());
+  if (!mutex) {
     error_ = Say("cannot create the lock: error %lu", static_cast<unsigned long>(GetLastError()));
     return;
   }
-  DWORD wait = WaitForSingleObject(mutex, 0);
+  DWORD wait = WaitForSingleObject(mutex.get(), 0);
   if (wait == WAIT_TIMEOUT) {
     waiting();
-    wait = WaitForSingleObject(mutex, INFINITE);
+    wait = WaitForSingleObject(mutex.get(), INFINITE);
   }
   if (!Taken(wait)) {
     error_ = Say("cannot take the lock: error %lu", static_cast<unsigned long>(GetLastError()));
-    CloseHandle(mutex);
     return;
   }
-  handle_ = reinterpret_cast<intptr_t>(mutex);
+  handle_ = reinterpret_cast<intptr_t>(mutex.release());
 }
 
 ChangeLock::~ChangeLock() {
   if (handle_ == -1) return;
-  HANDLE mutex = reinterpret_cast<HANDLE>(handle_);
-  ReleaseMutex(mutex);
-  CloseHandle(mutex);
+  const UniqueHandle mutex(reinterpret_cast<HANDLE>(handle_));
+  ReleaseMutex(mutex.get());
 }
 
 }  // namespace kelvane::frontend

@@ -19,6 +19,14 @@
 namespace kelvane::ctl::terminal {
 namespace {
 
+// The argument vector CommandLineToArgvW allocates, freed by LocalFree
+// (which gives null on success).
+struct ArgumentsKind {
+  using Value = wchar_t**;
+  static Value Invalid() noexcept { return nullptr; }
+  static bool Close(Value arguments) noexcept { return LocalFree(arguments) == nullptr; }
+};
+
 // The console input whose echo is off, for the control handler to restore.
 HANDLE echoOffConsole = INVALID_HANDLE_VALUE;
 DWORD echoOnMode = 0;
@@ -88,14 +96,13 @@ std::vector<std::string> Arguments(int, char**) {
   SetConsoleOutputCP(CP_UTF8);
   std::vector<std::string> arguments;
   int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return arguments;
+  const UniqueResource<ArgumentsKind> wide(CommandLineToArgvW(GetCommandLineW(), &count));
+  if (!wide) return arguments;
   for (int i = 1; i < count; ++i) {
     // A unit that is no UTF-16 leaves an argument that no check accepts.
     arguments.push_back(
-        frontend::Utf16ToUtf8(reinterpret_cast<const char16_t*>(wide[i])).value_or("\xFF"));
+        frontend::Utf16ToUtf8(reinterpret_cast<const char16_t*>(wide.get()[i])).value_or("\xFF"));
   }
-  LocalFree(wide);
   return arguments;
 }
 
