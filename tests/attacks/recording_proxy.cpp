@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "base/unique_descriptor.h"
 #include "standin/local_socket.h"
 #include "standin/socket_frame.h"
 #include "tests/attacks/attack_test.h"
@@ -58,24 +59,22 @@ void RecordingProxy::Run() {
   for (;;) {
     pollfd ready[] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
     if (poll(ready, 2, -1) < 0 || ready[1].revents != 0) return;
-    const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client >= 0) Relay(client);
+    const UniqueDescriptor client(accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
+    if (client) Relay(client.get());
   }
 }
 
 void RecordingProxy::Relay(int client) {
-  const int daemon = RawConnect(daemon_);
-  for (bool open = daemon >= 0; open;) {
-    pollfd ready[] = {{client, POLLIN, 0}, {daemon, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+  const UniqueDescriptor daemon(RawConnect(daemon_));
+  for (bool open = daemon.valid(); open;) {
+    pollfd ready[] = {{client, POLLIN, 0}, {daemon.get(), POLLIN, 0}, {stop_[0], POLLIN, 0}};
     if (poll(ready, 3, -1) < 0 || ready[2].revents != 0) break;
     if (ready[0].revents != 0) {
       std::lock_guard<std::mutex> lock(mutex_);
-      open = Pass(client, daemon, &sent_);
+      open = Pass(client, daemon.get(), &sent_);
     }
-    if (open && ready[1].revents != 0) open = Pass(daemon, client, nullptr);
+    if (open && ready[1].revents != 0) open = Pass(daemon.get(), client, nullptr);
   }
-  if (daemon >= 0) close(daemon);
-  close(client);
 }
 
 std::vector<uint8_t> FrameInput(const std::vector<uint8_t>& stream, uint32_t code) {

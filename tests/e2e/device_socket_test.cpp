@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_descriptor.h"
 #include "src/platform/posix/files.h"
 #include "standin/local_socket.h"
 #include "standin/socket_frame.h"
@@ -28,11 +29,8 @@ class DeviceSocketTest : public ::testing::Test {
     int ends[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
     device_ = posix::HandleFromDescriptor(ends[0]);
-    peer_ = ends[1];
-  }
-  ~DeviceSocketTest() override {
-    close(posix::DescriptorFromHandle(device_));
-    if (peer_ >= 0) close(peer_);
+    device_end_.reset(ends[0]);
+    peer_.reset(ends[1]);
   }
 
   // Queues the peer's answer, a response header and payload bytes; false
@@ -44,7 +42,7 @@ class DeviceSocketTest : public ::testing::Test {
     StoreLittleEndian32(success, header + 4);
     StoreLittleEndian32(returned, header + 8);
     bytes += payload;
-    return send(peer_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+    return send(peer_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
            static_cast<ssize_t>(bytes.size());
   }
 
@@ -58,17 +56,18 @@ class DeviceSocketTest : public ::testing::Test {
   // The bytes the peer has received.
   std::string Received() {
     std::string bytes(4096, '\0');
-    const ssize_t n = recv(peer_, bytes.data(), bytes.size(), MSG_DONTWAIT);
+    const ssize_t n = recv(peer_.get(), bytes.data(), bytes.size(), MSG_DONTWAIT);
     bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return bytes;
   }
 
   // The peer writes no more but still takes the request, so that the
   // exchange breaks down in the answer, not in sending.
-  void HangUp() { shutdown(peer_, SHUT_WR); }
+  void HangUp() { shutdown(peer_.get(), SHUT_WR); }
 
   HANDLE device_;
-  int peer_;
+  UniqueDescriptor device_end_;
+  UniqueDescriptor peer_;
 };
 
 TEST_F(DeviceSocketTest, SendsOneFrameAndTakesAWholeAnswer) {

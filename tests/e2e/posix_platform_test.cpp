@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_descriptor.h"
 #include "src/platform/platform.h"
 #include "src/platform/posix/device_socket.h"
 #include "src/platform/posix/files.h"
@@ -45,17 +46,14 @@ class PosixPlatformTest : public ::testing::Test {
     fs::create_directory(root_ + "/dev");
     setenv("KELVANE_ROOT", root_.c_str(), 1);
   }
-  ~PosixPlatformTest() override {
-    for (const int socket : listening_) close(socket);
-    fs::remove_all(root_);
-  }
+  ~PosixPlatformTest() override { fs::remove_all(root_); }
 
   // A socket that listens at `path` in the root folder.
   void Listen(const std::string& path) {
-    const int socket = standin::BindLocal(root_ + "/" + path, false);
-    ASSERT_GE(socket, 0) << path;
-    listening_.push_back(socket);
-    ASSERT_EQ(listen(socket, 4), 0);
+    UniqueDescriptor& socket =
+        listening_.emplace_back(standin::BindLocal(root_ + "/" + path, false));
+    ASSERT_TRUE(socket) << path;
+    ASSERT_EQ(listen(socket.get(), 4), 0);
   }
 
   std::string File(const std::string& name, const std::string& bytes) const {
@@ -78,7 +76,7 @@ class PosixPlatformTest : public ::testing::Test {
   SavedVariable savedRoot_{"KELVANE_ROOT"};
   SavedVariable savedHome_{"HOME"};
   std::string root_;
-  std::vector<int> listening_;
+  std::vector<UniqueDescriptor> listening_;
 };
 
 TEST_F(PosixPlatformTest, ADeviceNameNeverLeavesTheDeviceFolder) {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "base/unique_descriptor.h"
 #include "standin/local_socket.h"
 #include "tests/support/eventually.h"
 
@@ -14,10 +15,7 @@ namespace kelvane::testing {
 namespace {
 
 bool Serves(const std::string& socketPath) {
-  const int client = standin::ConnectLocal(socketPath, standin::kDeviceTimeoutMs);
-  if (client < 0) return false;
-  close(client);
-  return true;
+  return UniqueDescriptor(standin::ConnectLocal(socketPath, standin::kDeviceTimeoutMs)).valid();
 }
 
 int ExitStatus(int status) {
