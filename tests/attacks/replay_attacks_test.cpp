@@ -148,11 +148,12 @@ class ReplayAttackTest : public AttackTest {
     std::vector<uint8_t> sent;
     {
       testing::RecordingProxy proxy(SocketPath());
-      EXPECT_EQ(OnAddDirectory(kCode, kObject), 1);
-      EXPECT_EQ(OnDelete(kCode, kObject), 1);
+      EXPECT_EQ(OnAddDirectory(kCode, kObject), KELVANE_OBJECT_ADD_ADDED);
+      EXPECT_EQ(OnDelete(kCode, kObject), KELVANE_OBJECT_DELETE_REMOVED);
       sent = proxy.Sent();
     }
-    EXPECT_EQ(AgainOnAFreshNonce([] { return OnAddDirectory(kCode, kObject); }), 1);
+    EXPECT_EQ(AgainOnAFreshNonce([] { return OnAddDirectory(kCode, kObject); }),
+              KELVANE_OBJECT_ADD_ADDED);
     const Captured removal{code::kNonceObj, code::kDeleteObject,
                            testing::FrameInput(sent, code::kDeleteObject),
                            offsetof(RemovalRequest, nonce), reply::kDeleteObjectSucceeded};
@@ -188,8 +189,8 @@ TEST_F(ReplayAttackTest, ACapturedAdmissionAndRemovalAreRefusedWhenTheirNonceCom
   std::vector<uint8_t> sent;
   {
     testing::RecordingProxy proxy(SocketPath());
-    ASSERT_EQ(OnAddDirectory(kCode, kObject), 1);
-    ASSERT_EQ(OnDelete(kCode, kObject), 1);
+    ASSERT_EQ(OnAddDirectory(kCode, kObject), KELVANE_OBJECT_ADD_ADDED);
+    ASSERT_EQ(OnDelete(kCode, kObject), KELVANE_OBJECT_DELETE_REMOVED);
     sent = proxy.Sent();
   }
   const Captured admission{code::kNonceAdd, code::kAddObject,
@@ -204,10 +205,12 @@ TEST_F(ReplayAttackTest, ACapturedAdmissionAndRemovalAreRefusedWhenTheirNonceCom
   ReplayEveryWay(admission);
   EXPECT_TRUE(Objects().empty()) << "not added again";
 
-  ASSERT_EQ(AgainOnAFreshNonce([] { return OnAddDirectory(kCode, kObject); }), 1);
+  ASSERT_EQ(AgainOnAFreshNonce([] { return OnAddDirectory(kCode, kObject); }),
+            KELVANE_OBJECT_ADD_ADDED);
   ReplayEveryWay(removal);
   EXPECT_EQ(Objects(), std::vector<std::string>{kObject}) << "not removed";
-  EXPECT_EQ(AgainOnAFreshNonce([] { return OnDelete(kCode, kObject); }), 1)
+  EXPECT_EQ(AgainOnAFreshNonce([] { return OnDelete(kCode, kObject); }),
+            KELVANE_OBJECT_DELETE_REMOVED)
       << "a removal of the library's own still passes";
 }
 
@@ -219,7 +222,7 @@ TEST_F(ReplayAttackTest, ACapturedRemovalOutlivesTheAttackersOwnReKeys) {
   StartDaemon();
   const Captured removal = RemovalOfAnObjectAddedAgain();
   constexpr char kOwn[] = "C:\\Mine";
-  ASSERT_EQ(OnAddDirectory("own 0", kOwn), 1);
+  ASSERT_EQ(OnAddDirectory("own 0", kOwn), KELVANE_OBJECT_ADD_ADDED);
   const HANDLE device = Connect();
   for (int i = 0; i < kOwnRekeys; ++i) {
     const int nonce = DrawNonce(device, code::kNoncePw);

@@ -23,16 +23,17 @@ TEST_F(EntryLifeTest, TrustedProcess) { TrustedProcessLife(Exports()); }
 TEST_F(EntryLifeTest, NonControlledDirectory) { NonControlledDirectoryLife(Exports()); }
 
 TEST_F(EntryLifeTest, ListsAndCodesSurviveARestart) {
-  ASSERT_EQ(OnAddDirectory("object code", kDataPath), 1);
-  ASSERT_EQ(OnAddProcess("process code", kShortNamePath), 1);
-  ASSERT_EQ(OnNoCtrlAdd(kGbkPath), 1);
+  ASSERT_EQ(OnAddDirectory("object code", kDataPath), KELVANE_OBJECT_ADD_ADDED);
+  ASSERT_EQ(OnAddProcess("process code", kShortNamePath), KELVANE_PROCESS_ADD_ADDED);
+  ASSERT_EQ(OnNoCtrlAdd(kGbkPath), KELVANE_NOCTRL_ADD_ADDED);
   ASSERT_EQ(StopDaemon(), 0);
 
   StartDaemon();
   EXPECT_EQ(TakeEntries(AddGetFileList()), (Paths{kDataPath}));
   EXPECT_EQ(TakeEntries(AddGetPAFileList()), (Paths{kShortNamePath}));
   EXPECT_EQ(TakeEntries(AddGetNoCtrlFileList()), (Paths{kGbkPath}));
-  EXPECT_EQ(OnDelete("object code", kDataPath), 1) << "the credential digest was kept";
+  EXPECT_EQ(OnDelete("object code", kDataPath), KELVANE_OBJECT_DELETE_REMOVED)
+      << "the credential digest was kept";
 }
 
 }  // namespace

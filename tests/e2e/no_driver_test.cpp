@@ -44,13 +44,13 @@ bool ARequestIsUnread() {
 }
 
 void ExpectEveryCallFails() {
-  EXPECT_EQ(OnAddDirectory("code", kPath), 0);
-  EXPECT_EQ(OnDelete("code", kPath), 0);
-  EXPECT_EQ(OnUpdate("code", "new", kPath), 0);
-  EXPECT_EQ(OnAddProcess("code", kPath), 0);
-  EXPECT_EQ(OnPaDelete(kPath, "code"), 0);
-  EXPECT_EQ(OnNoCtrlAdd(kPath), 0);
-  EXPECT_EQ(OnNoCtrlDel(kPath), 0);
+  EXPECT_EQ(OnAddDirectory("code", kPath), KELVANE_OBJECT_ADD_NOT_DONE);
+  EXPECT_EQ(OnDelete("code", kPath), KELVANE_OBJECT_DELETE_NOT_DONE);
+  EXPECT_EQ(OnUpdate("code", "new", kPath), KELVANE_OBJECT_UPDATE_NOT_DONE);
+  EXPECT_EQ(OnAddProcess("code", kPath), KELVANE_PROCESS_ADD_NOT_DONE);
+  EXPECT_EQ(OnPaDelete(kPath, "code"), KELVANE_PROCESS_DELETE_NOT_SENT);
+  EXPECT_EQ(OnNoCtrlAdd(kPath), KELVANE_NOCTRL_ADD_NOT_SENT);
+  EXPECT_EQ(OnNoCtrlDel(kPath), KELVANE_NOCTRL_DEL_NOT_SENT);
   EXPECT_EQ(AddGetFileList(), nullptr);
   EXPECT_EQ(AddGetPAFileList(), nullptr);
   EXPECT_EQ(AddGetNoCtrlFileList(), nullptr);

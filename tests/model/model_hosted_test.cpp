@@ -39,9 +39,9 @@ TEST_F(ModelHostedTest, NonControlledDirectory) { NonControlledDirectoryLife(Exp
 TEST_F(ModelHostedTest, NoncesAboveSevenBitsBindTheRequest) {
   for (const uint8_t nonce : {0x7F, 0x80, 0x85, 0xFF}) {
     driver.random().Script({nonce});
-    EXPECT_EQ(OnAddProcess("code", kDataPath), 1) << int{nonce};
+    EXPECT_EQ(OnAddProcess("code", kDataPath), KELVANE_PROCESS_ADD_ADDED) << int{nonce};
     driver.random().Script({nonce});
-    EXPECT_EQ(OnPaDelete(kDataPath, "code"), 1) << int{nonce};
+    EXPECT_EQ(OnPaDelete(kDataPath, "code"), KELVANE_PROCESS_DELETE_REMOVED) << int{nonce};
   }
 }
 

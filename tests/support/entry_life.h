@@ -37,41 +37,46 @@ inline Paths TakeEntries(char* snapshot) {
 }
 
 inline void ControlledObjectLife(const ExportReader& exportFile) {
-  EXPECT_EQ(OnAddDirectory("first code", kDataPath), 1);
-  EXPECT_EQ(OnAddDirectory("another code", kDataPath), 3) << "exists already";
-  EXPECT_EQ(OnAddDirectory("", kShortNamePath), 1) << "an empty code is a code";
+  EXPECT_EQ(OnAddDirectory("first code", kDataPath), KELVANE_OBJECT_ADD_ADDED);
+  EXPECT_EQ(OnAddDirectory("another code", kDataPath), KELVANE_OBJECT_ADD_EXISTS)
+      << "exists already";
+  EXPECT_EQ(OnAddDirectory("", kShortNamePath), KELVANE_OBJECT_ADD_ADDED)
+      << "an empty code is a code";
   EXPECT_EQ(TakeEntries(AddGetFileList()), (Paths{kDataPath, kShortNamePath}));
   EXPECT_EQ(exportFile("ctrl.data"), std::string(kDataPath) + "\r\n");
 
-  EXPECT_EQ(OnUpdate("wrong code", "second code", kDataPath), 2);
-  EXPECT_EQ(OnUpdate("first code", "second code", "C:\\Nowhere"), 3) << "no such object";
-  EXPECT_EQ(OnUpdate("first code", "second code", kDataPath), 1);
-  EXPECT_EQ(OnDelete("first code", kDataPath), 2) << "the code before the change";
-  EXPECT_EQ(OnDelete("second code", kDataPath), 1);
+  EXPECT_EQ(OnUpdate("wrong code", "second code", kDataPath), KELVANE_OBJECT_UPDATE_WRONG_CODE);
+  EXPECT_EQ(OnUpdate("first code", "second code", "C:\\Nowhere"), KELVANE_OBJECT_UPDATE_NO_OBJECT)
+      << "no such object";
+  EXPECT_EQ(OnUpdate("first code", "second code", kDataPath), KELVANE_OBJECT_UPDATE_CHANGED);
+  EXPECT_EQ(OnDelete("first code", kDataPath), KELVANE_OBJECT_DELETE_REFUSED)
+      << "the code before the change";
+  EXPECT_EQ(OnDelete("second code", kDataPath), KELVANE_OBJECT_DELETE_REMOVED);
   EXPECT_EQ(TakeEntries(AddGetFileList()), (Paths{kShortNamePath}));
   EXPECT_EQ(exportFile("ctrl.data"), "");
 }
 
 inline void TrustedProcessLife(const ExportReader& exportFile) {
-  EXPECT_EQ(OnAddProcess("tool code", kShortNamePath), 1);
-  EXPECT_EQ(OnAddProcess("tool code", kShortNamePath), 3) << "exists already";
+  EXPECT_EQ(OnAddProcess("tool code", kShortNamePath), KELVANE_PROCESS_ADD_ADDED);
+  EXPECT_EQ(OnAddProcess("tool code", kShortNamePath), KELVANE_PROCESS_ADD_EXISTS)
+      << "exists already";
   EXPECT_EQ(TakeEntries(AddGetPAFileList()), (Paths{kShortNamePath}));
   EXPECT_EQ(exportFile("pactrl.data"), std::string(kShortNamePath) + "\r\n") << "'~' kept here";
 
-  EXPECT_EQ(OnPaDelete(kShortNamePath, "wrong code"), 2);
-  EXPECT_EQ(OnPaDelete(kShortNamePath, "tool code"), 1);
+  EXPECT_EQ(OnPaDelete(kShortNamePath, "wrong code"), KELVANE_PROCESS_DELETE_OTHER);
+  EXPECT_EQ(OnPaDelete(kShortNamePath, "tool code"), KELVANE_PROCESS_DELETE_REMOVED);
   EXPECT_EQ(TakeEntries(AddGetPAFileList()), Paths{});
   EXPECT_EQ(exportFile("pactrl.data"), "");
 }
 
 inline void NonControlledDirectoryLife(const ExportReader& exportFile) {
-  EXPECT_EQ(OnNoCtrlAdd(kGbkPath), 1);
-  EXPECT_EQ(OnNoCtrlAdd(kGbkPath), 2) << "exists already";
+  EXPECT_EQ(OnNoCtrlAdd(kGbkPath), KELVANE_NOCTRL_ADD_ADDED);
+  EXPECT_EQ(OnNoCtrlAdd(kGbkPath), KELVANE_NOCTRL_ADD_EXISTS) << "exists already";
   EXPECT_EQ(TakeEntries(AddGetNoCtrlFileList()), (Paths{kGbkPath}));
   EXPECT_EQ(exportFile("notctrl.data"), std::string(kGbkPath) + "\r\n");
 
-  EXPECT_EQ(OnNoCtrlDel(kGbkPath), 1);
-  EXPECT_EQ(OnNoCtrlDel(kGbkPath), 2) << "gone already";
+  EXPECT_EQ(OnNoCtrlDel(kGbkPath), KELVANE_NOCTRL_DEL_DELETED);
+  EXPECT_EQ(OnNoCtrlDel(kGbkPath), KELVANE_NOCTRL_DEL_OTHER) << "gone already";
   EXPECT_EQ(TakeEntries(AddGetNoCtrlFileList()), Paths{});
   EXPECT_EQ(exportFile("notctrl.data"), "");
 }

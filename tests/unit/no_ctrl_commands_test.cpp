@@ -85,7 +85,7 @@ TEST_F(NoCtrlCommandTest, ADeleteReplyDifferingInItsSixteenthByteFails) {
   std::string reply = DeletePrefix();
   reply[15] = static_cast<char>(reply[15] ^ 1);
   fake.ScriptReply(reply);
-  EXPECT_EQ(OnNoCtrlDel("D:\\x"), 2);
+  EXPECT_EQ(OnNoCtrlDel("D:\\x"), KELVANE_NOCTRL_DEL_OTHER);
 }
 
 TEST_F(NoCtrlCommandTest, AnEmptyPathSends256ZeroBytes) {
@@ -115,13 +115,13 @@ TEST_F(NoCtrlCommandTest, TheReplyIsReadOnlyAfterTheSettleDelay) {
   fake.OnSleep([this](DWORD) {
     std::memcpy(fake.LastOutput(), reply::kAddNoCtrlSucceeded, sizeof reply::kAddNoCtrlSucceeded);
   });
-  EXPECT_EQ(OnNoCtrlAdd("C:\\late"), 1);
+  EXPECT_EQ(OnNoCtrlAdd("C:\\late"), KELVANE_NOCTRL_ADD_ADDED);
 }
 
 TEST_F(NoCtrlCommandTest, WithTheDriverAbsentBothReturnZeroAtOnce) {
   fake.FailAll(Call::kCreateFile);
-  EXPECT_EQ(OnNoCtrlAdd("C:\\a"), 0);
-  EXPECT_EQ(OnNoCtrlDel("C:\\a"), 0);
+  EXPECT_EQ(OnNoCtrlAdd("C:\\a"), KELVANE_NOCTRL_ADD_NOT_SENT);
+  EXPECT_EQ(OnNoCtrlDel("C:\\a"), KELVANE_NOCTRL_DEL_NOT_SENT);
   EXPECT_EQ(Count(Call::kDeviceIoControl), 0u);
   EXPECT_EQ(Count(Call::kCloseHandle), 0u);
   EXPECT_EQ(Count(Call::kHeapAlloc), 0u);
@@ -131,8 +131,8 @@ TEST_F(NoCtrlCommandTest, WithTheDriverAbsentBothReturnZeroAtOnce) {
 TEST_F(NoCtrlCommandTest, AFailedRequestStillWaitsAndIsAnOtherReply) {
   fake.FailAll(Call::kDeviceIoControl);
   fake.ScriptReply(reply::kAddNoCtrlSucceeded);
-  EXPECT_EQ(OnNoCtrlAdd("C:\\a"), 3);
-  EXPECT_EQ(OnNoCtrlDel("C:\\a"), 2);
+  EXPECT_EQ(OnNoCtrlAdd("C:\\a"), KELVANE_NOCTRL_ADD_OTHER);
+  EXPECT_EQ(OnNoCtrlDel("C:\\a"), KELVANE_NOCTRL_DEL_OTHER);
   EXPECT_EQ(fake.clock(), 2000u);
   EXPECT_EQ(Count(Call::kCloseHandle), 2u);
 }
@@ -140,15 +140,15 @@ TEST_F(NoCtrlCommandTest, AFailedRequestStillWaitsAndIsAnOtherReply) {
 TEST_F(NoCtrlCommandTest, BadPathsAreRefusedBeforeTheDeviceOpens) {
   const std::string tooLong(256, 'x');
   for (const char* path : {static_cast<const char*>(nullptr), tooLong.c_str()}) {
-    EXPECT_EQ(OnNoCtrlAdd(path), 0);
-    EXPECT_EQ(OnNoCtrlDel(path), 0);
+    EXPECT_EQ(OnNoCtrlAdd(path), KELVANE_NOCTRL_ADD_NOT_SENT);
+    EXPECT_EQ(OnNoCtrlDel(path), KELVANE_NOCTRL_DEL_NOT_SENT);
   }
   EXPECT_TRUE(fake.calls().empty());
 }
 
 TEST_F(NoCtrlCommandTest, NoMemoryClosesTheDeviceAndSendsNothing) {
   fake.FailAll(Call::kHeapAlloc);
-  EXPECT_EQ(OnNoCtrlAdd("C:\\a"), 0);
+  EXPECT_EQ(OnNoCtrlAdd("C:\\a"), KELVANE_NOCTRL_ADD_NOT_SENT);
   EXPECT_EQ(Count(Call::kDeviceIoControl), 0u);
   EXPECT_EQ(Count(Call::kCloseHandle), 1u);
   EXPECT_EQ(fake.clock(), 0u);

@@ -379,7 +379,7 @@ TEST_F(SealedArgumentsTest, BadArgumentsAreRefusedBeforeTheDeviceOpens) {
 TEST_F(SealedArgumentsTest, A255BytePathAndAnEmptyCodeAreSent) {
   const std::string path(255, 'p');
   fake.ScriptReply(reply::kAddObjectSucceeded);
-  EXPECT_EQ(OnAddDirectory("", path.c_str()), 1);
+  EXPECT_EQ(OnAddDirectory("", path.c_str()), KELVANE_OBJECT_ADD_ADDED);
   const auto requests = fake.CallsOf(Call::kDeviceIoControl);
   ASSERT_EQ(requests.size(), 2u);
   AdmissionRequest expected;

@@ -114,13 +114,18 @@ TEST_F(StoppedDriverTest, TheDeviceIsGone) {
 }
 
 TEST_F(StoppedDriverTest, EveryCommandReturnsZeroAtOnce) {
-  EXPECT_EQ(WithoutTheSettleDelay([] { return OnAddDirectory("code", kPath); }), 0);
-  EXPECT_EQ(WithoutTheSettleDelay([] { return OnDelete("code", kPath); }), 0);
-  EXPECT_EQ(WithoutTheSettleDelay([] { return OnUpdate("code", "new", kPath); }), 0);
-  EXPECT_EQ(WithoutTheSettleDelay([] { return OnAddProcess("code", kPath); }), 0);
-  EXPECT_EQ(WithoutTheSettleDelay([] { return OnPaDelete(kPath, "code"); }), 0);
-  EXPECT_EQ(WithoutTheSettleDelay([] { return OnNoCtrlAdd(kPath); }), 0);
-  EXPECT_EQ(WithoutTheSettleDelay([] { return OnNoCtrlDel(kPath); }), 0);
+  EXPECT_EQ(WithoutTheSettleDelay([] { return OnAddDirectory("code", kPath); }),
+            KELVANE_OBJECT_ADD_NOT_DONE);
+  EXPECT_EQ(WithoutTheSettleDelay([] { return OnDelete("code", kPath); }),
+            KELVANE_OBJECT_DELETE_NOT_DONE);
+  EXPECT_EQ(WithoutTheSettleDelay([] { return OnUpdate("code", "new", kPath); }),
+            KELVANE_OBJECT_UPDATE_NOT_DONE);
+  EXPECT_EQ(WithoutTheSettleDelay([] { return OnAddProcess("code", kPath); }),
+            KELVANE_PROCESS_ADD_NOT_DONE);
+  EXPECT_EQ(WithoutTheSettleDelay([] { return OnPaDelete(kPath, "code"); }),
+            KELVANE_PROCESS_DELETE_NOT_SENT);
+  EXPECT_EQ(WithoutTheSettleDelay([] { return OnNoCtrlAdd(kPath); }), KELVANE_NOCTRL_ADD_NOT_SENT);
+  EXPECT_EQ(WithoutTheSettleDelay([] { return OnNoCtrlDel(kPath); }), KELVANE_NOCTRL_DEL_NOT_SENT);
 }
 
 TEST_F(StoppedDriverTest, EveryListCallIsNullAndLeavesItsFile) {
