@@ -14,12 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include "base/unique_descriptor.h"
+#include "standin/socket_frame.h"
 #include "tests/attacks/attack_test.h"
 #include "tests/support/eventually.h"
 #include "wire/control_codes.h"
 #include "wire/lists.h"
 #include "wire/requests.h"
-#include "standin/socket_frame.h"
 
 namespace kelvane {
 namespace {
@@ -37,12 +38,7 @@ using testing::ResourceLimit;
 constexpr double kIdleCpuSeconds = 1.0;
 
 // Closes every socket it holds when it goes.
-struct Sockets {
-  ~Sockets() {
-    for (int socket : held) close(socket);
-  }
-  std::vector<int> held;
-};
+using Sockets = std::vector<UniqueDescriptor>;
 
 TEST_F(AttackTest, ConnectionsHeldIdleLockNobodyOut) {
   StartDaemon();
@@ -50,13 +46,13 @@ TEST_F(AttackTest, ConnectionsHeldIdleLockNobodyOut) {
   for (int i = 0; i < 80; ++i) {
     const int socket = RawConnect(SocketPath());
     ASSERT_GE(socket, 0) << "connection " << i;
-    idle.held.push_back(socket);
+    idle.emplace_back(socket);
   }
   constexpr int kTries = 10;
   int served = 0;
   for (int i = 0; i < kTries; ++i) served += HonestClientServed() ? 1 : 0;
   EXPECT_EQ(served, kTries) << "of " << kTries << " honest clients, with 80 connections held";
-  EXPECT_TRUE(ClosedByPeer(idle.held.front())) << "the longest idle made room";
+  EXPECT_TRUE(ClosedByPeer(idle.front().get())) << "the longest idle made room";
 }
 
 struct Stall {
@@ -80,7 +76,7 @@ TEST_P(StalledClientTest, IsClosedAfterItsTimeout) {
   StartDaemon({"--frame-timeout", "300", "--idle-timeout", "300"});
   const int stalled = RawConnect(SocketPath());
   ASSERT_GE(stalled, 0);
-  Sockets closer{{stalled}};
+  const UniqueDescriptor closer(stalled);
   const std::vector<std::uint8_t>& bytes = GetParam().bytes;
   ASSERT_EQ(send(stalled, bytes.data(), bytes.size(), MSG_NOSIGNAL),
             static_cast<ssize_t>(bytes.size()));
@@ -142,13 +138,13 @@ TEST_F(AttackTest, AFloodOfConnectionsOutOfDescriptorsNeitherSpinsNorLocksOut) {
   Sockets flood;
   for (int i = 0; i < 200; ++i) {
     const int socket = RawConnect(SocketPath(), false);
-    if (socket >= 0) flood.held.push_back(socket);
+    if (socket >= 0) flood.emplace_back(socket);
   }
   constexpr int kTries = 3;
   int served = 0;
   for (int i = 0; i < kTries; ++i) served += HonestClientServed() ? 1 : 0;
   const double cpu = CpuSeconds(daemon()) - cpuBefore;
-  EXPECT_EQ(served, kTries) << "of " << kTries << " honest clients, with " << flood.held.size()
+  EXPECT_EQ(served, kTries) << "of " << kTries << " honest clients, with " << flood.size()
                             << " connections held";
   RecordProperty("daemon_cpu_seconds", std::to_string(cpu));
   EXPECT_LT(cpu, kIdleCpuSeconds) << "CPU seconds the daemon used";
@@ -157,13 +153,13 @@ TEST_F(AttackTest, AFloodOfConnectionsOutOfDescriptorsNeitherSpinsNorLocksOut) {
 TEST_F(AttackTest, OutOfDescriptorsTheLongestIdleClientMakesRoom) {
   StartDaemon();
   Sockets idle;
-  for (int i = 0; i < 3; ++i) idle.held.push_back(RawConnect(SocketPath()));
+  for (int i = 0; i < 3; ++i) idle.emplace_back(RawConnect(SocketPath()));
   // Answered after the daemon took every connection queued before it.
   ASSERT_TRUE(HonestClientServed());
   // One below what it holds: accepting fails until clients are closed.
   ResourceLimit limit(daemon(), RLIMIT_NOFILE, OpenDescriptors(daemon()) - 1);
   EXPECT_TRUE(HonestClientServed());
-  EXPECT_TRUE(ClosedByPeer(idle.held.front())) << "the longest idle made room";
+  EXPECT_TRUE(ClosedByPeer(idle.front().get())) << "the longest idle made room";
 }
 
 TEST_F(AttackTest, NoDescriptorAndNoClientToCloseNeitherSpinsNorLosesTheListener) {

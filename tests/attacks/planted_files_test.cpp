@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_descriptor.h"
 #include "kelvane.h"
 #include "tests/attacks/attack_test.h"
 #include "tests/support/daemon_process.h"
@@ -119,25 +120,24 @@ TEST_P(PlantedStateTemporaryTest, IsNeitherWrittenThroughNorKept) {
   MakeRoot();
   const std::filesystem::path temporary = StatePath().string() + ".tmp";
   WriteVictim();
-  int held = -1;
+  UniqueDescriptor held;
   if (GetParam() == Plant::kSymbolicLink) {
     std::filesystem::create_symlink(Victim(), temporary);
   } else {
-    held = open(temporary.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(held, 0);
+    held.reset(open(temporary.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_TRUE(held);
   }
 
   StartDaemon();  // which writes the state whole
   EXPECT_EQ(PathCommand(Connect(), code::kAddNoCtrl, "C:\\Data"), reply::kAddNoCtrlSucceeded);
   EXPECT_EQ(VictimBytes(), "not yours");
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(StatePath())));
-  if (held >= 0) {
+  if (held) {
     // Still open, the planted file keeps its inode number to itself.
     struct stat status {};
-    EXPECT_EQ(fstat(held, &status), 0);
+    EXPECT_EQ(fstat(held.get(), &status), 0);
     EXPECT_NE(InodeOf(StatePath()), status.st_ino) << "the state is a file of the daemon's making";
     EXPECT_EQ(status.st_size, 0) << "nothing written to the file held open";
-    close(held);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_descriptor.h"
 #include "tests/support/temp_folder.h"
 
 namespace kelvane::standin {
@@ -23,10 +24,7 @@ class LocalSocketTest : public ::testing::Test {
   LocalSocketTest() : folder_(testing::MakeTempFolder("kelvane-socket-")) {
     if (folder_.empty()) ADD_FAILURE() << "no temporary folder";
   }
-  ~LocalSocketTest() override {
-    for (const int socket : sockets_) close(socket);
-    fs::remove_all(folder_);
-  }
+  ~LocalSocketTest() override { fs::remove_all(folder_); }
 
   // A folder `depth` bytes below the temporary one, made.
   std::string Folder(size_t depth) {
@@ -36,7 +34,7 @@ class LocalSocketTest : public ::testing::Test {
     return path;
   }
   int Keep(int socket) {
-    if (socket >= 0) sockets_.push_back(socket);
+    if (socket >= 0) sockets_.emplace_back(socket);
     return socket;
   }
   int Listen(const std::string& path, int backlog) {
@@ -47,7 +45,7 @@ class LocalSocketTest : public ::testing::Test {
   }
 
   std::string folder_;
-  std::vector<int> sockets_;
+  std::vector<UniqueDescriptor> sockets_;
 };
 
 // Shallow paths go in the address; deep ones through their folder.
