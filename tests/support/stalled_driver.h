@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "tools/frontend/win32_handles.h"
+
 namespace kelvane::testing {
 
 class StalledDriver {
@@ -16,10 +18,10 @@ class StalledDriver {
   StalledDriver& operator=(const StalledDriver&) = delete;
 
   // Whether the host was found and suspended.
-  bool held() const { return host_ != nullptr; }
+  bool held() const { return host_.valid(); }
 
  private:
-  HANDLE host_ = nullptr;
+  frontend::UniqueHandle host_;
 };
 
 }  // namespace kelvane::testing

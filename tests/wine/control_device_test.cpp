@@ -13,6 +13,7 @@
 
 #include "tests/support/eventually.h"
 #include "tests/support/kernel_service.h"
+#include "tools/frontend/win32_handles.h"
 #include "wire/control_codes.h"
 #include "wire/reply_texts.h"
 
@@ -35,18 +36,13 @@ HANDLE OpenDevice(const char* name = kControlDeviceName) {
 class Device {
  public:
   Device() : handle_(OpenDevice()) {}
-  ~Device() {
-    if (valid()) CloseHandle(handle_);
-  }
-  Device(const Device&) = delete;
-  Device& operator=(const Device&) = delete;
 
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  bool valid() const { return handle_.valid(); }
 
   // One request; false when it failed. `out` holds what came back.
   bool Request(DWORD code, const void* in, DWORD inLength, std::vector<std::uint8_t>* out,
                DWORD* returned) const {
-    return DeviceIoControl(handle_, code, const_cast<void*>(in), inLength, out->data(),
+    return DeviceIoControl(handle_.get(), code, const_cast<void*>(in), inLength, out->data(),
                            static_cast<DWORD>(out->size()), returned, nullptr) != 0;
   }
 
@@ -81,7 +77,7 @@ class Device {
   }
 
  private:
-  HANDLE handle_;
+  frontend::UniqueFileHandle handle_;
 };
 
 struct LengthCase {
