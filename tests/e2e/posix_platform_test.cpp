@@ -22,6 +22,7 @@
 #include "src/platform/platform.h"
 #include "src/platform/posix/device_socket.h"
 #include "src/platform/posix/files.h"
+#include "src/platform/unique_file_handle.h"
 #include "standin/local_socket.h"
 #include "tests/support/saved_variable.h"
 #include "tests/support/temp_folder.h"
@@ -82,9 +83,8 @@ class PosixPlatformTest : public ::testing::Test {
 TEST_F(PosixPlatformTest, ADeviceNameNeverLeavesTheDeviceFolder) {
   Listen("dev/Kelvane");
   Listen("outside");
-  const HANDLE device = Open("\\\\.\\Kelvane", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
-  EXPECT_NE(device, INVALID_HANDLE_VALUE) << "a device in dev/ connects";
-  platform::CloseHandle(device);
+  EXPECT_TRUE(UniqueFileHandle(Open("\\\\.\\Kelvane", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING)))
+      << "a device in dev/ connects";
   for (const char* name :
        {"\\\\.\\..\\outside", "\\\\.\\../outside", "\\\\.\\x\\..\\..\\outside"}) {
     EXPECT_EQ(Open(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING), INVALID_HANDLE_VALUE)
@@ -112,20 +112,18 @@ TEST_F(PosixPlatformTest, NamesThatCannotBeOpenedAreRefused) {
 // empties only a file held so, and never through a symbolic link.
 TEST_F(PosixPlatformTest, AWriterSharingNoWritingHoldsTheFileAlone) {
   const std::string file = File("held.data", "old bytes");
-  const HANDLE holder = Open(file.c_str(), GENERIC_WRITE, kTruncateExisting);
-  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  UniqueFileHandle holder(Open(file.c_str(), GENERIC_WRITE, kTruncateExisting));
+  ASSERT_TRUE(holder);
   EXPECT_EQ(Read(file), "");
-  ASSERT_TRUE(platform::WriteFile(holder, "mine", 4, nullptr, nullptr));
+  ASSERT_TRUE(platform::WriteFile(holder.get(), "mine", 4, nullptr, nullptr));
   EXPECT_EQ(Open(file.c_str(), GENERIC_WRITE, kTruncateExisting), INVALID_HANDLE_VALUE);
   EXPECT_EQ(Read(file), "mine") << "a refused open empties nothing";
-  const HANDLE reader = platform::CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  EXPECT_NE(reader, INVALID_HANDLE_VALUE);
-  platform::CloseHandle(reader);
-  platform::CloseHandle(holder);
-  const HANDLE next = Open(file.c_str(), GENERIC_WRITE, kTruncateExisting);
-  EXPECT_NE(next, INVALID_HANDLE_VALUE) << "free again once closed";
-  platform::CloseHandle(next);
+  EXPECT_TRUE(
+      UniqueFileHandle(platform::CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+  holder.reset();
+  EXPECT_TRUE(UniqueFileHandle(Open(file.c_str(), GENERIC_WRITE, kTruncateExisting)))
+      << "free again once closed";
 
   const std::string victim = File("victim.data", "not yours");
   fs::create_symlink(victim, root_ + "/link.data");
