@@ -5,11 +5,12 @@
 #include <algorithm>
 
 #include "tools/admin/list_columns.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::admin {
 namespace {
 
-constexpr ColumnSpec kColumns[kEntryColumnCount] = {{L"Path", 520}, {L"Type", 100}};
+constexpr ColumnSpec kColumns[kEntryColumnCount] = {{N_("Path"), 520}, {N_("Type"), 100}};
 
 bool Contains(const std::wstring& text, const std::wstring& part) {
   if (part.empty()) return true;

@@ -2,6 +2,10 @@
 
 #include <commctrl.h>
 
+#include <string>
+
+#include "tools/admin/text.h"
+
 namespace kelvane::admin {
 
 void SetColumns(HWND view, const ColumnSpec* columns, size_t count, UINT dpi) {
@@ -13,9 +17,10 @@ void SetColumns(HWND view, const ColumnSpec* columns, size_t count, UINT dpi) {
       ListView_SetColumnWidth(view, column, width);
       continue;
     }
+    std::wstring title = Translated(columns[index].title);
     LVCOLUMNW spec{};
     spec.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    spec.pszText = const_cast<wchar_t*>(columns[index].title);
+    spec.pszText = title.data();
     spec.cx = width;
     spec.iSubItem = column;
     ListView_InsertColumn(view, column, &spec);

@@ -8,7 +8,7 @@
 namespace kelvane::admin {
 
 struct ColumnSpec {
-  const wchar_t* title;
+  const char* title;  // a message of the catalogue
   int width;  // at 96 dpi
 };
 

@@ -12,9 +12,11 @@
 #include "tools/admin/admin_window.h"
 #include "tools/admin/text.h"
 #include "tools/frontend/process_guard.h"
+#include "tools/frontend/translation.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   kelvane::frontend::GuardProcessMemory();  // on Windows it cannot fail
+  kelvane::frontend::StartTranslation();
   const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES |
                                                            ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
                                                            ICC_STANDARD_CLASSES};

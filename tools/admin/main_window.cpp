@@ -263,7 +263,7 @@ void MainWindow::ShowEntries() {
   filter.resize(static_cast<size_t>(GetWindowTextW(filter_, filter.data(), length + 1)));
   FillEntryView(entryView_, shown, filter);
 
-  std::wstring status = std::wstring(page().title) + L": ";
+  std::wstring status = Translated(page().title) + L": ";
   const size_t visible = static_cast<size_t>(ListView_GetItemCount(entryView_));
   if (!shown.answered) {
     status = L"The list could not be read.";

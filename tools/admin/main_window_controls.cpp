@@ -7,11 +7,14 @@
 // clang-format on
 
 #include <iterator>
+#include <string>
 #include <utility>
 
 #include "tools/admin/list_columns.h"
 #include "tools/admin/main_window.h"
 #include "tools/admin/resource.h"
+#include "tools/admin/text.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::admin {
 namespace {
@@ -30,16 +33,16 @@ constexpr int kServiceButtonWidth = kButtonWidth + 40;  // "Start the driver" is
 
 struct ButtonSpec {
   int id;
-  const wchar_t* text;
+  const char* text;  // a message of the catalogue
 };
 // The buttons beside the filter, left to right.
-constexpr ButtonSpec kButtons[] = {{IDC_ADD, L"&Add..."},
-                                   {IDC_ADD_FOLDERS, L"Add f&olders..."},
-                                   {IDC_REMOVE, L"&Remove..."},
-                                   {IDC_CHANGE_CODE, L"&Change code..."},
-                                   {IDC_REFRESH, L"R&efresh"}};
+constexpr ButtonSpec kButtons[] = {{IDC_ADD, N_("&Add...")},
+                                   {IDC_ADD_FOLDERS, N_("Add f&olders...")},
+                                   {IDC_REMOVE, N_("&Remove...")},
+                                   {IDC_CHANGE_CODE, N_("&Change code...")},
+                                   {IDC_REFRESH, N_("R&efresh")}};
 
-constexpr ColumnSpec kResultColumns[] = {{L"Path", 360}, {L"Result", 420}};
+constexpr ColumnSpec kResultColumns[] = {{N_("Path"), 360}, {N_("Result"), 420}};
 
 // Whether the control is shown, even before its window is.
 bool Shown(HWND control) { return (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
@@ -59,30 +62,31 @@ bool MainWindow::CreateControls() {
   for (size_t index = 0; index < kPageCount; ++index) {
     TCITEMW tab{};
     tab.mask = TCIF_TEXT;
-    tab.pszText = const_cast<wchar_t*>(PageAt(index).title);
+    std::wstring title = Translated(PageAt(index).title);
+    tab.pszText = title.data();
     TabCtrl_InsertItem(pages_, static_cast<int>(index), &tab);
   }
   banner_ = Child(WC_STATICW, L"", SS_LEFT | SS_CENTERIMAGE, IDC_BANNER);
-  startService_ = Child(WC_BUTTONW, L"&Start the service", WS_TABSTOP, IDC_START_SERVICE);
-  filterLabel_ = Child(WC_STATICW, L"Fi&lter:", SS_LEFT | SS_CENTERIMAGE, IDC_FILTER_LABEL);
+  startService_ = Child(WC_BUTTONW, Translated(N_("&Start the service")).c_str(), WS_TABSTOP, IDC_START_SERVICE);
+  filterLabel_ = Child(WC_STATICW, Translated(N_("Fi&lter:")).c_str(), SS_LEFT | SS_CENTERIMAGE, IDC_FILTER_LABEL);
   filter_ = Child(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, IDC_FILTER);
-  SendMessageW(filter_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Part of a path"));
+  SendMessageW(filter_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(Translated(N_("Part of a path")).c_str()));
   entryView_ = Child(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, IDC_ENTRIES,
                      WS_EX_CLIENTEDGE);
   ListView_SetExtendedListViewStyle(entryView_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  for (const ButtonSpec& button : kButtons) Child(WC_BUTTONW, button.text, WS_TABSTOP, button.id);
+  for (const ButtonSpec& button : kButtons) Child(WC_BUTTONW, Translated(button.text).c_str(), WS_TABSTOP, button.id);
   add_ = GetDlgItem(window_, IDC_ADD);
   addFolders_ = GetDlgItem(window_, IDC_ADD_FOLDERS);
   remove_ = GetDlgItem(window_, IDC_REMOVE);
   changeCode_ = GetDlgItem(window_, IDC_CHANGE_CODE);
   refresh_ = GetDlgItem(window_, IDC_REFRESH);
-  resultsLabel_ = Child(WC_STATICW, L"Results of the last change:", SS_LEFT, IDC_RESULTS_LABEL);
+  resultsLabel_ = Child(WC_STATICW, Translated(N_("Results of the last change:")).c_str(), SS_LEFT, IDC_RESULTS_LABEL);
   results_ = Child(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_NOSORTHEADER, IDC_RESULTS,
                    WS_EX_CLIENTEDGE);
   ListView_SetExtendedListViewStyle(results_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   progress_ = Child(PROGRESS_CLASSW, L"", 0, IDC_PROGRESS);
   progressText_ = Child(WC_STATICW, L"", SS_LEFT | SS_CENTERIMAGE, IDC_PROGRESS_TEXT);
-  cancel_ = Child(WC_BUTTONW, L"Cancel", WS_TABSTOP, IDC_CANCEL);
+  cancel_ = Child(WC_BUTTONW, Translated(N_("Cancel")).c_str(), WS_TABSTOP, IDC_CANCEL);
   status_ = Child(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, IDC_STATUS);
   for (HWND control : {pages_, banner_, startService_, filterLabel_, filter_, entryView_, add_,
                        addFolders_, remove_, changeCode_, refresh_, resultsLabel_, results_,

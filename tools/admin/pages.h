@@ -13,7 +13,7 @@ enum class Picker { kFiles, kPrograms, kFolders };
 
 struct Page {
   frontend::ListKind list;
-  const wchar_t* title;    // the tab: "Controlled objects"
+  const char* title;       // the tab, a message: "Controlled objects"
   const wchar_t* entries;  // in sentences: "controlled objects"
   Picker picker;           // what Add picks
   bool foldersToo;         // Add folders picks folders as well

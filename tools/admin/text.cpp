@@ -4,6 +4,7 @@
 
 #include "tools/frontend/code_page.h"
 #include "tools/frontend/shown_text.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::admin {
 namespace {
@@ -23,6 +24,8 @@ std::wstring AsWide(const std::optional<std::u16string>& text) {
 }  // namespace
 
 std::wstring FromUtf8(std::string_view text) { return AsWide(frontend::Utf8ToUtf16(text)); }
+
+std::wstring Translated(const char* message) { return FromUtf8(frontend::Tr(message)); }
 
 std::wstring FromCodePage(std::string_view bytes) {
   // Control characters escaped: a CR or LF in a path would show it as

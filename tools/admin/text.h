@@ -15,6 +15,8 @@ namespace kelvane::admin {
 // characters escaped as ShownText does) for a control.
 std::wstring FromUtf8(std::string_view text);
 std::wstring FromCodePage(std::string_view bytes);
+// A message of the catalogue in the user's language, for a control.
+std::wstring Translated(const char* message);
 
 // A path checked and converted into the code page, as the library takes it.
 frontend::PathCheck EncodePath(std::wstring_view path, frontend::PathItem* item);
