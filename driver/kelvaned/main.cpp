@@ -15,6 +15,7 @@
 #include "driver/kelvaned/root_folder.h"
 #include "driver/kelvaned/server.h"
 #include "driver/kelvaned/state_file.h"
+#include "driver/kelvaned/translation.h"
 #include "driver/model/model.h"
 #include "transport_key.h"
 
@@ -24,7 +25,8 @@ constexpr int kExitUsage = 64;    // EX_USAGE
 constexpr int kExitState = 65;    // EX_DATAERR: the state file does not parse
 constexpr int kExitFailure = 71;  // EX_OSERR
 
-constexpr char kUsage[] =
+const char* Usage() {
+  return kelvane::daemon::Tr(
     "usage: kelvaned --root DIR [--frame-timeout MS] [--idle-timeout MS] [--journal-records N]\n"
     "       kelvaned --help | --version\n"
     "Serves the control device \\\\.\\Kelvane as the socket DIR/dev/Kelvane until\n"
@@ -33,7 +35,8 @@ constexpr char kUsage[] =
     "whole, and take its answer, within the frame timeout (5000 ms), and is closed\n"
     "when idle after an answer for the idle timeout (10000 ms). Each change is\n"
     "appended to the state; it is written whole after N changes (1024, at most\n"
-    "16384), or at every change when N is 0.\n";
+    "16384), or at every change when N is 0.\n");
+}
 
 volatile sig_atomic_t stopRequested = 0;
 
@@ -139,14 +142,15 @@ int Serve(const kelvane::daemon::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kelvane::daemon::StartTranslation();
   kelvane::daemon::Options options;
   std::string error;
   if (!kelvane::daemon::ParseOptions(argc, argv, &options, &error)) {
-    fprintf(stderr, "kelvaned: %s\n%s", error.c_str(), kUsage);
+    fprintf(stderr, "kelvaned: %s\n%s", error.c_str(), Usage());
     return kExitUsage;
   }
   if (options.help) {
-    fputs(kUsage, stdout);
+    fputs(Usage(), stdout);
     return 0;
   }
   if (options.version) {

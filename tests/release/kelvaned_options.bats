@@ -1,7 +1,8 @@
 # kelvaned's own command line: --version, -h and --help answer at once;
 # an unknown option is named as such, wherever it stands, and a known one
 # at the end of the line needs its value. $KELVANED is the built daemon,
-# $VERSION the project's.
+# $VERSION the project's. The help follows the language of the locale
+# (the zh_CN.UTF-8 locale comes from scripts/install-deps.sh).
 bats_require_minimum_version 1.5.0
 
 @test "--version and -h answer, whatever else stands on the line" {
@@ -23,4 +24,13 @@ bats_require_minimum_version 1.5.0
   [ "${lines[0]}" = "kelvaned: --root needs a value" ]
   run -64 "$KELVANED" --frame-timeout 0 --root "$BATS_TEST_TMPDIR/root"
   [ "${lines[0]}" = "kelvaned: --frame-timeout takes milliseconds, 1 to 3600000" ]
+}
+
+@test "the help is Chinese under zh_CN.UTF-8 and English under C" {
+  run -0 env LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE= "$KELVANED" --help
+  [ "${lines[0]}" = '用法：kelvaned --root DIR [--frame-timeout MS] [--idle-timeout MS] [--journal-records N]' ]
+  [[ "$output" == *'列表保存在 DIR/driver.state 中'* ]]
+  run -0 env LANG=C LC_ALL= LC_MESSAGES= LANGUAGE= "$KELVANED" --help
+  [ "${lines[0]}" = 'usage: kelvaned --root DIR [--frame-timeout MS] [--idle-timeout MS] [--journal-records N]' ]
+  [[ "$output" == *'The lists persist in DIR/driver.state'* ]]
 }
