@@ -117,9 +117,10 @@ int Serve(const kelvane::daemon::Options& options) {
     case kelvane::daemon::Loaded::kStopped:
       return 0;
     case kelvane::daemon::Loaded::kRefused:
+      // TRANSLATORS: %s says why the state file does not parse.
       fprintf(stderr,
-              "kelvaned: %s.\nRefusing to start; the file is left as it is. Move it away to "
-              "start with empty lists.\n",
+              kelvane::daemon::Tr("kelvaned: %s.\nRefusing to start; the file is left as it is. "
+                                  "Move it away to start with empty lists.\n"),
               error.c_str());
       return kExitState;
   }

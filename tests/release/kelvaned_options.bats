@@ -34,3 +34,14 @@ bats_require_minimum_version 1.5.0
   [ "${lines[0]}" = 'usage: kelvaned --root DIR [--frame-timeout MS] [--idle-timeout MS] [--journal-records N]' ]
   [[ "$output" == *'The lists persist in DIR/driver.state'* ]]
 }
+
+@test "a state file that does not parse is refused in the user's language" {
+  mkdir -m 700 "$BATS_TEST_TMPDIR/root"
+  echo garbage >"$BATS_TEST_TMPDIR/root/driver.state"
+  chmod 600 "$BATS_TEST_TMPDIR/root/driver.state"
+  run -65 env LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE= "$KELVANED" --root "$BATS_TEST_TMPDIR/root"
+  [ "${lines[1]}" = '拒绝启动；该文件保持原样。将其移走即可以空列表启动。' ]
+  run -65 env LANG=C LC_ALL= LC_MESSAGES= LANGUAGE= "$KELVANED" --root "$BATS_TEST_TMPDIR/root"
+  [ "${lines[1]}" = 'Refusing to start; the file is left as it is. Move it away to start with empty lists.' ]
+  [ "$(cat "$BATS_TEST_TMPDIR/root/driver.state")" = garbage ]
+}
