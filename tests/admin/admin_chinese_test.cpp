@@ -10,10 +10,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/admin/window_driver.h"
 #include "tests/support/kernel_service.h"
+#include "tools/admin/code_dialog.h"
+#include "tools/admin/gdi_resources.h"
 #include "tools/admin/resource.h"
+#include "tools/admin/translated_resources.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::admin::testing {
@@ -33,6 +37,12 @@ int TextWidth(HWND control, std::wstring text) {
   SelectObject(context, old);
   ReleaseDC(control, context);
   return extent.cx;
+}
+
+std::wstring WindowText(HWND window) {
+  wchar_t text[256] = {};
+  GetWindowTextW(window, text, static_cast<int>(std::size(text)));
+  return text;
 }
 
 int ClientWidth(HWND control) {
@@ -55,6 +65,7 @@ class AdminChineseTest : public kelvane::testing::RunningDriverTest {
   }
 
   frontend::Library library_;
+  DialogScript script_;
   std::unique_ptr<WindowDriver> window_;
 };
 
@@ -118,6 +129,56 @@ TEST_F(AdminChineseTest, ControlsSpeakChineseAndFit) {
       EXPECT_LE(TextWidth(header, text), item.cxy);
     }
   }
+}
+
+// The code dialogs: their captions, labels and buttons.
+TEST_F(AdminChineseTest, CodeDialogsSpeakChineseAndFit) {
+  const struct {
+    CodesNeeded needed;
+    std::vector<std::wstring> texts;  // the caption, then the controls in order
+  } kDialogs[] = {
+      {CodesNeeded::kCurrent, {L"授权码", L"授权码(&C)：", L"确定", L"取消"}},
+      {CodesNeeded::kNew, {L"新授权码", L"新授权码(&N)：", L"再次输入(&T)：", L"确定", L"取消"}},
+      {CodesNeeded::kCurrentAndNew,
+       {L"修改授权码", L"当前授权码(&C)：", L"新授权码(&N)：", L"再次输入(&T)：", L"确定", L"取消"}},
+  };
+  for (const auto& dialog : kDialogs) {
+    std::vector<std::wstring> texts;
+    script_.Then([&texts](HWND shown) {
+      texts.push_back(WindowText(shown));
+      for (HWND child = GetWindow(shown, GW_CHILD); child != nullptr;
+           child = GetWindow(child, GW_HWNDNEXT)) {
+        const std::wstring text = WindowText(child);
+        // The prompt and the error are filled in by the window.
+        const int id = GetDlgCtrlID(child);
+        if (text.empty() || id == IDC_CODE_PROMPT || id == IDC_CODE_ERROR) continue;
+        texts.push_back(text);
+        EXPECT_LE(TextWidth(child, text), ClientWidth(child)) << text;
+      }
+      PostMessageW(shown, WM_COMMAND, IDCANCEL, 0);
+    });
+    frontend::Codes codes;
+    EXPECT_FALSE(AskCodes(window_->window(), dialog.needed, L"?", &codes));
+    EXPECT_EQ(texts, dialog.texts);
+  }
+}
+
+// The list's context menu.
+TEST_F(AdminChineseTest, EntryMenuSpeaksChinese) {
+  const UniqueMenu menu(LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_ENTRY_MENU)));
+  ASSERT_TRUE(menu.valid());
+  TranslateMenu(menu.get());
+  HMENU popup = GetSubMenu(menu.get(), 0);
+  std::vector<std::wstring> items;
+  for (int index = 0; index < GetMenuItemCount(popup); ++index) {
+    wchar_t text[256] = {};
+    if (GetMenuStringW(popup, static_cast<UINT>(index), text, 256, MF_BYPOSITION) > 0) {
+      items.push_back(text);
+    }
+  }
+  EXPECT_EQ(items, (std::vector<std::wstring>{L"删除(&R)...\tDel", L"修改授权码(&C)...\tF2",
+                                              L"添加(&A)...\tIns", L"添加文件夹(&F)...\tShift+Ins",
+                                              L"刷新(&F)\tF5"}));
 }
 
 }  // namespace
