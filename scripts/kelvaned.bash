@@ -23,6 +23,6 @@ start_kelvaned() {
       tail -n 5 "$log" >&2
       return 1
     fi
-    sleep 0.05
+    sleep 0.05  # the pace of looking again for the log line, not a wait for it
   done
 }

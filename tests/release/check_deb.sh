@@ -39,7 +39,7 @@ $command </dev/null 2>"$scratch/kelvaned.log" &
 daemon=$!
 for _ in $(seq 200); do
   grep -q serving "$scratch/kelvaned.log" && break
-  sleep 0.05
+  sleep 0.05  # the pace of looking again for the log line, not a wait for it
 done
 grep -qx "kelvaned: serving $home/.kelvane/dev/Kelvane" "$scratch/kelvaned.log" ||
   { cat "$scratch/kelvaned.log"; fail "the unit's kelvaned does not serve the home's root"; }

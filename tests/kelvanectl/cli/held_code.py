@@ -28,7 +28,7 @@ deadline = time.monotonic() + 20
 while pending() > 0 or state() != "S":
     if time.monotonic() > deadline or tool.poll() is not None:
         sys.exit("the tool did not take the code and wait for the next")
-    time.sleep(0.01)
+    time.sleep(0.01)  # the pace of looking again at the pipe and the state
 
 with open(f"/proc/{tool.pid}/limits") as limits:
     core = [line for line in limits if line.startswith("Max core file size")][0].split()[4]
