@@ -19,13 +19,13 @@ whatis=$(lexgrog "$page") || fail "no NAME section that whatis can read"
 header=$(MANWIDTH=80 man --local-file "$page" 2>/dev/null | head -n 1)
 [[ $header == "$name(8)"*"$manual"*"$name(8)" ]] || fail "header line: $header"
 
-# man shows an English page on an 80-column terminal without a troff
-# warning (a table too wide, a line it cannot adjust). groff breaks Chinese
-# text at spaces alone, so a Chinese page is not held to it.
-if [ "$manual" = "System Manager's Manual" ]; then
-  warnings=$(MANWIDTH=80 man --warnings --local-file "$page" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "troff warns at 80 columns: $warnings"
-fi
+# man shows the page on an 80-column terminal without a troff warning (a
+# table too wide, a line it cannot break or adjust). tbl's notice that a
+# text block would not fit on a printed page is of paper, not of a
+# terminal's one long page.
+warnings=$(MANWIDTH=80 man --warnings --local-file "$page" 2>&1 >/dev/null |
+  grep -v 'table text block will not fit on one page' || true)
+[ -z "$warnings" ] || fail "troff warns at 80 columns: $warnings"
 
 [ -n "$tool" ] || exit 0
 # The page's text with roff's escaped hyphens plain again.
