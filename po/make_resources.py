@@ -8,37 +8,11 @@ written) and each LANGUAGE given (zh_CN); OUTPUT.cpp the messages in
 byte order, so that tools/frontend/translation_win32.cpp finds the
 string of message N at kFirstStringId + 2 N (and its plural at + 1).
 """
-import struct
 import sys
 
-# Windows' language of each catalogue.
-LANGUAGES = {"zh_CN": "LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED"}
+from catalogue import ENGLISH, LANGUAGES, rc_string, read_catalogues
+
 FIRST_STRING_ID = 0x4000
-
-
-def read_mo(path):
-    """The messages of a .mo file: {msgid: [forms]}, with no header."""
-    data = open(path, "rb").read()
-    magic, = struct.unpack("<I", data[:4])
-    order = "<" if magic == 0x950412DE else ">"
-    _, count, originals, translations = struct.unpack(order + "4I", data[4:20])
-    messages = {}
-    for i in range(count):
-        length, offset = struct.unpack(order + "2I", data[originals + 8 * i:originals + 8 * i + 8])
-        original = data[offset:offset + length]
-        length, offset = struct.unpack(order + "2I",
-                                       data[translations + 8 * i:translations + 8 * i + 8])
-        translated = data[offset:offset + length]
-        if original:
-            messages[original] = translated.split(b"\0")
-    return messages
-
-
-def rc_string(text):
-    """A string literal of a resource script, UTF-8 under code page 65001."""
-    escaped = (text.replace(b"\\", b"\\\\").replace(b'"', b'""').replace(b"\n", b"\\n")
-               .replace(b"\t", b"\\t"))
-    return b'"' + escaped + b'"'
 
 
 def string_table(language, keys, forms_of):
@@ -60,15 +34,12 @@ def c_string(text):
 
 def main():
     rc_path, keys_path = sys.argv[1], sys.argv[2]
-    catalogues = {}
-    for argument in sys.argv[3:]:
-        language, path = argument.split("=", 1)
-        catalogues[language] = read_mo(path)
+    catalogues = read_catalogues(sys.argv[3:])
     keys = sorted(set().union(*[set(c) for c in catalogues.values()]), key=lambda k: k.split(b"\0")[0])
     script = [b"// Made by po/make_resources.py from the catalogues: do not edit.",
               b"#pragma code_page(65001)", b"#include <windows.h>", b""]
     # English: the message, and its plural where it has one.
-    script.append(string_table("LANG_ENGLISH, SUBLANG_ENGLISH_US", keys, lambda k: k.split(b"\0")))
+    script.append(string_table(ENGLISH, keys, lambda k: k.split(b"\0")))
     for language, messages in sorted(catalogues.items()):
         english = lambda k: k.split(b"\0")
         script.append(string_table(LANGUAGES[language], keys,
@@ -86,4 +57,5 @@ def main():
     open(keys_path, "w").write("\n".join(lines))
 
 
-main()
+if __name__ == "__main__":
+    main()

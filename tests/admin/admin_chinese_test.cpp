@@ -17,7 +17,6 @@
 #include "tools/admin/code_dialog.h"
 #include "tools/admin/gdi_resources.h"
 #include "tools/admin/resource.h"
-#include "tools/admin/translated_resources.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::admin::testing {
@@ -167,7 +166,6 @@ TEST_F(AdminChineseTest, CodeDialogsSpeakChineseAndFit) {
 TEST_F(AdminChineseTest, EntryMenuSpeaksChinese) {
   const UniqueMenu menu(LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_ENTRY_MENU)));
   ASSERT_TRUE(menu.valid());
-  TranslateMenu(menu.get());
   HMENU popup = GetSubMenu(menu.get(), 0);
   std::vector<std::wstring> items;
   for (int index = 0; index < GetMenuItemCount(popup); ++index) {
@@ -178,7 +176,7 @@ TEST_F(AdminChineseTest, EntryMenuSpeaksChinese) {
   }
   EXPECT_EQ(items, (std::vector<std::wstring>{L"删除(&R)...\tDel", L"修改授权码(&C)...\tF2",
                                               L"添加(&A)...\tIns", L"添加文件夹(&F)...\tShift+Ins",
-                                              L"刷新(&F)\tF5"}));
+                                              L"刷新(&E)\tF5"}));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "tools/admin/resource.h"
 #include "tools/admin/text.h"
-#include "tools/admin/translated_resources.h"
 
 namespace kelvane::admin {
 namespace {
@@ -90,7 +89,6 @@ INT_PTR CALLBACK CodeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_INITDIALOG:
       state = reinterpret_cast<DialogState*>(lParam);
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-      TranslateDialog(dialog);
       SetDlgItemTextW(dialog, IDC_CODE_PROMPT, state->prompt->c_str());
       return TRUE;  // the focus goes to the first field
     case WM_COMMAND:

@@ -8,7 +8,6 @@
 
 #include "tools/admin/resource.h"
 #include "tools/admin/text.h"
-#include "tools/admin/translated_resources.h"
 #include "tools/frontend/listing.h"
 
 namespace kelvane::admin {
@@ -300,7 +299,6 @@ void MainWindow::ShowContextMenu(LPARAM position) {
   }
   const UniqueMenu menu(LoadMenuW(instance_, MAKEINTRESOURCEW(IDR_ENTRY_MENU)));
   if (!menu.valid()) return;
-  TranslateMenu(menu.get());
   HMENU popup = GetSubMenu(menu.get(), 0);
   const bool idle = !worker_.Busy();
   const bool selected = ListView_GetSelectedCount(entryView_) > 0;
