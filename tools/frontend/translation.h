@@ -12,11 +12,7 @@
 #include <string>
 #include <system_error>
 
-#if defined(__MINGW32__)
-#define KELVANE_PRINTF_FORMAT __MINGW_PRINTF_FORMAT
-#else
-#define KELVANE_PRINTF_FORMAT printf
-#endif
+#include "base/format.h"
 
 // Marks a message for the catalogue where it stands in a table; it is
 // translated where it is shown, with Tr.
@@ -34,8 +30,7 @@ const char* Tr(const char* message) __attribute__((format_arg(1)));
 const char* TrPlural(const char* singular, const char* plural, unsigned long count)
     __attribute__((format_arg(1), format_arg(2)));
 
-// A printf format filled in: Format(Tr("%s is empty"), path.c_str()).
-std::string Format(const char* format, ...) __attribute__((format(KELVANE_PRINTF_FORMAT, 1, 2)));
+using kelvane::Format;
 
 // A message twice: in English, as JSON keeps it whatever the language,
 // and as shown to the user.
