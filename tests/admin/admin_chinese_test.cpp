@@ -1,6 +1,7 @@
 // kelvane-admin's window in Chinese, as Wine gives it under a Chinese
 // locale (LANG=zh_CN.UTF-8: UI language 0x0804): every text of its
-// controls is the catalogue's translation, and none is cut off.
+// controls, its status, its progress, its prompts and its messages is the
+// catalogue's translation, and none is cut off.
 // The common controls need windows.h first.
 // clang-format off
 #include <windows.h>
@@ -50,6 +51,28 @@ int ClientWidth(HWND control) {
   return client.right - client.left;
 }
 
+bool StartsWith(const std::wstring& text, const std::wstring& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+bool EndsWith(const std::wstring& text, const std::wstring& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A message box's caption and text, as a script's answer reads them.
+struct MessageBoxSeen {
+  std::wstring caption;
+  std::wstring text;
+};
+DialogAnswer Answer(int button, MessageBoxSeen* seen) {
+  return [=](HWND box) {
+    seen->caption = WindowText(box);
+    Press(button, &seen->text)(box);
+  };
+}
+
+using Strings = std::vector<std::wstring>;
+
 class AdminChineseTest : public kelvane::testing::RunningDriverTest {
  protected:
   static void SetUpTestSuite() { frontend::StartTranslation(); }
@@ -61,6 +84,21 @@ class AdminChineseTest : public kelvane::testing::RunningDriverTest {
     ASSERT_TRUE(library_.Load("", &error)) << error.english;
     window_ = std::make_unique<WindowDriver>(library_.api());
     ASSERT_NE(window_->window(), nullptr);
+  }
+  void TearDown() override {
+    window_.reset();
+    EXPECT_EQ(script_.Left(), 0u) << "dialogs that never came";
+    EXPECT_EQ(script_.Unexpected(), 0) << "dialogs that were not expected";
+  }
+
+  // The status bar's text, which fits in it.
+  std::wstring Status() const {
+    const std::wstring status = window_->Status();
+    HWND bar = window_->Control(IDC_STATUS);
+    RECT part{};
+    SendMessageW(bar, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&part));
+    EXPECT_LE(TextWidth(bar, status), part.right - part.left) << status;
+    return status;
   }
 
   frontend::Library library_;
@@ -177,6 +215,133 @@ TEST_F(AdminChineseTest, EntryMenuSpeaksChinese) {
   EXPECT_EQ(items, (std::vector<std::wstring>{L"删除(&R)...\tDel", L"修改授权码(&C)...\tF2",
                                               L"添加(&A)...\tIns", L"添加文件夹(&F)...\tShift+Ins",
                                               L"刷新(&E)\tF5"}));
+}
+
+// The caption, and the status bar as a page's list is read, counted and
+// filtered.
+TEST_F(AdminChineseTest, TitleAndStatusSpeakChinese) {
+  WindowDriver& window = *window_;
+  EXPECT_EQ(WindowText(window.window()), L"kelvane 管理");
+  EXPECT_EQ(Status(), L"受控对象：0 项");
+  window.ShowPage(1);
+  EXPECT_EQ(Status(), L"可信进程：0 项");
+  // The status while the list is read, seen before its answer comes.
+  window.Command(IDC_REFRESH);
+  EXPECT_EQ(Status(), L"正在读取列表……");
+  ASSERT_TRUE(window.Idle());
+}
+
+// Paths of each type on the non-controlled directories, which ask no code:
+// the progress while they are sent, their types, sorted by type, the
+// status with a filter, and the question before a removal.
+TEST_F(AdminChineseTest, ProgressTypesAndRemovalSpeakChinese) {
+  WindowDriver& window = *window_;
+  window.ShowPage(2);
+  wchar_t program[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+  const std::wstring file = program, folder = L"C:\\windows", missing = L"C:\\kelvane-missing";
+  window.Drop({file, folder, missing});
+  ASSERT_TRUE(window.Until([&] { return !window.Column(IDC_RESULTS, 1).empty(); }));
+  const std::wstring progress = window.Text(IDC_PROGRESS_TEXT);
+  EXPECT_TRUE(StartsWith(progress, L"已完成 ")) << progress;
+  EXPECT_NE(progress.find(L" 个，共 3 个，约剩 "), std::wstring::npos) << progress;
+  HWND progressText = window.Control(IDC_PROGRESS_TEXT);
+  EXPECT_LE(TextWidth(progressText, progress), ClientWidth(progressText)) << progress;
+  ASSERT_TRUE(window.BatchOver());
+
+  HWND entries = window.Control(IDC_ENTRIES);
+  EXPECT_EQ(window.Column(IDC_ENTRIES, 0), (Strings{missing, folder, file}));
+  EXPECT_EQ(window.Column(IDC_ENTRIES, 1), (Strings{L"未找到", L"文件夹", L"文件"}));
+  window.ClickColumn(1);
+  EXPECT_EQ(window.Column(IDC_ENTRIES, 0), (Strings{file, folder, missing}));
+  const Strings types = window.Column(IDC_ENTRIES, 1);
+  EXPECT_EQ(types, (Strings{L"文件", L"文件夹", L"未找到"}));
+  for (const std::wstring& type : types) {
+    EXPECT_LE(ListView_GetStringWidth(entries, type.c_str()), ListView_GetColumnWidth(entries, 1))
+        << type;
+  }
+  EXPECT_EQ(Status(), L"非受控目录：3 项");
+  SetWindowTextW(window.Control(IDC_FILTER), L"MISSING");
+  EXPECT_EQ(Status(), L"非受控目录：显示 1 项，共 3 项");
+
+  MessageBoxSeen question;
+  script_.Then(Answer(IDNO, &question));
+  window.Select({missing});
+  window.Command(IDC_REMOVE);
+  EXPECT_EQ(question.caption, L"kelvane 管理");
+  EXPECT_EQ(question.text, L"从非受控目录中删除这些路径吗？\n\n" + missing);
+}
+
+// The code dialog's prompt and its refusals; paths that cannot be sent,
+// in a message that names the first twelve and counts the rest, and among
+// the results.
+TEST_F(AdminChineseTest, CodePromptAndRefusalsSpeakChinese) {
+  WindowDriver& window = *window_;
+  std::wstring prompt;
+  Strings errors;
+  script_.Then([&](HWND dialog) {
+    prompt = WindowText(GetDlgItem(dialog, IDC_CODE_PROMPT));
+    HWND error = GetDlgItem(dialog, IDC_CODE_ERROR);
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    errors.push_back(WindowText(error));
+    SetDlgItemTextW(dialog, IDC_CODE_NEW, L"first");
+    SetDlgItemTextW(dialog, IDC_CODE_AGAIN, L"frist");
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    errors.push_back(WindowText(error));
+    SetDlgItemTextW(dialog, IDC_CODE_NEW, L"\u05D0");  // not in code page 936
+    SetDlgItemTextW(dialog, IDC_CODE_AGAIN, L"\u05D0");
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    errors.push_back(WindowText(error));
+    for (const std::wstring& text : errors) EXPECT_LE(TextWidth(error, text), ClientWidth(error));
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  window.WillPick({L"C:\\Plans"});
+  window.Command(IDC_ADD);
+  ASSERT_TRUE(window.Idle());
+  EXPECT_EQ(prompt, L"这些受控对象的新授权码：\nC:\\Plans");
+  EXPECT_EQ(errors,
+            (Strings{L"请输入新授权码。", L"两次输入的新授权码不一致：请输入两次相同的新授权码。",
+                     L"授权码含有系统代码页无法表示的字符。"}));
+
+  Strings unsendable;
+  for (wchar_t letter = L'\u05D0'; unsendable.size() < 13; ++letter) {
+    unsendable.push_back(std::wstring(L"C:\\") + letter);
+  }
+  MessageBoxSeen refusal;
+  script_.Then(Answer(IDOK, &refusal));
+  window.Drop(unsendable);
+  EXPECT_EQ(refusal.caption, L"kelvane 管理");
+  EXPECT_TRUE(StartsWith(
+      refusal.text, L"未发送任何请求：这些路径无法交给驱动程序。\n" + unsendable[0] + L" 含有 "))
+      << refusal.text;
+  EXPECT_NE(refusal.text.find(unsendable[11]), std::wstring::npos);
+  EXPECT_EQ(refusal.text.find(unsendable[12]), std::wstring::npos);
+  EXPECT_TRUE(EndsWith(refusal.text, L"\n……另有 1 个")) << refusal.text;
+  const Strings results = window.Column(IDC_RESULTS, 1);
+  ASSERT_EQ(results.size(), unsendable.size());
+  HWND resultsView = window.Control(IDC_RESULTS);
+  EXPECT_TRUE(StartsWith(results[0], L"未发送：该路径含有 ")) << results[0];
+  EXPECT_LE(ListView_GetStringWidth(resultsView, results[0].c_str()),
+            ListView_GetColumnWidth(resultsView, 1));
+}
+
+// With the driver stopped: the message before any code is asked, the
+// status and the banner.
+TEST_F(AdminChineseTest, StoppedDriverSpeaksChinese) {
+  WindowDriver& window = *window_;
+  ASSERT_TRUE(kelvane::testing::StopDriver());
+  MessageBoxSeen message;
+  script_.Then(Answer(IDOK, &message));
+  window.Drop({L"C:\\Plans"});
+  EXPECT_EQ(message.text, L"未发送任何请求：驱动程序没有应答。");
+  window.Command(IDC_REFRESH);
+  ASSERT_TRUE(window.Idle());
+  EXPECT_EQ(Status(), L"无法读取列表。");
+  const std::wstring banner = window.Text(IDC_BANNER);
+  EXPECT_TRUE(StartsWith(banner, L"  驱动程序没有应答；Kelvane 服务：")) << banner;
+  HWND bannerControl = window.Control(IDC_BANNER);
+  EXPECT_LE(TextWidth(bannerControl, banner), ClientWidth(bannerControl)) << banner;
+  EXPECT_TRUE(kelvane::testing::StartDriver());
 }
 
 }  // namespace

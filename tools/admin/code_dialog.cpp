@@ -4,6 +4,7 @@
 
 #include "tools/admin/resource.h"
 #include "tools/admin/text.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::admin {
 namespace {
@@ -45,34 +46,34 @@ struct DialogState {
 
 // Shows `error` under the fields and puts the focus into `field`, its text
 // selected.
-void Refuse(HWND dialog, int field, const wchar_t* error) {
-  SetDlgItemTextW(dialog, IDC_CODE_ERROR, error);
+void Refuse(HWND dialog, int field, const char* error) {
+  SetDlgItemTextW(dialog, IDC_CODE_ERROR, Translated(error).c_str());
   HWND edit = GetDlgItem(dialog, field);
   SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
   SendMessageW(edit, EM_SETSEL, 0, -1);
 }
 
 // Checks the fields the dialog has; fills the codes when they are sound.
-// The error, or null.
-const wchar_t* Accept(HWND dialog, int* field, Codes* codes) {
+// The error (a message of the catalogue), or null.
+const char* Accept(HWND dialog, int* field, Codes* codes) {
   HWND current = GetDlgItem(dialog, IDC_CODE_CURRENT);
   HWND fresh = GetDlgItem(dialog, IDC_CODE_NEW);
   if (current != nullptr) {
     *field = IDC_CODE_CURRENT;
     const TypedCode code(current);
-    if (code.text().empty()) return L"Type the current authorization code.";
-    if (const wchar_t* error = EncodeCode(code.text(), &codes->current)) return error;
+    if (code.text().empty()) return N_("Type the current authorization code.");
+    if (const char* error = EncodeCode(code.text(), &codes->current)) return error;
   }
   if (fresh != nullptr) {
     *field = IDC_CODE_NEW;
     const TypedCode code(fresh);
     const TypedCode again(GetDlgItem(dialog, IDC_CODE_AGAIN));
-    if (code.text().empty()) return L"Type a new authorization code.";
+    if (code.text().empty()) return N_("Type a new authorization code.");
     if (code.text() != again.text()) {
       *field = IDC_CODE_AGAIN;
-      return L"The two new codes differ: type the new code twice alike.";
+      return N_("The two new codes differ: type the new code twice alike.");
     }
-    if (const wchar_t* error = EncodeCode(code.text(), &codes->fresh)) return error;
+    if (const char* error = EncodeCode(code.text(), &codes->fresh)) return error;
   }
   return nullptr;
 }
@@ -94,7 +95,7 @@ INT_PTR CALLBACK CodeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK) {
         int field = 0;
-        if (const wchar_t* error = Accept(dialog, &field, state->codes)) {
+        if (const char* error = Accept(dialog, &field, state->codes)) {
           state->codes->current.SetLength(0);
           state->codes->fresh.SetLength(0);
           Refuse(dialog, field, error);

@@ -5,12 +5,15 @@
 #include <algorithm>
 
 #include "tools/admin/list_columns.h"
+#include "tools/admin/text.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::admin {
 namespace {
 
 constexpr ColumnSpec kColumns[kEntryColumnCount] = {{N_("Path"), 520}, {N_("Type"), 100}};
+// The Type column's words, by EntryType.
+constexpr const char* kTypeNames[] = {N_("File"), N_("Folder"), N_("Not found")};
 
 bool Contains(const std::wstring& text, const std::wstring& part) {
   if (part.empty()) return true;
@@ -43,23 +46,27 @@ void MarkSortedColumn(HWND view, const PageEntries& entries) {
 
 void SetEntryColumns(HWND view, UINT dpi) { SetColumns(view, kColumns, kEntryColumnCount, dpi); }
 
-std::wstring TypeOf(const std::wstring& path) {
+EntryType TypeOf(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return L"Not found";
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? L"Folder" : L"File";
+  if (attributes == INVALID_FILE_ATTRIBUTES) return EntryType::kNotFound;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryType::kFolder : EntryType::kFile;
 }
+
+std::wstring TypeName(EntryType type) { return Translated(kTypeNames[static_cast<size_t>(type)]); }
 
 std::vector<size_t> VisibleEntries(const PageEntries& entries, const std::wstring& filter) {
   std::vector<size_t> visible;
   for (size_t index = 0; index < entries.paths.size(); ++index) {
     if (Contains(entries.paths[index], filter)) visible.push_back(index);
   }
-  std::vector<std::wstring> keys;
-  for (const std::wstring& path : entries.paths) {
-    keys.push_back(entries.sortColumn == kTypeColumn ? TypeOf(path) + L"\n" + path : path);
+  // By type, the types in a fixed order whatever their words, then by path.
+  std::vector<EntryType> types;
+  if (entries.sortColumn == kTypeColumn) {
+    for (const std::wstring& path : entries.paths) types.push_back(TypeOf(path));
   }
   std::stable_sort(visible.begin(), visible.end(), [&](size_t left, size_t right) {
-    const int order = Compare(keys[left], keys[right]);
+    int order = types.empty() ? 0 : static_cast<int>(types[left]) - static_cast<int>(types[right]);
+    if (order == 0) order = Compare(entries.paths[left], entries.paths[right]);
     return entries.descending ? order > 0 : order < 0;
   });
   return visible;
@@ -71,7 +78,7 @@ void FillEntryView(HWND view, const PageEntries& entries, const std::wstring& fi
   int row = 0;
   for (size_t index : VisibleEntries(entries, filter)) {
     std::wstring path = entries.paths[index];
-    std::wstring type = TypeOf(path);
+    std::wstring type = TypeName(TypeOf(path));
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = row++;

@@ -24,8 +24,11 @@ enum EntryColumn { kPathColumn, kTypeColumn, kEntryColumnCount };
 // Adds the columns to a fresh report-style list view, or sizes them again,
 // for `dpi`.
 void SetEntryColumns(HWND view, UINT dpi);
-// "File", "Folder" or "Not found", as the path stands on this machine.
-std::wstring TypeOf(const std::wstring& path);
+// What a path is on this machine, in the order a sort by type puts them.
+enum class EntryType { kFile, kFolder, kNotFound };
+EntryType TypeOf(const std::wstring& path);
+// Its word in the Type column: "File", "Folder" or "Not found".
+std::wstring TypeName(EntryType type);
 
 // The positions in `entries.paths` that `filter` lets through (a part of
 // the path, in any case), in the page's order.

@@ -10,9 +10,13 @@
 #include <string>
 
 #include "tools/admin/admin_window.h"
+#include "tools/admin/message_box.h"
 #include "tools/admin/text.h"
 #include "tools/frontend/process_guard.h"
 #include "tools/frontend/translation.h"
+
+using kelvane::admin::FromUtf8;
+using kelvane::admin::ShowMessage;
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   kelvane::frontend::GuardProcessMemory();  // on Windows it cannot fail
@@ -22,21 +26,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
                                                            ICC_STANDARD_CLASSES};
   if (!InitCommonControlsEx(&controls) ||
       FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
-    MessageBoxW(nullptr, L"The common controls cannot be initialised.", L"kelvane administration",
-                MB_OK | MB_ICONERROR);
+    ShowMessage(nullptr, N_("The common controls cannot be initialised."), MB_OK | MB_ICONERROR);
     return 1;
   }
   kelvane::frontend::Library library;
   kelvane::frontend::Message error;
   if (!library.Load("", &error)) {
-    MessageBoxW(nullptr, kelvane::admin::FromUtf8(error.shown).c_str(), L"kelvane administration",
-                MB_OK | MB_ICONERROR);
+    ShowMessage(nullptr, FromUtf8(error.shown), MB_OK | MB_ICONERROR);
     return 1;
   }
   HWND window = kelvane::admin::CreateAdminWindow(instance, {&library.api()}, show);
   if (window == nullptr) {
-    MessageBoxW(nullptr, L"The window cannot be created.", L"kelvane administration",
-                MB_OK | MB_ICONERROR);
+    ShowMessage(nullptr, N_("The window cannot be created."), MB_OK | MB_ICONERROR);
     return 1;
   }
   MSG message;

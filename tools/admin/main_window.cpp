@@ -6,18 +6,21 @@
 
 #include <new>
 
+#include "tools/admin/message_box.h"
 #include "tools/admin/resource.h"
 #include "tools/admin/text.h"
 #include "tools/frontend/listing.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::admin {
 namespace {
 
+using frontend::Format;
+using frontend::Tr;
+using frontend::TrPlural;
+
 constexpr wchar_t kWindowClass[] = L"KelvaneAdminWindow";
-constexpr wchar_t kTitle[] = L"kelvane administration";
 constexpr COLORREF kBannerColour = RGB(255, 236, 160);
-// The status while a list is read.
-constexpr wchar_t kReadingText[] = L"Reading the list...";
 // The smallest window that shows every control, at 96 dpi.
 constexpr int kMinimumWidth = 640;
 constexpr int kMinimumHeight = 420;
@@ -53,7 +56,7 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam
   try {
     return self->Handle(message, wParam, lParam);
   } catch (...) {
-    MessageBoxW(window, L"Out of memory: the last action was not completed.", kTitle,
+    ShowMessage(window, N_("Out of memory: the last action was not completed."),
                 MB_OK | MB_ICONERROR);
     return 0;
   }
@@ -143,6 +146,7 @@ void MainWindow::CloseRequested() {
 
 bool MainWindow::Created(HWND window) {
   window_ = window;
+  SetWindowTextW(window_, ProgramTitle().c_str());
   accelerators_.reset(LoadAcceleratorsW(instance_, MAKEINTRESOURCEW(IDR_ACCELERATORS)));
   bannerBrush_.reset(CreateSolidBrush(kBannerColour));
   if (!accelerators_.valid() || !bannerBrush_.valid() || !CreateControls()) return false;
@@ -234,7 +238,8 @@ void MainWindow::ReadPage() {
     return;
   }
   UpdateCommands();
-  SendMessageW(status_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(kReadingText));
+  const std::wstring reading = Translated(N_("Reading the list..."));
+  SendMessageW(status_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(reading.c_str()));
 }
 
 void MainWindow::ListRead() {
@@ -263,14 +268,20 @@ void MainWindow::ShowEntries() {
   filter.resize(static_cast<size_t>(GetWindowTextW(filter_, filter.data(), length + 1)));
   FillEntryView(entryView_, shown, filter);
 
-  std::wstring status = Translated(page().title) + L": ";
   const size_t visible = static_cast<size_t>(ListView_GetItemCount(entryView_));
+  const size_t total = shown.paths.size();
+  const char* title = Tr(page().title);
+  std::wstring status;
   if (!shown.answered) {
-    status = L"The list could not be read.";
-  } else if (visible == shown.paths.size()) {
-    status += std::to_wstring(visible);
+    status = Translated(N_("The list could not be read."));
+  } else if (visible == total) {
+    // TRANSLATORS: the status bar: a page's title, and how many entries its list holds.
+    status = FromUtf8(Format(TrPlural("%s: %zu", "%s: %zu", total), title, total));
   } else {
-    status += std::to_wstring(visible) + L" of " + std::to_wstring(shown.paths.size()) + L" shown";
+    // TRANSLATORS: the status bar: a page's title, the entries the filter lets through, and
+    // how many the list holds.
+    status = FromUtf8(Format(TrPlural("%s: %zu of %zu shown", "%s: %zu of %zu shown", total), title,
+                             visible, total));
   }
   SendMessageW(status_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(status.c_str()));
   UpdateCommands();
@@ -326,7 +337,7 @@ HWND CreateAdminWindow(HINSTANCE instance, const WindowSetup& setup, int show) {
   }
   Creation creation{new (std::nothrow) MainWindow(instance, setup), false};
   if (creation.self == nullptr) return nullptr;
-  HWND window = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kWindowClass, kTitle,
+  HWND window = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kWindowClass, L"",
                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                                 880, 600, nullptr, nullptr, instance, &creation);
   if (window == nullptr) {

@@ -76,8 +76,10 @@ class MainWindow {
   void RemoveSelected();
   void ChangeCodeOfSelected();
   bool Prepare(const Paths& paths, std::vector<frontend::PathItem>* items);
-  void StartBatch(frontend::Request request, std::vector<frontend::PathItem> items,
-                  const std::wstring& prompt);
+  // Asks the codes of the page's `action` for the paths `shown`, then
+  // starts the batch.
+  void StartBatch(frontend::Action action, std::vector<frontend::PathItem> items,
+                  const Paths& shown);
   void BatchProgress(size_t index);
   void BatchDone();
   void AddResult(const std::wstring& path, const std::wstring& result);

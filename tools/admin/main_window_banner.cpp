@@ -2,11 +2,15 @@
 // Kelvane service, and a button that starts it.
 #include "tools/admin/driver_service.h"
 #include "tools/admin/main_window.h"
+#include "tools/admin/message_box.h"
 #include "tools/admin/text.h"
 #include "tools/frontend/driver_probe.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::admin {
 namespace {
+
+using frontend::Tr;
 
 constexpr UINT_PTR kServiceTimer = 1;
 constexpr UINT kServicePollMs = 200;
@@ -19,9 +23,11 @@ void MainWindow::ShowBanner(bool driverDown) {
   driverDown_ = driverDown;
   if (driverDown) {
     const frontend::DriverProbe probe = frontend::ProbeDriver();
-    const std::wstring text =
-        FromUtf8("  The driver does not answer; " + probe.place + ": " + probe.finding + ".");
-    SetWindowTextW(banner_, text.c_str());
+    const std::wstring text = FromUtf8(frontend::Format(
+        // TRANSLATORS: the banner over the list: where the driver was looked for ("the
+        // Kelvane service"), and what was found there.
+        Tr("The driver does not answer; %s: %s."), probe.place.c_str(), probe.finding.c_str()));
+    SetWindowTextW(banner_, (L"  " + text).c_str());
     const bool startable = probe.absent && serviceTicks_ == 0;
     ShowWindow(startService_, startable ? SW_SHOW : SW_HIDE);
   } else {
@@ -34,14 +40,15 @@ void MainWindow::ShowBanner(bool driverDown) {
 void MainWindow::StartService() {
   const DWORD error = StartDriverService();
   if (error == ERROR_ACCESS_DENIED) {
-    MessageBoxW(window_, L"Starting the Kelvane service needs an administrator.",
-                L"kelvane administration", MB_OK | MB_ICONWARNING);
+    ShowMessage(window_, N_("Starting the Kelvane service needs an administrator."),
+                MB_OK | MB_ICONWARNING);
     return;
   }
   if (error != ERROR_SUCCESS && error != ERROR_SERVICE_ALREADY_RUNNING) {
-    const std::wstring text =
-        L"The Kelvane service cannot be started (Windows error " + std::to_wstring(error) + L").";
-    MessageBoxW(window_, text.c_str(), L"kelvane administration", MB_OK | MB_ICONERROR);
+    ShowMessage(window_,
+                FromUtf8(frontend::Format(
+                    Tr("The Kelvane service cannot be started (Windows error %lu)."), error)),
+                MB_OK | MB_ICONERROR);
     return;
   }
   serviceTicks_ = kServiceTicks;

@@ -9,19 +9,23 @@
 
 #include "tools/admin/code_dialog.h"
 #include "tools/admin/main_window.h"
+#include "tools/admin/message_box.h"
 #include "tools/admin/text.h"
 #include "tools/frontend/code_page.h"
 #include "tools/frontend/driver_probe.h"
 #include "tools/frontend/time_left.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::admin {
 namespace {
 
 using frontend::Action;
+using frontend::Format;
 using frontend::PathCheck;
 using frontend::PathItem;
+using frontend::Tr;
+using frontend::TrPlural;
 
-constexpr wchar_t kTitle[] = L"kelvane administration";
 // Paths named in a message box before the rest are counted.
 constexpr size_t kPathsNamed = 12;
 
@@ -32,7 +36,9 @@ std::wstring PathLines(const Paths& paths) {
     lines += L"\n" + paths[index];
   }
   if (paths.size() > kPathsNamed) {
-    lines += L"\n... and " + std::to_wstring(paths.size() - kPathsNamed) + L" more";
+    const size_t more = paths.size() - kPathsNamed;
+    // TRANSLATORS: after the paths a message names, how many more there are.
+    lines += L"\n" + FromUtf8(Format(TrPlural("... and %zu more", "... and %zu more", more), more));
   }
   return lines;
 }
@@ -48,9 +54,7 @@ void MainWindow::AddPaths(const Paths& paths) {
   if (paths.empty() || worker_.Busy()) return;
   std::vector<PathItem> items;
   if (!Prepare(paths, &items)) return;
-  StartBatch(RequestOf(page(), Action::kAdd), std::move(items),
-             std::wstring(L"The new authorization code for these ") + page().entries + L":" +
-                 PathLines(paths));
+  StartBatch(Action::kAdd, std::move(items), paths);
 }
 
 // The selected entries as the driver holds them, and as they are shown.
@@ -70,15 +74,9 @@ void MainWindow::RemoveSelected() {
   Paths paths;
   std::vector<PathItem> items = SelectedItems(&paths);
   if (items.empty()) return;
-  const std::wstring question =
-      std::wstring(L"Remove these paths from the ") + page().entries + L"?\n" + PathLines(paths);
-  if (MessageBoxW(window_, question.c_str(), kTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) !=
-      IDYES) {
-    return;
-  }
-  StartBatch(
-      RequestOf(page(), Action::kRemove), std::move(items),
-      std::wstring(L"The authorization code of these ") + page().entries + L":" + PathLines(paths));
+  const std::wstring question = Translated(page().removeQuestion) + L"\n" + PathLines(paths);
+  if (ShowMessage(window_, question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) return;
+  StartBatch(Action::kRemove, std::move(items), paths);
 }
 
 void MainWindow::ChangeCodeOfSelected() {
@@ -86,16 +84,14 @@ void MainWindow::ChangeCodeOfSelected() {
   Paths paths;
   std::vector<PathItem> items = SelectedItems(&paths);
   if (items.empty()) return;
-  StartBatch(RequestOf(page(), Action::kRekey), std::move(items),
-             std::wstring(L"The current and a new authorization code for these ") + page().entries +
-                 L":" + PathLines(paths));
+  StartBatch(Action::kRekey, std::move(items), paths);
 }
 
 // Converts every path into the code page. When one cannot be sent, says
 // which and why, shows them among the results, and sends nothing.
 bool MainWindow::Prepare(const Paths& paths, std::vector<PathItem>* items) {
   Paths refused;
-  std::vector<std::wstring> reasons;
+  std::vector<std::string> reasons;
   for (const std::wstring& path : paths) {
     PathItem item;
     const PathCheck check = EncodePath(path, &item);
@@ -103,7 +99,7 @@ bool MainWindow::Prepare(const Paths& paths, std::vector<PathItem>* items) {
       items->push_back(std::move(item));
     } else {
       refused.push_back(path);
-      reasons.push_back(DescribePathCheck(check, item));
+      reasons.push_back(frontend::DescribePathCheck(check, item.encoded.size()));
     }
   }
   if (refused.empty()) return true;
@@ -111,17 +107,21 @@ bool MainWindow::Prepare(const Paths& paths, std::vector<PathItem>* items) {
   ListView_DeleteAllItems(results_);
   Paths lines;
   for (size_t index = 0; index < refused.size(); ++index) {
-    AddResult(refused[index], L"not sent: it " + reasons[index]);
-    lines.push_back(refused[index] + L" " + reasons[index]);
+    // TRANSLATORS: a path's result: why it was not sent, as the end of a sentence about
+    // it ("holds a NUL byte").
+    AddResult(refused[index], FromUtf8(Format(Tr("not sent: it %s"), reasons[index].c_str())));
+    // The path, then why: the reason is worded to follow it.
+    lines.push_back(refused[index] + L" " + FromUtf8(reasons[index]));
   }
-  const std::wstring text =
-      L"Nothing was sent: these paths cannot be given to the driver." + PathLines(lines);
-  MessageBoxW(window_, text.c_str(), kTitle, MB_OK | MB_ICONWARNING);
+  ShowMessage(window_,
+              Translated(N_("Nothing was sent: these paths cannot be given to the driver.")) +
+                  PathLines(lines),
+              MB_OK | MB_ICONWARNING);
   return false;
 }
 
-void MainWindow::StartBatch(frontend::Request request, std::vector<PathItem> items,
-                            const std::wstring& prompt) {
+void MainWindow::StartBatch(Action action, std::vector<PathItem> items, const Paths& shown) {
+  const frontend::Request request = RequestOf(page(), action);
   auto batch = std::make_unique<Batch>();
   batch->request = request;
   batch->items = std::move(items);
@@ -129,16 +129,18 @@ void MainWindow::StartBatch(frontend::Request request, std::vector<PathItem> ite
   // No code is asked for requests that could not go anywhere.
   if (codes != frontend::CodesNeeded::kNone && frontend::ProbeDriver().absent) {
     ShowBanner(true);
-    MessageBoxW(window_, L"Nothing was sent: the driver does not answer.", kTitle,
+    ShowMessage(window_, N_("Nothing was sent: the driver does not answer."),
                 MB_OK | MB_ICONWARNING);
     return;
   }
-  if (codes != frontend::CodesNeeded::kNone && !AskCodes(window_, codes, prompt, &batch->codes)) {
+  if (codes != frontend::CodesNeeded::kNone &&
+      !AskCodes(window_, codes, Translated(CodePromptOf(page(), action)) + PathLines(shown),
+                &batch->codes)) {
     return;
   }
   ListView_DeleteAllItems(results_);
   if (!worker_.Start(window_, *setup_.api, std::move(batch))) {
-    MessageBoxW(window_, L"The change cannot be started: no thread for it.", kTitle,
+    ShowMessage(window_, N_("The change cannot be started: no thread for it."),
                 MB_OK | MB_ICONERROR);
     return;
   }
@@ -158,17 +160,20 @@ void MainWindow::BatchProgress(size_t index) {
   SendMessageW(progress_, PBM_SETPOS, done, 0);
   const std::string left =
       frontend::FormatDuration(frontend::EstimateLeft(done, total, worker_.Elapsed()));
-  const std::wstring text = std::to_wstring(done) + L" of " + std::to_wstring(total) +
-                            L" done, about " + FromUtf8(left) + L" left";
+  const std::wstring text = FromUtf8(
+      // TRANSLATORS: a change under way: the paths done, the paths in all, and the time
+      // left ("1 min 05 s").
+      Format(TrPlural("%zu of %zu done, about %s left", "%zu of %zu done, about %s left", total),
+             done, total, left.c_str()));
   SetWindowTextW(progressText_, text.c_str());
 }
 
 void MainWindow::BatchDone() {
   const frontend::BatchResult result = worker_.Finish();
   const std::vector<PathItem>& items = worker_.batch().items;
-  const wchar_t* why = result.stop == frontend::Stop::kInterrupted
-                           ? L"not sent: cancelled"
-                           : L"not sent: the driver stopped answering";
+  const std::wstring why = Translated(result.stop == frontend::Stop::kInterrupted
+                                          ? N_("not sent: cancelled")
+                                          : N_("not sent: the driver stopped answering"));
   for (size_t index = result.results.size(); index < items.size(); ++index) {
     AddResult(FromCodePage(items[index].encoded), why);
   }

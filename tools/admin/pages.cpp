@@ -7,12 +7,32 @@ namespace kelvane::admin {
 using frontend::ListKind;
 
 const Page& PageAt(size_t index) {
+  // The code prompts by action: add, remove, change the code.
   static const Page kPages[kPageCount] = {
-      {ListKind::kObject, N_("Controlled objects"), L"controlled objects", Picker::kFiles, true, true},
-      {ListKind::kProcess, N_("Trusted processes"), L"trusted processes", Picker::kPrograms, false,
-       false},
-      {ListKind::kNoCtrl, N_("Non-controlled directories"), L"non-controlled directories",
-       Picker::kFolders, false, false},
+      {ListKind::kObject,
+       N_("Controlled objects"),
+       Picker::kFiles,
+       true,
+       true,
+       N_("Remove these paths from the controlled objects?"),
+       {N_("The new authorization code for these controlled objects:"),
+        N_("The authorization code of these controlled objects:"),
+        N_("The current and a new authorization code for these controlled objects:")}},
+      {ListKind::kProcess,
+       N_("Trusted processes"),
+       Picker::kPrograms,
+       false,
+       false,
+       N_("Remove these paths from the trusted processes?"),
+       {N_("The new authorization code for these trusted processes:"),
+        N_("The authorization code of these trusted processes:"), nullptr}},
+      {ListKind::kNoCtrl,
+       N_("Non-controlled directories"),
+       Picker::kFolders,
+       false,
+       false,
+       N_("Remove these paths from the non-controlled directories?"),
+       {nullptr, nullptr, nullptr}},
   };
   return kPages[index];
 }

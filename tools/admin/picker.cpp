@@ -3,6 +3,9 @@
 #include <shobjidl.h>
 
 #include "base/unique_resource.h"
+#include "tools/admin/message_box.h"
+#include "tools/admin/text.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::admin {
 namespace {
@@ -37,9 +40,6 @@ struct Com {
   T* operator->() const { return pointer; }
 };
 
-const COMDLG_FILTERSPEC kProgramTypes[] = {{L"Programs (*.exe)", L"*.exe"},
-                                           {L"All files (*.*)", L"*.*"}};
-
 void Configure(IFileOpenDialog* dialog, Picker kind) {
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
@@ -48,14 +48,18 @@ void Configure(IFileOpenDialog* dialog, Picker kind) {
   dialog->SetOptions(options);
   switch (kind) {
     case Picker::kFiles:
-      dialog->SetTitle(L"Files to put under control");
+      dialog->SetTitle(Translated(N_("Files to put under control")).c_str());
       break;
-    case Picker::kPrograms:
-      dialog->SetTitle(L"Programs to trust");
-      dialog->SetFileTypes(ARRAYSIZE(kProgramTypes), kProgramTypes);
+    case Picker::kPrograms: {
+      dialog->SetTitle(Translated(N_("Programs to trust")).c_str());
+      const std::wstring programs = Translated(N_("Programs (*.exe)"));
+      const std::wstring all = Translated(N_("All files (*.*)"));
+      const COMDLG_FILTERSPEC types[] = {{programs.c_str(), L"*.exe"}, {all.c_str(), L"*.*"}};
+      dialog->SetFileTypes(ARRAYSIZE(types), types);  // which copies them
       break;
+    }
     case Picker::kFolders:
-      dialog->SetTitle(L"Folders");
+      dialog->SetTitle(Translated(N_("Folders")).c_str());
       break;
   }
 }
@@ -67,7 +71,7 @@ Paths PickWithFileDialog(HWND owner, Picker kind) {
   Com<IFileOpenDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                               IID_PPV_ARGS(&dialog.pointer)))) {
-    MessageBoxW(owner, L"The file dialog cannot be opened.", L"kelvane", MB_OK | MB_ICONERROR);
+    ShowMessage(owner, N_("The file dialog cannot be opened."), MB_OK | MB_ICONERROR);
     return paths;
   }
   Configure(dialog.pointer, kind);

@@ -16,14 +16,22 @@ std::u16string_view AsUtf16(std::wstring_view text) {
   return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
 }
 
-std::wstring AsWide(const std::optional<std::u16string>& text) {
-  if (!text) return L"(cannot be shown)";
-  return {reinterpret_cast<const wchar_t*>(text->data()), text->size()};
+std::wstring AsWide(const std::u16string& text) {
+  return {reinterpret_cast<const wchar_t*>(text.data()), text.size()};
+}
+
+// What stands for a text that cannot be converted. The catalogue's texts
+// are sound UTF-8, so its own conversion does not fail.
+std::wstring Unshowable() {
+  return AsWide(frontend::Utf8ToUtf16(frontend::Tr(N_("(cannot be shown)"))).value_or(u"?"));
 }
 
 }  // namespace
 
-std::wstring FromUtf8(std::string_view text) { return AsWide(frontend::Utf8ToUtf16(text)); }
+std::wstring FromUtf8(std::string_view text) {
+  const std::optional<std::u16string> wide = frontend::Utf8ToUtf16(text);
+  return wide ? AsWide(*wide) : Unshowable();
+}
 
 std::wstring Translated(const char* message) { return FromUtf8(frontend::Tr(message)); }
 
@@ -31,7 +39,7 @@ std::wstring FromCodePage(std::string_view bytes) {
   // Control characters escaped: a CR or LF in a path would show it as
   // something else in a list view, a tooltip or a message box.
   const std::optional<std::string> text = frontend::FromCodePage(bytes);
-  if (!text) return AsWide(std::nullopt);
+  if (!text) return Unshowable();
   return FromUtf8(frontend::ShownText(*text));
 }
 
@@ -42,19 +50,15 @@ frontend::PathCheck EncodePath(std::wstring_view path, frontend::PathItem* item)
   return frontend::EncodePath(item->shown, &item->encoded);
 }
 
-std::wstring DescribePathCheck(frontend::PathCheck check, const frontend::PathItem& item) {
-  return FromUtf8(frontend::DescribePathCheck(check, item.encoded.size()));
-}
-
-const wchar_t* EncodeCode(std::wstring_view code, frontend::Secret* encoded) {
+const char* EncodeCode(std::wstring_view code, frontend::Secret* encoded) {
   const std::u16string_view text = AsUtf16(code);
-  if (frontend::CodePageRoom(text) > encoded->capacity()) return L"The code is too long.";
+  if (frontend::CodePageRoom(text) > encoded->capacity()) return N_("The code is too long.");
   size_t length = 0;
   const frontend::Encoding encoding = frontend::ToCodePage(text, encoded->data(), &length);
   encoded->SetLength(length);
   if (encoding == frontend::Encoding::kDone) return nullptr;
-  if (encoding == frontend::Encoding::kNulByte) return L"The code holds a NUL character.";
-  return L"The code holds characters the system code page cannot hold.";
+  if (encoding == frontend::Encoding::kNulByte) return N_("The code holds a NUL character.");
+  return N_("The code holds characters the system code page cannot hold.");
 }
 
 }  // namespace kelvane::admin

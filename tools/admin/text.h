@@ -20,12 +20,11 @@ std::wstring Translated(const char* message);
 
 // A path checked and converted into the code page, as the library takes it.
 frontend::PathCheck EncodePath(std::wstring_view path, frontend::PathItem* item);
-// Why a path cannot be sent, in a sentence's end: "is 300 bytes in ...".
-std::wstring DescribePathCheck(frontend::PathCheck check, const frontend::PathItem& item);
 
 // An authorization code typed into the window, in the code page; null, or
-// why it cannot be: the code page cannot hold it, or it is too long.
-const wchar_t* EncodeCode(std::wstring_view code, frontend::Secret* encoded);
+// why it cannot be (a message of the catalogue): the code page cannot hold
+// it, or it is too long.
+const char* EncodeCode(std::wstring_view code, frontend::Secret* encoded);
 
 }  // namespace kelvane::admin
 
