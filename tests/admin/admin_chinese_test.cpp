@@ -6,9 +6,11 @@
 // clang-format off
 #include <windows.h>
 #include <commctrl.h>
+#include <windowsx.h>
 // clang-format on
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "tests/admin/window_driver.h"
 #include "tests/support/kernel_service.h"
 #include "tools/admin/code_dialog.h"
+#include "tools/admin/picker.h"
 #include "tools/admin/gdi_resources.h"
 #include "tools/admin/resource.h"
 #include "tools/frontend/translation.h"
@@ -342,6 +345,44 @@ TEST_F(AdminChineseTest, StoppedDriverSpeaksChinese) {
   HWND bannerControl = window.Control(IDC_BANNER);
   EXPECT_LE(TextWidth(bannerControl, banner), ClientWidth(bannerControl)) << banner;
   EXPECT_TRUE(kelvane::testing::StartDriver());
+}
+
+// The system's file dialog, titled for each page, and its filters.
+TEST_F(AdminChineseTest, FileDialogSpeaksChinese) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  const struct {
+    Picker kind;
+    const wchar_t* title;
+  } kPickers[] = {{Picker::kFiles, L"要设为受控对象的文件"},
+                  {Picker::kPrograms, L"要添加为可信进程的程序"},
+                  {Picker::kFolders, L"文件夹"}};
+  for (const auto& picker : kPickers) {
+    SCOPED_TRACE(picker.title);
+    std::wstring title;
+    Strings filters;
+    script_.Then([&](HWND dialog) {
+      title = WindowText(dialog);
+      for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+           child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[32] = {};
+        GetClassNameW(child, name, 32);
+        if (std::wstring(name) != L"ComboBox") continue;
+        for (int item = 0; item < ComboBox_GetCount(child); ++item) {
+          wchar_t text[128] = {};
+          ComboBox_GetLBText(child, item, text);
+          filters.emplace_back(text);
+        }
+      }
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(PickWithFileDialog(window_->window(), picker.kind), Paths{});
+    EXPECT_EQ(title, picker.title);
+    if (picker.kind == Picker::kPrograms) {
+      EXPECT_NE(std::find(filters.begin(), filters.end(), L"程序 (*.exe)"), filters.end());
+      EXPECT_NE(std::find(filters.begin(), filters.end(), L"所有文件 (*.*)"), filters.end());
+    }
+  }
+  CoUninitialize();
 }
 
 }  // namespace
