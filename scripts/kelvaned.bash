@@ -5,7 +5,8 @@
 #
 # Runs KELVANED --root ROOT in the background, reading nothing and immune
 # to hangups, its standard error appended to LOG, and waits until the log
-# says it serves (ten seconds at most): KELVANED_PID is its process then.
+# says it serves, in any language (ten seconds at most): KELVANED_PID is
+# its process then.
 # Fails, with the end of the log on standard error, when it ended first or
 # did not serve in time. A descriptor the daemon must not inherit is closed
 # on the call: start_kelvaned ... 3>&-.
@@ -17,7 +18,10 @@ start_kelvaned() {
   nohup "$kelvaned" --root "$root" </dev/null >/dev/null 2>>"$log" &
   KELVANED_PID=$!
   local deadline=$((SECONDS + 10))
-  until tail -c "+$start" "$log" 2>/dev/null | grep -q serving; do
+  # The serving line is in the daemon's language, and ends with the socket.
+  until tail -c "+$start" "$log" 2>/dev/null |
+    SOCKET=" $root/dev/Kelvane" awk '{ at = length($0) - length(ENVIRON["SOCKET"]) + 1 }
+      at > 0 && substr($0, at) == ENVIRON["SOCKET"] { found = 1 } END { exit !found }'; do
     if ! kill -0 "$KELVANED_PID" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
       echo "kelvaned does not answer in $root; its log, $log:" >&2
       tail -n 5 "$log" >&2

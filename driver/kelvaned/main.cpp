@@ -1,6 +1,7 @@
 // kelvaned: the stand-in driver on Linux. Serves the control device
 // \\.\Kelvane as the local socket DIR/dev/Kelvane in the foreground until
 // SIGTERM or SIGINT, keeping the lists in DIR/driver.state.
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/random.h>
@@ -11,12 +12,12 @@
 #include <utility>
 
 #include "driver/kelvaned/options.h"
-#include "kelvane_version.h"
 #include "driver/kelvaned/root_folder.h"
 #include "driver/kelvaned/server.h"
 #include "driver/kelvaned/state_file.h"
 #include "driver/kelvaned/translation.h"
 #include "driver/model/model.h"
+#include "kelvane_version.h"
 #include "transport_key.h"
 
 namespace {
@@ -27,15 +28,15 @@ constexpr int kExitFailure = 71;  // EX_OSERR
 
 const char* Usage() {
   return kelvane::daemon::Tr(
-    "usage: kelvaned --root DIR [--frame-timeout MS] [--idle-timeout MS] [--journal-records N]\n"
-    "       kelvaned --help | --version\n"
-    "Serves the control device \\\\.\\Kelvane as the socket DIR/dev/Kelvane until\n"
-    "SIGTERM or SIGINT. The lists persist in DIR/driver.state; the library finds\n"
-    "the device when KELVANE_ROOT is DIR. A client must send each request frame\n"
-    "whole, and take its answer, within the frame timeout (5000 ms), and is closed\n"
-    "when idle after an answer for the idle timeout (10000 ms). Each change is\n"
-    "appended to the state; it is written whole after N changes (1024, at most\n"
-    "16384), or at every change when N is 0.\n");
+      "usage: kelvaned --root DIR [--frame-timeout MS] [--idle-timeout MS] [--journal-records N]\n"
+      "       kelvaned --help | --version\n"
+      "Serves the control device \\\\.\\Kelvane as the socket DIR/dev/Kelvane until\n"
+      "SIGTERM or SIGINT. The lists persist in DIR/driver.state; the library finds\n"
+      "the device when KELVANE_ROOT is DIR. A client must send each request frame\n"
+      "whole, and take its answer, within the frame timeout (5000 ms), and is closed\n"
+      "when idle after an answer for the idle timeout (10000 ms). Each change is\n"
+      "appended to the state; it is written whole after N changes (1024, at most\n"
+      "16384), or at every change when N is 0.\n");
 }
 
 volatile sig_atomic_t stopRequested = 0;
@@ -95,11 +96,14 @@ bool BlockStopSignals(sigset_t* waitMask) {
   return sigprocmask(SIG_BLOCK, &stopping, waitMask) == 0;
 }
 
+int SignalsFailed() {
+  const std::string reason = kelvane::daemon::ErrorText(errno);
+  fprintf(stderr, kelvane::daemon::Tr("kelvaned: signals: %s\n"), reason.c_str());
+  return kExitFailure;
+}
+
 int Serve(const kelvane::daemon::Options& options) {
-  if (!InstallStopSignals()) {
-    perror("kelvaned: signals");
-    return kExitFailure;
-  }
+  if (!InstallStopSignals()) return SignalsFailed();
   kelvane::daemon::RootFolder folder(options.root);
   std::string error;
   if (!folder.Prepare(&error)) {
@@ -132,11 +136,10 @@ int Serve(const kelvane::daemon::Options& options) {
   }
   kelvane::daemon::Server server(model.get(), &state, std::move(listener), options.timeouts);
   sigset_t waitMask;
-  if (!BlockStopSignals(&waitMask)) {
-    perror("kelvaned: signals");
-    return kExitFailure;
-  }
-  fprintf(stderr, "kelvaned: serving %s\n", folder.SocketPath().c_str());
+  if (!BlockStopSignals(&waitMask)) return SignalsFailed();
+  // TRANSLATORS: %s is the socket's path; scripts find the line by the
+  // path at its end, so keep %s last.
+  fprintf(stderr, kelvane::daemon::Tr("kelvaned: serving %s\n"), folder.SocketPath().c_str());
   return server.Run(waitMask, stopRequested) ? 0 : kExitFailure;
 }
 

@@ -3,8 +3,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <string.h>
 #include <unistd.h>
+
+#include "driver/kelvaned/translation.h"
 
 namespace kelvane::daemon {
 namespace {
@@ -19,7 +20,10 @@ void FlushFolderOf(const std::string& path) {
 
 }  // namespace
 
-std::string Reason(const std::string& what) { return what + ": " + strerror(errno); }
+std::string Reason(const char* format, const std::string& subject) {
+  const int error = errno;
+  return Format(format, subject.c_str()) + ": " + ErrorText(error);
+}
 
 ssize_t ReadUpTo(int file, uint8_t* bytes, size_t length) {
   size_t done = 0;
@@ -54,14 +58,14 @@ UniqueDescriptor ReplaceWithNewFile(const std::string& path, const uint8_t* byte
   UniqueDescriptor file(
       open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!file.valid()) {
-    *error = Reason("cannot create " + temporary);
+    *error = Reason(Tr("cannot create %s"), temporary);
     return file;
   }
   bool written = WriteAllAt(file.get(), bytes, length, 0) && fsync(file.get()) == 0;
-  if (!written) *error = Reason("cannot write " + temporary);
+  if (!written) *error = Reason(Tr("cannot write %s"), temporary);
   if (written && rename(temporary.c_str(), path.c_str()) != 0) {
     written = false;
-    *error = Reason("cannot rename " + temporary);
+    *error = Reason(Tr("cannot rename %s"), temporary);
   }
   if (!written) {
     file.reset();

@@ -14,8 +14,9 @@
 
 namespace kelvane::daemon {
 
-// `what` and the reason errno gives.
-std::string Reason(const std::string& what);
+// The message `format` (a Tr) with `subject` filled in, and the reason
+// errno gives, in the user's language: "cannot create PATH: REASON".
+std::string Reason(const char* format, const std::string& subject);
 
 // Reads until `length` bytes have come or the file ends: the bytes read,
 // or -1 on an error.

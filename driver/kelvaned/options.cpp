@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "driver/kelvaned/translation.h"
+
 namespace kelvane::daemon {
 namespace {
 
@@ -38,17 +40,18 @@ bool TakeOption(const char* name, const char* value, Options* options, std::stri
                      strcmp(name, kTimeoutOptions[0].name) == 0 ||
                      strcmp(name, kTimeoutOptions[1].name) == 0;
   if (!known) {
-    *error = std::string("unknown option ") + name;
+    *error = Format(Tr("unknown option %s"), name);
     return false;
   }
   if (value == nullptr) {
-    *error = std::string(name) + " needs a value";
+    // TRANSLATORS: %s is an option's name, such as --root.
+    *error = Format(Tr("%s needs a value"), name);
     return false;
   }
   if (strcmp(name, "--root") == 0) {
     options->root = value;
     if (!options->root.empty()) return true;
-    *error = "--root needs a folder";
+    *error = Tr("--root needs a folder");
     return false;
   }
   unsigned long number = 0;
@@ -57,8 +60,8 @@ bool TakeOption(const char* name, const char* value, Options* options, std::stri
       options->journalRecords = static_cast<uint32_t>(number);
       return true;
     }
-    *error =
-        "--journal-records takes a number of changes, 0 to " + std::to_string(kMostJournalRecords);
+    *error = Format(Tr("--journal-records takes a number of changes, 0 to %u"),
+                    static_cast<unsigned>(kMostJournalRecords));
     return false;
   }
   for (const TimeoutOption& option : kTimeoutOptions) {
@@ -68,7 +71,8 @@ bool TakeOption(const char* name, const char* value, Options* options, std::stri
       return true;
     }
   }
-  *error = std::string(name) + " takes milliseconds, 1 to " + std::to_string(kLongestTimeoutMs);
+  // TRANSLATORS: %s is an option's name, such as --frame-timeout.
+  *error = Format(Tr("%s takes milliseconds, 1 to %lu"), name, kLongestTimeoutMs);
   return false;
 }
 
@@ -87,7 +91,7 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
   }
   if (options->help || options->version) return true;
   if (options->root.empty()) {
-    *error = "--root DIR is required";
+    *error = Tr("--root DIR is required");
     return false;
   }
   return true;

@@ -2,22 +2,24 @@
 
 #include <stdio.h>
 
+#include "driver/kelvaned/translation.h"
+
 namespace kelvane::daemon {
 namespace {
 
 const char* Why(ModelRefusal refusal) {
   switch (refusal) {
     case ModelRefusal::kNonce:
-      return "its nonce is not the one drawn on its connection";
+      return N_("its nonce is not the one drawn on its connection");
     case ModelRefusal::kSeal:
-      return "its seal does not open: a wrong code, or a library built with another "
-             "transport key";
+      return N_(
+          "its seal does not open: a wrong code, or a library built with another transport key");
     case ModelRefusal::kReplay:
-      return "the same request was accepted before: a replay";
+      return N_("the same request was accepted before: a replay");
     case ModelRefusal::kNone:
       break;
   }
-  return "unknown";
+  return N_("unknown");
 }
 
 }  // namespace
@@ -27,8 +29,13 @@ void RefusalLog::Note(const DriverModel& model, int64_t nowMs) {
   unlogged_ += count - seen_;
   seen_ = count;
   if (unlogged_ == 0 || (logged_ && nowMs - lastLineMs_ < kRefusalLogIntervalMs)) return;
-  fprintf(stderr, "kelvaned: refused %u sealed request%s since the last such line; the last: %s\n",
-          unlogged_, unlogged_ == 1 ? "" : "s", Why(ModelLastRefusal(&model)));
+  // TRANSLATORS: the count of requests refused since the line before, and
+  // why the last of them was refused.
+  fprintf(stderr,
+          TrPlural("kelvaned: refused %u sealed request since the last such line; the last: %s\n",
+                   "kelvaned: refused %u sealed requests since the last such line; the last: %s\n",
+                   unlogged_),
+          unlogged_, Tr(Why(ModelLastRefusal(&model))));
   unlogged_ = 0;
   lastLineMs_ = nowMs;
   logged_ = true;

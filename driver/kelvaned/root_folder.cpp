@@ -2,21 +2,20 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <string.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "driver/kelvaned/new_files.h"
 #include "driver/kelvaned/strict_modes.h"
+#include "driver/kelvaned/translation.h"
 #include "standin/local_socket.h"
 
 namespace kelvane::daemon {
 namespace {
 
 constexpr int kBacklog = 16;
-
-std::string Reason(const std::string& what) { return what + ": " + strerror(errno); }
 
 bool Secure(const std::string& path, const struct stat& status, std::string* error) {
   *error = InsecureBecause(path, status);
@@ -28,12 +27,12 @@ bool Secure(const std::string& path, const struct stat& status, std::string* err
 // nobody else.
 bool MakeFolder(const std::string& path, std::string* error) {
   if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    *error = Reason("cannot create " + path);
+    *error = Reason(Tr("cannot create %s"), path);
     return false;
   }
   struct stat status {};
   if (lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-    *error = path + " is not a folder";
+    *error = Format(Tr("%s is not a folder"), path.c_str());
     return false;
   }
   return Secure(path, status, error);
@@ -46,7 +45,7 @@ bool CheckState(const std::string& path, std::string* error) {
   struct stat status {};
   if (lstat(path.c_str(), &status) != 0) {
     if (errno == ENOENT) return true;
-    *error = Reason("cannot examine " + path);
+    *error = Reason(Tr("cannot examine %s"), path);
     return false;
   }
   return !S_ISREG(status.st_mode) || Secure(path, status, error);
@@ -66,7 +65,7 @@ bool RootFolder::Prepare(std::string* error) {
   }
   // The device folder guards the socket: nobody else may even reach it.
   if (chmod(devices.c_str(), 0700) != 0) {
-    *error = Reason("cannot restrict " + devices);
+    *error = Reason(Tr("cannot restrict %s"), devices);
     return false;
   }
   const std::string lockPath = root_ + "/kelvaned.lock";
@@ -74,18 +73,19 @@ bool RootFolder::Prepare(std::string* error) {
   // the lock on the file that is there.
   lock_.reset(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
   if (!lock_.valid()) {
-    *error = Reason("cannot open " + lockPath);
+    *error = Reason(Tr("cannot open %s"), lockPath);
     return false;
   }
   struct stat status {};
   if (fstat(lock_.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    *error = lockPath + " is not a regular file";
+    *error = Format(Tr("%s is not a regular file"), lockPath.c_str());
     return false;
   }
   if (!Secure(lockPath, status, error)) return false;
   if (flock(lock_.get(), LOCK_EX | LOCK_NB) != 0) {
-    *error = errno == EWOULDBLOCK ? "another kelvaned serves " + root_
-                                  : Reason("cannot lock " + lockPath);
+    // TRANSLATORS: %s is the root folder.
+    *error = errno == EWOULDBLOCK ? Format(Tr("another kelvaned serves %s"), root_.c_str())
+                                  : Reason(Tr("cannot lock %s"), lockPath);
     return false;
   }
   return true;
@@ -98,7 +98,7 @@ UniqueDescriptor RootFolder::Listen(std::string* error) {
   UniqueDescriptor listener(standin::BindLocal(path, true));
   listening_ = listener.valid();
   if (!listening_ || chmod(path.c_str(), 0600) != 0 || listen(listener.get(), kBacklog) != 0) {
-    *error = Reason("cannot listen on " + path);
+    *error = Reason(Tr("cannot listen on %s"), path);
     return UniqueDescriptor();
   }
   return listener;

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "driver/kelvaned/translation.h"
+
 namespace kelvane::daemon {
 namespace {
 
@@ -66,7 +68,8 @@ bool Server::Run(const sigset_t& waitMask, const volatile sig_atomic_t& stop) {
                            static_cast<long>(wait % 1000) * 1000000L};
     if (ppoll(ready.data(), ready.size(), wait < 0 ? nullptr : &timeout, &waitMask) < 0) {
       if (errno == EINTR) continue;
-      perror("kelvaned: poll");
+      const std::string reason = ErrorText(errno);
+      fprintf(stderr, Tr("kelvaned: poll: %s\n"), reason.c_str());
       return false;
     }
     const int64_t woken = NowMs();
@@ -166,7 +169,9 @@ void Server::Answer(Connection* connection, int64_t now) {
                               request.inLength, output_.data(), request.outLength, &returned);
   std::string error;
   if (ModelRevision(model_) != revision && !state_->Save(model_, &error)) {
-    fprintf(stderr, "kelvaned: %s; the change is undone\n", error.c_str());
+    // TRANSLATORS: %s says why the change could not be written to the
+    // state file.
+    fprintf(stderr, Tr("kelvaned: %s; the change is undone\n"), error.c_str());
     success = false;
     returned = 0;
   }

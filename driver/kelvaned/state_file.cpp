@@ -12,6 +12,7 @@
 
 #include "base/wipe.h"
 #include "driver/kelvaned/new_files.h"
+#include "driver/kelvaned/translation.h"
 
 namespace kelvane::daemon {
 
@@ -34,7 +35,7 @@ Loaded StateFile::Load(DriverModel* model, const volatile sig_atomic_t& stop, st
     const UniqueDescriptor file(
         open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!file.valid() && errno != ENOENT) {
-      *error = Reason(path_ + " cannot be opened");
+      *error = Reason(Tr("%s cannot be opened"), path_);
       return Loaded::kRefused;
     }
     const Loaded read = file.valid() ? Read(file.get(), model, stop, error) : Loaded::kYes;
@@ -44,7 +45,9 @@ Loaded StateFile::Load(DriverModel* model, const volatile sig_atomic_t& stop, st
   ModelRestoreImage(saved_.get(), image_.data(), kModelImageLength);
   std::string unwritten;
   if (!Rewrite(model, &unwritten)) {
-    fprintf(stderr, "kelvaned: %s; the next change writes it whole\n", unwritten.c_str());
+    // TRANSLATORS: %s says why the state file could not be written whole
+    // at the start.
+    fprintf(stderr, Tr("kelvaned: %s; the next change writes it whole\n"), unwritten.c_str());
   }
   return Loaded::kYes;
 }
@@ -53,42 +56,49 @@ Loaded StateFile::Read(int file, DriverModel* model, const volatile sig_atomic_t
                        std::string* error) {
   struct stat status {};
   if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
-    *error = path_ + " is not a regular file";
+    *error = Format(Tr("%s is not a regular file"), path_.c_str());
     return Loaded::kRefused;
   }
   const ssize_t header = ReadUpTo(file, image_.data(), kModelImageHeaderLength);
   if (header < 0) {
-    *error = Reason(path_ + " cannot be read");
+    *error = Reason(Tr("%s cannot be read"), path_);
     return Loaded::kRefused;
   }
   const uint32_t imageLength =
       header == kModelImageHeaderLength ? ModelImageLength(image_.data()) : 0;
   if (imageLength == 0 || status.st_size < static_cast<off_t>(imageLength)) {
-    *error = path_ + " is not a driver state: its " + std::to_string(status.st_size) +
-             " bytes start no image of the lists";
+    // TRANSLATORS: the state file's path and its size in bytes.
+    *error = Format(Tr("%s is not a driver state: its %lld bytes start no image of the lists"),
+                    path_.c_str(), static_cast<long long>(status.st_size));
     return Loaded::kRefused;
   }
   const uint32_t recordLength = ModelChangeRecordLength(image_.data());
   const off_t journal = status.st_size - imageLength;
   if (journal > 0) {
-    fprintf(stderr, "kelvaned: reading %lld bytes of change records in %s\n",
+    // TRANSLATORS: the length of the journal behind the image, and the
+    // state file's path.
+    fprintf(stderr, Tr("kelvaned: reading %lld bytes of change records in %s\n"),
             static_cast<long long>(journal), path_.c_str());
   }
   // A last record cut short counts as one.
   if (journal > static_cast<off_t>(kMostJournalRecords + 1) * recordLength) {
-    *error = path_ + " holds " + std::to_string(journal / recordLength) +
-             " change records behind its image; a driver state holds " +
-             std::to_string(kMostJournalRecords) + " at most";
+    // TRANSLATORS: the state file's path, the records it holds, and the
+    // most a state file may hold.
+    *error = Format(Tr("%s holds %lld change records behind its image; a driver state holds %u "
+                       "at most"),
+                    path_.c_str(), static_cast<long long>(journal / recordLength),
+                    static_cast<unsigned>(kMostJournalRecords));
     return Loaded::kRefused;
   }
   const ssize_t rest = ReadUpTo(file, image_.data() + header, imageLength - header);
   if (rest != static_cast<ssize_t>(imageLength - header)) {
-    *error = Reason(path_ + " cannot be read");
+    *error = Reason(Tr("%s cannot be read"), path_);
     return Loaded::kRefused;
   }
   if (!ModelRestoreImage(model, image_.data(), imageLength)) {
-    *error =
-        path_ + " is damaged or not a driver state (magic, version, checksum or an entry is wrong)";
+    *error = Format(
+        Tr("%s is damaged or not a driver state (magic, version, checksum or an entry is wrong)"),
+        path_.c_str());
     return Loaded::kRefused;
   }
   return ReadJournal(file, recordLength, model, stop, error);
@@ -108,7 +118,7 @@ Loaded StateFile::ReadJournal(int file, uint32_t recordLength, DriverModel* mode
     if (stop != 0) return Loaded::kStopped;
     const ssize_t length = ReadUpTo(file, journal_.data() + held, journal_.size() - held);
     if (length < 0) {
-      *error = Reason(path_ + " cannot be read");
+      *error = Reason(Tr("%s cannot be read"), path_);
       return Loaded::kRefused;
     }
     held += static_cast<size_t>(length);
@@ -121,19 +131,24 @@ Loaded StateFile::ReadJournal(int file, uint32_t recordLength, DriverModel* mode
       }
       const bool last = length == 0 && applied + take == held;
       if (!last) {
-        *error = path_ + " has a damaged change record before its last one";
+        *error = Format(Tr("%s has a damaged change record before its last one"), path_.c_str());
         return Loaded::kRefused;
       }
       const off_t at = static_cast<off_t>(ModelImageLength(image_.data())) + offset +
                        static_cast<off_t>(applied);
       std::string kept;
       if (!KeepRefused(journal_.data() + applied, take, &kept)) {
-        *error = "the last change record of " + path_ + " is refused, and " + kept;
+        // TRANSLATORS: the state file's path, and why its last record
+        // could not be kept aside.
+        *error = Format(Tr("the last change record of %s is refused, and %s"), path_.c_str(),
+                        kept.c_str());
         return Loaded::kRefused;
       }
+      // TRANSLATORS: the state file's path, the record's length and its
+      // offset in bytes, and the file its bytes are kept in.
       fprintf(stderr,
-              "kelvaned: the last change record of %s (%zu bytes at %lld) is cut short, "
-              "damaged or not a change kelvaned wrote, and is left out; it is kept in %s\n",
+              Tr("kelvaned: the last change record of %s (%zu bytes at %lld) is cut short, "
+                 "damaged or not a change kelvaned wrote, and is left out; it is kept in %s\n"),
               path_.c_str(), take, static_cast<long long>(at), kept.c_str());
       return Loaded::kYes;
     }
@@ -174,7 +189,7 @@ bool StateFile::Append(std::string* error) {
     ++records_;
     return true;
   }
-  *error = Reason("cannot append a change to " + path_);
+  *error = Reason(Tr("cannot append a change to %s"), path_);
   if (ftruncate(file_.get(), length_) != 0 || fdatasync(file_.get()) != 0) file_.reset();
   return false;
 }

@@ -4,8 +4,14 @@
 #ifndef KELVANE_DRIVER_KELVANED_TRANSLATION_H
 #define KELVANE_DRIVER_KELVANED_TRANSLATION_H
 
+#include <string>
+
 #include "base/format.h"
 #include "base/gettext/catalogue.h"
+
+// Marks a message for the catalogue where it stands in a table; it is
+// translated where it is shown, with Tr.
+#define N_(message) message
 
 namespace kelvane::daemon {
 
@@ -16,6 +22,9 @@ void StartTranslation();
 using gettext::Tr;
 using gettext::TrPlural;
 using kelvane::Format;
+
+// The system's words for the errno value `error` in the user's language.
+std::string ErrorText(int error);
 
 }  // namespace kelvane::daemon
 

@@ -34,8 +34,9 @@ command=$(sed -n 's/^ExecStart=//p' "$scratch/root/usr/lib/systemd/user/kelvaned
 [ -n "$command" ] || { echo "FAIL: the unit has no ExecStart"; exit 1; }
 command=${command//\/usr\//$scratch/root/usr/}
 command=${command//%h/$home}
+# In English, whatever the caller's language: the log is read below.
 # shellcheck disable=SC2086 # the command line is words, as systemd splits it
-$command </dev/null 2>"$scratch/kelvaned.log" &
+LC_ALL=C $command </dev/null 2>"$scratch/kelvaned.log" &
 daemon=$!
 for _ in $(seq 200); do
   grep -q serving "$scratch/kelvaned.log" && break
