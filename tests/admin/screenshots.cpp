@@ -1,4 +1,4 @@
-// Shows kelvane-admin's window for screenshots: restarts the driver, fills
+// Shows kelvane-admin's window for screenshots, in the user's UI language: restarts the driver, fills
 // the three lists through the window itself, then shows each page and the
 // code dialog in turn. Before each picture it writes "shot NAME" on
 // standard output and waits for a line on standard input, which says the
@@ -12,6 +12,7 @@
 #include "tests/admin/window_driver.h"
 #include "tests/support/kernel_service.h"
 #include "tools/admin/resource.h"
+#include "tools/frontend/translation.h"
 
 namespace kelvane::admin::testing {
 namespace {
@@ -72,6 +73,7 @@ LRESULT CALLBACK WatchIdle(int code, WPARAM wParam, LPARAM lParam) {
 
 int Run() {
   main_thread = GetCurrentThreadId();
+  frontend::StartTranslation();  // the window in the UI language of the run
   // A driver started afresh: its lists hold what the pictures show.
   if (!kelvane::testing::StopDriver() || !kelvane::testing::StartDriver()) {
     fprintf(stderr, "kelvane.sys cannot be restarted\n");
