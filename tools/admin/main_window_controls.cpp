@@ -6,6 +6,7 @@
 #include <commctrl.h>
 // clang-format on
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -46,6 +47,21 @@ constexpr ColumnSpec kResultColumns[] = {{N_("Path"), 360}, {N_("Result"), 420}}
 
 // Whether the control is shown, even before its window is.
 bool Shown(HWND control) { return (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+// The width of a control's text in `font`, as drawn: the access key's &
+// takes no room.
+int TextWidth(HWND control, HFONT font) {
+  wchar_t text[256] = {};
+  const int length = GetWindowTextW(control, text, static_cast<int>(std::size(text)));
+  HDC context = GetDC(control);
+  if (context == nullptr) return 0;
+  HGDIOBJ old = SelectObject(context, font);
+  RECT extent{};
+  DrawTextW(context, text, length, &extent, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(context, old);
+  ReleaseDC(control, context);
+  return extent.right - extent.left;
+}
 
 }  // namespace
 
@@ -167,7 +183,9 @@ void MainWindow::LayoutPage(const RECT& page) {
     MoveWindow(startService_, page.right - button, top, button, row, TRUE);
     top += row + margin;
   }
-  const int labelWidth = Scale(kFilterLabelWidth);
+  // As wide as its text, which may be longer in another language.
+  const int labelWidth =
+      std::max(Scale(kFilterLabelWidth), TextWidth(filterLabel_, font_.get()) + Scale(kGap));
   MoveWindow(filterLabel_, page.left, top, labelWidth, row, TRUE);
   MoveWindow(filter_, page.left + labelWidth, top, Scale(kFilterWidth), row, TRUE);
   int x = page.right;
