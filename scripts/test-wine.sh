@@ -40,6 +40,11 @@ wineboot --init >"$logs/wineboot-init.log" 2>&1 </dev/null
 # window that fills the screen.
 wine_quiet reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine_quiet reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+# Under a Chinese locale Wine draws the dialogs' and the window's text in
+# SimSun, as Chinese Windows does (MS Shell Dlg, and Tahoma's font link);
+# the CJK font installed stands in for it. Without it Chinese shows as boxes.
+wine_quiet reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /d 'WenQuanYi Micro Hei' /f \
+  >/dev/null 2>&1
 wineserver -w
 wineserver -p >"$logs/wineserver.log" 2>&1 </dev/null &
 trap 'wineserver -k' EXIT

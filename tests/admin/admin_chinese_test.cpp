@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/admin/glyphs.h"
 #include "tests/admin/window_driver.h"
 #include "tests/support/kernel_service.h"
 #include "tools/admin/code_dialog.h"
@@ -383,6 +384,25 @@ TEST_F(AdminChineseTest, FileDialogSpeaksChinese) {
     }
   }
   CoUninitialize();
+}
+
+// Every text of the window, with a list filled and a change's results,
+// and of a code dialog has its glyphs in the font that draws it: Chinese
+// drawn as boxes would be measured as fitting where it does not.
+TEST_F(AdminChineseTest, EveryTextHasItsGlyphs) {
+  script_.Then(TypeCodes(L"", L"shown code", L"shown code"));
+  window_->Drop({L"C:\\windows\\win.ini"});
+  ASSERT_TRUE(window_->BatchOver());
+  EXPECT_EQ(TextsWithoutGlyphs(window_->window()), std::vector<std::wstring>{});
+
+  std::vector<std::wstring> missing{L"(no dialog)"};
+  script_.Then([&missing](HWND dialog) {
+    missing = TextsWithoutGlyphs(dialog);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  frontend::Codes codes;
+  EXPECT_FALSE(AskCodes(window_->window(), CodesNeeded::kCurrentAndNew, L"?", &codes));
+  EXPECT_EQ(missing, std::vector<std::wstring>{});
 }
 
 }  // namespace

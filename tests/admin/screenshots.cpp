@@ -1,14 +1,17 @@
-// Shows kelvane-admin's window for screenshots, in the user's UI language: restarts the driver, fills
-// the three lists through the window itself, then shows each page and the
-// code dialog in turn. Before each picture it writes "shot NAME" on
-// standard output and waits for a line on standard input, which says the
-// picture is taken.
+// Shows kelvane-admin's window for screenshots, in the user's UI language:
+// restarts the driver, fills the three lists through the window itself,
+// then shows each page and the code dialog in turn. Before each picture it
+// writes "shot NAME WIDTHxHEIGHT+X+Y" (the window's place on the screen)
+// on standard output and waits for a line on standard input, which says
+// the picture is taken. It fails when a text shown has characters its
+// font cannot draw.
 #include <stdio.h>
 #include <windows.h>
 
 #include <atomic>
 #include <string>
 
+#include "tests/admin/glyphs.h"
 #include "tests/admin/window_driver.h"
 #include "tests/support/kernel_service.h"
 #include "tools/admin/resource.h"
@@ -36,6 +39,19 @@ DWORD WINAPI ReadLines(void*) {
 }
 
 HWND main_window = nullptr;
+bool every_text_drawn = true;
+
+// Says which texts of `window` its fonts cannot draw, if any.
+void CheckGlyphs(HWND window) {
+  for (const std::wstring& text : TextsWithoutGlyphs(window)) {
+    std::string utf8(text.size() * 3, '\0');
+    utf8.resize(static_cast<size_t>(
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(),
+                            static_cast<int>(utf8.size()), nullptr, nullptr)));
+    fprintf(stderr, "no glyphs in its font for: %s\n", utf8.c_str());
+    every_text_drawn = false;
+  }
+}
 
 // Paints the window, and the dialog over it, now; then says they are
 // ready for their picture. Wine puts what was painted on the screen as
@@ -43,11 +59,15 @@ HWND main_window = nullptr;
 void Announce(HWND dialog, const char* name) {
   for (HWND window : {main_window, dialog}) {
     if (window == nullptr) continue;
+    CheckGlyphs(window);
     RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   }
   GdiFlush();
-  printf("shot %s\n", name);
+  RECT place{};
+  GetWindowRect(main_window, &place);
+  printf("shot %s %ldx%ld%+ld%+ld\n", name, place.right - place.left, place.bottom - place.top,
+         place.left, place.top);
   fflush(stdout);
 }
 
@@ -120,7 +140,7 @@ int Run() {
   });
   const int taken = lines_read + 1;
   window.Command(IDC_CHANGE_CODE);  // returns when the line has closed the dialog
-  if (lines_read < taken || script.Unexpected() != 0) return 1;
+  if (lines_read < taken || script.Unexpected() != 0 || !every_text_drawn) return 1;
   printf("done\n");
   fflush(stdout);
   return 0;

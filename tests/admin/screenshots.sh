@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of kelvane-admin under the display of the run: each page and the
-# code dialog, written into the build tree and checked not to be blank.
+# code dialog, cut to the window, written into the build tree and checked
+# not to be blank. The program itself checks that its fonts draw every
+# text shown. docs/images (and docs/images/zh-CN) are these pictures.
 # usage: screenshots.sh SHOTS.EXE FOLDER (WINEPREFIX names the prefix)
 set -euo pipefail
 shots=$1 folder=$2
@@ -11,10 +13,11 @@ names=(objects processes exempt code-dialog)
 coproc SHOTS { wine "$shots" 2>"$folder/shots.log"; }
 pid=$SHOTS_PID  # bash forgets it when the program ends
 done_seen=no
-while read -r word name <&"${SHOTS[0]}"; do
-  name=${name%$'\r'}
+while read -r word name place <&"${SHOTS[0]}"; do
+  place=${place%$'\r'}
   case $word in
-    shot) import -window root "$folder/$name.png" && echo taken >&"${SHOTS[1]}" ;;
+    shot) import -window root -crop "$place" +repage -strip "$folder/$name.png" &&
+      echo taken >&"${SHOTS[1]}" ;;
     done*) done_seen=yes ;;
   esac
 done

@@ -14,13 +14,6 @@ DialogScript* current_script = nullptr;
 // The static control that holds a message box's text.
 constexpr int kMessageBoxText = 0xFFFF;
 
-std::wstring TextOf(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
-  return text;
-}
-
 // Whether a field of a code dialog holds text.
 bool HoldsCode(HWND dialog) {
   for (int field : {IDC_CODE_CURRENT, IDC_CODE_NEW, IDC_CODE_AGAIN}) {
@@ -37,6 +30,13 @@ bool IsDialog(HWND window) {
 }
 
 }  // namespace
+
+std::wstring TextOf(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return text;
+}
 
 DialogScript::DialogScript()
     : hook_(SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId())) {

@@ -17,6 +17,9 @@
 
 namespace kelvane::admin::testing {
 
+// The text of a window or a control.
+std::wstring TextOf(HWND window);
+
 // Answers one dialog: reads it, fills it in, presses a button.
 using DialogAnswer = std::function<void(HWND dialog)>;
 
