@@ -17,19 +17,27 @@
 
 namespace kelvane {
 
+inline std::string FormatArguments(const char* format, va_list arguments)
+    __attribute__((format(KELVANE_PRINTF_FORMAT, 1, 0)));
 inline std::string Format(const char* format, ...)
     __attribute__((format(KELVANE_PRINTF_FORMAT, 1, 2)));
+
+// Format with the values of a variadic caller; it uses `arguments` up.
+inline std::string FormatArguments(const char* format, va_list arguments) {
+  va_list again;
+  va_copy(again, arguments);
+  const int length = vsnprintf(nullptr, 0, format, again);
+  va_end(again);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) vsnprintf(text.data(), text.size() + 1, format, arguments);
+  return text;
+}
 
 inline std::string Format(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  va_list again;
-  va_copy(again, arguments);
-  const int length = vsnprintf(nullptr, 0, format, arguments);
+  std::string text = FormatArguments(format, arguments);
   va_end(arguments);
-  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-  if (length > 0) vsnprintf(text.data(), text.size() + 1, format, again);
-  va_end(again);
   return text;
 }
 

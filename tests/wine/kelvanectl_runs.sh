@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # kelvanectl.exe against kelvane.sys, through the kelvane.dll beside it: the
 # runs an administrator makes, their exit codes, and the export files in
-# the prefix's system directory, with CR LF line ends. Then the driver
-# stalls: each command gives up after the device timeout. Then the service
-# is stopped: the tool says the driver is absent, or does not answer, and
-# writes nothing.
+# the prefix's system directory, with CR LF line ends, and what it prints
+# when redirected. Then the driver stalls: each command gives up after the
+# device timeout. Then the service is stopped: the tool says the driver is
+# absent, or does not answer, and writes nothing.
 # usage: kelvanectl_runs.sh KELVANECTL.EXE (WINEPREFIX names the prefix)
 set -euo pipefail
 tool=$1
@@ -29,6 +29,16 @@ holds() {
   [ "$expected" = "$actual" ] || fail "$1 holds$actual, not$expected"
 }
 
+# prints FORMAT ARGS...: the tool's standard output, redirected, holds the
+# bytes of FORMAT (a printf format).
+prints() {
+  local bytes
+  bytes=$(printf "$1")
+  shift
+  wine "$tool" "$@" </dev/null 2>/dev/null | LC_ALL=C grep -qF -- "$bytes" ||
+    fail "kelvanectl $*: no $(printf '%q' "$bytes") in its output"
+}
+
 service() { wine sc "$1" Kelvane </dev/null >/dev/null 2>&1 || true; }
 service stop
 service start
@@ -49,6 +59,10 @@ run 0 "" process list
 holds pactrl.data 'C:\\Tools\\tool.exe\r\n'
 run 0 "" exempt list
 holds notctrl.data 'C:\\Data\r\nD:\\\xB2\xE2\xCA\xD4\r\n'
+# Redirected, a list is in the system's code page, as a file of Windows
+# text has it; its JSON is UTF-8.
+prints 'D:\\\xB2\xE2\xCA\xD4\r\n' exempt list
+prints '"D:\\\\\xE6\xB5\x8B\xE8\xAF\x95"' exempt list --json
 run 1 $'wrong code\n' object remove --code-stdin 'C:\Plans'
 run 0 $'object code\n' object remove --code-stdin 'C:\Plans'
 run 0 "" object list

@@ -15,6 +15,7 @@
 #include "tools/kelvanectl/desired_state.h"
 #include "tools/kelvanectl/driver_message.h"
 #include "tools/kelvanectl/failure_report.h"
+#include "tools/kelvanectl/output.h"
 #include "tools/kelvanectl/path_input.h"
 
 namespace kelvane::ctl {
@@ -44,8 +45,8 @@ Failure ReadPolicy(const Invocation& invocation, const std::string& file, Desire
   if (Failure failure = PreparePaths(sources, true, invocation.quiet, paths)) return failure;
   for (const std::string& warning :
        invocation.quiet ? std::vector<std::string>() : state->warnings) {
-    fprintf(stderr, "kelvanectl: %s\n",
-            frontend::Format(frontend::Tr("warning: %s"), warning.c_str()).c_str());
+    Print(stderr, "kelvanectl: %s\n",
+          frontend::Format(frontend::Tr("warning: %s"), warning.c_str()).c_str());
   }
   return {};
 }
@@ -55,13 +56,13 @@ Failure ReadPolicy(const Invocation& invocation, const std::string& file, Desire
 Failure ReadLists(frontend::Listing (&lists)[3], const frontend::Api& api) {
   const frontend::DriverProbe probe = frontend::ProbeDriver();
   if (probe.absent) {
-    fputs(DriverMessage(probe).c_str(), stderr);
+    Write(stderr, DriverMessage(probe));
     return {kExitUnreachable, Say("nothing was sent")};
   }
   for (ListKind list : frontend::kLists) {
     lists[static_cast<int>(list)] = frontend::FetchList(api, list);
     if (!lists[static_cast<int>(list)].answered) {
-      fputs(DriverMessage(probe).c_str(), stderr);
+      Write(stderr, DriverMessage(probe));
       return {kExitUnreachable, Say("the lists could not be read: nothing was sent")};
     }
   }
@@ -91,8 +92,8 @@ Applied Apply(const Invocation& invocation, const frontend::Library& library) {
   // meanwhile would plan against lists that are changing.
   const frontend::ChangeLock lock([&] {
     if (!invocation.quiet)
-      fprintf(stderr, "kelvanectl: %s\n",
-              frontend::Tr("waiting for another kelvanectl apply to finish"));
+      Print(stderr, "kelvanectl: %s\n",
+            frontend::Tr("waiting for another kelvanectl apply to finish"));
   });
   if (!lock.error().english.empty()) return Fail(invocation, {kExitOsError, lock.error()});
   frontend::Listing lists[3];

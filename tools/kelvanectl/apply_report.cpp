@@ -8,6 +8,7 @@
 #include "tools/kelvanectl/batch_report.h"
 #include "tools/kelvanectl/driver_message.h"
 #include "tools/kelvanectl/json.h"
+#include "tools/kelvanectl/output.h"
 
 namespace kelvane::ctl {
 namespace {
@@ -18,8 +19,8 @@ using frontend::Status;
 using frontend::Tr;
 
 std::string Line(const PlannedEntry& entry, const std::string& words) {
-  return std::string(frontend::NamesOf(entry.list).key) + " " + frontend::ShownText(entry.path.shown) + ": " +
-         words;
+  return std::string(frontend::NamesOf(entry.list).key) + " " +
+         frontend::ShownText(entry.path.shown) + ": " + words;
 }
 
 const char* StepWord(Step step) {
@@ -128,18 +129,19 @@ void PrintPlan(const Invocation& invocation, const std::string& file,
                const std::vector<PlannedEntry>& plan, const SentPlan& sent) {
   for (size_t i = 0; i < plan.size(); ++i) {
     if (sent.ResultOf(i) == nullptr) {
-      printf("%s\n", Line(plan[i], ReportOf(invocation, plan[i], sent, i).message.shown).c_str());
+      Print(stdout, "%s\n",
+            Line(plan[i], ReportOf(invocation, plan[i], sent, i).message.shown).c_str());
     }
   }
   if (invocation.dryRun) {
-    puts(PlanLine(plan).c_str());
+    Write(stdout, PlanLine(plan) + "\n");
     return;
   }
   const Counts counts = CountsOf(invocation, plan, sent);
-  printf(Tr("Applied %s: %zu changed, %zu unchanged, %zu drift, %zu failed"), file.c_str(),
-         counts.changed, counts.unchanged, counts.drift, sent.batch.Failed());
-  if (counts.notTried > 0) printf(Tr(", %zu not tried"), counts.notTried);
-  printf("\n");
+  Print(stdout, Tr("Applied %s: %zu changed, %zu unchanged, %zu drift, %zu failed"), file.c_str(),
+        counts.changed, counts.unchanged, counts.drift, sent.batch.Failed());
+  if (counts.notTried > 0) Print(stdout, Tr(", %zu not tried"), counts.notTried);
+  Print(stdout, "\n");
 }
 
 }  // namespace
@@ -147,30 +149,29 @@ void PrintPlan(const Invocation& invocation, const std::string& file,
 void ReportSent(const Invocation& invocation, const PlannedEntry& entry,
                 const frontend::ItemResult& result) {
   if (!invocation.json && !invocation.quiet) {
-    printf("%s\n", Line(entry, result.sent.outcome.shown).c_str());
+    Print(stdout, "%s\n", Line(entry, result.sent.outcome.shown).c_str());
     fflush(stdout);
   } else if (invocation.quiet && !IsDone(result.sent.outcome.status)) {
-    fprintf(stderr, "kelvanectl: %s\n", Line(entry, result.sent.outcome.shown).c_str());
+    Print(stderr, "kelvanectl: %s\n", Line(entry, result.sent.outcome.shown).c_str());
   }
 }
 
 Applied ReportApply(const Invocation& invocation, const std::string& file,
                     const std::vector<PlannedEntry>& plan, const SentPlan& sent) {
   if (invocation.json) {
-    puts(ApplyJson(invocation, plan, sent).c_str());
+    Write(stdout, ApplyJson(invocation, plan, sent) + "\n", Form::kJson);
   } else if (!invocation.quiet) {
     PrintPlan(invocation, file, plan, sent);
   }
   const ExitCode exit = ExitCodeOf(sent.batch);
-  if (exit == kExitUnreachable) fputs(DriverMessage(frontend::ProbeDriver()).c_str(), stderr);
+  if (exit == kExitUnreachable) Write(stderr, DriverMessage(frontend::ProbeDriver()));
   return {exit, Changes(invocation, plan, CountsOf(invocation, plan, sent))};
 }
 
 void PrintPlanLines(const std::vector<PlannedEntry>& plan, Step step, bool dryRun) {
   for (const PlannedEntry& entry : plan) {
     if (entry.step == step) {
-      fprintf(stderr, "kelvanectl: %s\n",
-              Line(entry, PlanWords(entry, dryRun, true).shown).c_str());
+      Print(stderr, "kelvanectl: %s\n", Line(entry, PlanWords(entry, dryRun, true).shown).c_str());
     }
   }
 }

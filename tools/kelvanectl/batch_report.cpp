@@ -5,6 +5,7 @@
 #include "tools/frontend/shown_text.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/json.h"
+#include "tools/kelvanectl/output.h"
 #include "tools/kelvanectl/terminal.h"
 
 namespace kelvane::ctl {
@@ -52,8 +53,8 @@ std::string SummaryLine(const BatchResult& batch) {
                    processed, batch.total);
   line += Format(Tr(": %zu done, %zu failed"), batch.Done(), batch.Failed());
   if (processed < batch.total) {
-    line += Format(Tr(", %zu not processed (%s)"), batch.total - processed,
-                   Tr(StopReason(batch.stop)));
+    line +=
+        Format(Tr(", %zu not processed (%s)"), batch.total - processed, Tr(StopReason(batch.stop)));
   }
   return line;
 }
@@ -100,12 +101,12 @@ void BatchReport::Reported(size_t index, const ItemResult& result) {
   line_.Clear();
   const std::string line = ItemLine(index, total_, result) + "\n";
   if (style_.quiet) {
-    if (!IsDone(result.sent.outcome.status)) fprintf(stderr, "kelvanectl: %s", line.c_str());
+    if (!IsDone(result.sent.outcome.status)) Print(stderr, "kelvanectl: %s", line.c_str());
   } else if (!style_.json) {
-    fputs(line.c_str(), stdout);
+    Write(stdout, line);
     fflush(stdout);
   } else if (total_ > 1 && !terminal_) {
-    fputs(line.c_str(), stderr);
+    Write(stderr, line);
   }
   if (total_ > 1) {
     line_.Show(
@@ -116,9 +117,9 @@ void BatchReport::Reported(size_t index, const ItemResult& result) {
 void BatchReport::Finished(const BatchResult& batch) {
   line_.Clear();
   if (style_.json) {
-    puts(BatchJson(name_, batch).c_str());
+    Write(stdout, BatchJson(name_, batch) + "\n", Form::kJson);
   } else if (total_ > 1 && !style_.quiet) {
-    puts(SummaryLine(batch).c_str());
+    Write(stdout, SummaryLine(batch) + "\n");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "tools/frontend/code_page.h"
 #include "tools/frontend/translation.h"
+#include "tools/kelvanectl/output.h"
 #include "tools/kelvanectl/terminal.h"
 
 namespace kelvane::ctl {
@@ -63,7 +64,7 @@ Failure AskNew(const Message& what, Secret* text) {
       // TRANSLATORS: %s is "new authorization code"; %d the attempts.
       return {kExitData, Say("the two %ss differed %d times", what, attempt)};
     }
-    fputs(Tr("The two codes differ; try again.\n"), stderr);
+    Write(stderr, Tr("The two codes differ; try again.\n"));
   }
 }
 

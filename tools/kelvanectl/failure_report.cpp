@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "tools/kelvanectl/json.h"
+#include "tools/kelvanectl/output.h"
 
 namespace kelvane::ctl {
 namespace {
@@ -40,8 +41,8 @@ std::string FailureJson(const Invocation& invocation, const Failure& failure) {
 }
 
 int ReportFailure(const Invocation& invocation, const Failure& failure) {
-  fprintf(stderr, "kelvanectl: %s\n", failure.message.shown.c_str());
-  if (invocation.json) puts(FailureJson(invocation, failure).c_str());
+  Print(stderr, "kelvanectl: %s\n", failure.message.shown.c_str());
+  if (invocation.json) Write(stdout, FailureJson(invocation, failure) + "\n", Form::kJson);
   return failure.code;
 }
 

@@ -6,6 +6,7 @@
 #include "tools/frontend/process_guard.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/exit_code.h"
+#include "tools/kelvanectl/output.h"
 #include "tools/kelvanectl/run.h"
 #include "tools/kelvanectl/terminal.h"
 
@@ -13,13 +14,14 @@ int main(int argc, char** argv) {
   try {
     kelvane::frontend::StartTranslation();
     if (!kelvane::frontend::GuardProcessMemory()) {
-      fprintf(stderr, "kelvanectl: %s\n",
-              kelvane::frontend::Tr("cannot keep this process's memory from other processes"));
+      kelvane::ctl::Print(
+          stderr, "kelvanectl: %s\n",
+          kelvane::frontend::Tr("cannot keep this process's memory from other processes"));
       return kelvane::ctl::kExitOsError;
     }
     return kelvane::ctl::Run(kelvane::ctl::terminal::Arguments(argc, argv));
   } catch (const std::bad_alloc&) {
-    fprintf(stderr, "kelvanectl: %s\n", kelvane::frontend::Tr("out of memory"));
+    kelvane::ctl::Print(stderr, "kelvanectl: %s\n", kelvane::frontend::Tr("out of memory"));
     return kelvane::ctl::kExitOsError;
   }
 }

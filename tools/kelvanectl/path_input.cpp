@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "tools/frontend/translation.h"
+#include "tools/kelvanectl/output.h"
 
 namespace kelvane::ctl {
 namespace {
@@ -83,10 +84,10 @@ Failure PreparePaths(const std::vector<PathSource>& sources, bool warnMissing, b
       const std::string which = source.origin.empty()
                                     ? Format(Tr("path %zu of the command line"), source.position)
                                     : Format(Tr("%s: the path"), source.origin.c_str());
-      fprintf(stderr, "kelvanectl: %s\n", Format(Tr("%s is empty"), which.c_str()).c_str());
+      Print(stderr, "kelvanectl: %s\n", Format(Tr("%s is empty"), which.c_str()).c_str());
     } else {
-      fprintf(stderr, "kelvanectl: %s%s %s\n", Where(source).c_str(), item.shown.c_str(),
-              frontend::DescribePathCheck(check, item.encoded.size()).c_str());
+      Print(stderr, "kelvanectl: %s%s %s\n", Where(source).c_str(), item.shown.c_str(),
+            frontend::DescribePathCheck(check, item.encoded.size()).c_str());
     }
     failure.code = check == frontend::PathCheck::kUnavailable ? kExitSoftware : kExitData;
   }
@@ -96,9 +97,8 @@ Failure PreparePaths(const std::vector<PathSource>& sources, bool warnMissing, b
     return failure;
   }
   for (const std::string& path : quiet ? std::vector<std::string>() : missing) {
-    fprintf(
-        stderr, "kelvanectl: %s\n",
-        Format(Tr("warning: %s does not exist; it is sent all the same"), path.c_str()).c_str());
+    Print(stderr, "kelvanectl: %s\n",
+          Format(Tr("warning: %s does not exist; it is sent all the same"), path.c_str()).c_str());
   }
   return failure;
 }

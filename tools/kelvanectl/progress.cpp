@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "tools/frontend/translation.h"
+#include "tools/kelvanectl/output.h"
 
 namespace kelvane::ctl {
 namespace {
@@ -21,7 +22,7 @@ std::string FormatBar(size_t done, size_t total, std::chrono::seconds left) {
 void TransientLine::Show(const std::string& text) {
   if (!shown_) return;
   Clear();
-  fputs(text.c_str(), stderr);
+  Write(stderr, text);
   fflush(stderr);
   drawn_ = text.size();
 }
@@ -29,7 +30,7 @@ void TransientLine::Show(const std::string& text) {
 void TransientLine::Clear() {
   if (drawn_ == 0) return;
   // Blanks over the line: works on every terminal and console.
-  fprintf(stderr, "\r%*s\r", static_cast<int>(drawn_), "");
+  Print(stderr, "\r%*s\r", static_cast<int>(drawn_), "");
   fflush(stderr);
   drawn_ = 0;
 }

@@ -18,6 +18,7 @@
 #include "tools/kelvanectl/failure_report.h"
 #include "tools/kelvanectl/help.h"
 #include "tools/kelvanectl/list_report.h"
+#include "tools/kelvanectl/output.h"
 #include "tools/kelvanectl/path_input.h"
 #include "tools/kelvanectl/terminal.h"
 #include "tools/kelvanectl/version.h"
@@ -30,7 +31,7 @@ using frontend::Message;
 using frontend::Request;
 
 // Says where the driver was looked for, when a request found none.
-void TellWhereTheDriverIs() { fputs(DriverMessage(frontend::ProbeDriver()).c_str(), stderr); }
+void TellWhereTheDriverIs() { Write(stderr, DriverMessage(frontend::ProbeDriver())); }
 
 // The paths of the command line and of --from, all converted, or why not.
 Failure ReadPaths(const Invocation& invocation, Request request,
@@ -62,7 +63,7 @@ int RunRequest(const Invocation& invocation, const frontend::Library& library, R
     // No code is asked for a request that cannot go anywhere.
     const frontend::DriverProbe probe = frontend::ProbeDriver();
     if (probe.absent) {
-      fputs(DriverMessage(probe).c_str(), stderr);
+      Write(stderr, DriverMessage(probe));
       return ReportFailure(invocation, {kExitUnreachable, Say("nothing was sent")});
     }
   }
@@ -113,9 +114,9 @@ int RunList(const Invocation& invocation, const frontend::Library& library, List
   ShownList shown;
   if (Failure failure = ReadList(library, list, &shown)) return ReportFailure(invocation, failure);
   const std::string text = invocation.json ? ListJson(list, shown) + "\n" : ListText(list, shown);
-  fputs(text.c_str(), stdout);
+  Write(stdout, text, invocation.json ? Form::kJson : Form::kHuman);
   if (shown.answered) return kExitDone;
-  if (!invocation.json) fprintf(stderr, "kelvanectl: %s\n", frontend::Tr(kNoListAnswer));
+  if (!invocation.json) Print(stderr, "kelvanectl: %s\n", frontend::Tr(kNoListAnswer));
   TellWhereTheDriverIs();
   return kExitUnreachable;
 }
@@ -141,8 +142,8 @@ int RunStatus(const Invocation& invocation, const frontend::Library& library) {
     if (probe.absent) status.state = DriverState::kAbsent;
   }
   const std::string text = invocation.json ? StatusJson(status) + "\n" : StatusText(status);
-  fputs(text.c_str(), stdout);
-  if (status.state != DriverState::kServing) fputs(DriverMessage(probe).c_str(), stderr);
+  Write(stdout, text, invocation.json ? Form::kJson : Form::kHuman);
+  if (status.state != DriverState::kServing) Write(stderr, DriverMessage(probe));
   return ExitCodeOf(status.state);
 }
 
@@ -154,15 +155,15 @@ int Run(const std::vector<std::string>& arguments) {
   Message error;
   if (!ParseCommandLine(arguments, &invocation, &error)) {
     ReportFailure(invocation, {kExitUsage, error});
-    fprintf(stderr, "%s\n", HelpHint(invocation).c_str());
+    Print(stderr, "%s\n", HelpHint(invocation).c_str());
     return kExitUsage;
   }
   if (invocation.help) {
-    fputs(HelpText(invocation).c_str(), stdout);
+    Write(stdout, HelpText(invocation));
     return kExitDone;
   }
   if (!ReachesDriver(*invocation.command)) {
-    fputs(BashCompletion().c_str(), stdout);
+    Write(stdout, BashCompletion());
     return kExitDone;
   }
 

@@ -15,8 +15,7 @@
 
 namespace kelvane::ctl::terminal {
 
-// The command-line arguments after the program name, as UTF-8; sets the
-// console up to show UTF-8.
+// The command-line arguments after the program name, as UTF-8.
 std::vector<std::string> Arguments(int argc, char** argv);
 
 bool IsTerminal(FILE* stream);

@@ -1,6 +1,7 @@
 // The console on Windows. Arguments come from the UTF-16 command line; the
-// hidden prompt reads UTF-16 from the console itself (CONIN$), so it asks
-// the person at the console even when standard input is redirected.
+// hidden prompt writes and reads UTF-16 on the console itself (CONOUT$,
+// CONIN$), so it asks the person at the console even when standard input
+// is redirected, and shows whatever the console's code page.
 #include <io.h>
 #include <windows.h>
 // shellapi.h needs the types of windows.h.
@@ -13,6 +14,7 @@
 #include "base/wipe.h"
 #include "tools/frontend/code_page.h"
 #include "tools/frontend/win32_handles.h"
+#include "tools/kelvanectl/output_win32.h"
 #include "tools/kelvanectl/read_line.h"
 #include "tools/kelvanectl/terminal.h"
 
@@ -82,18 +84,13 @@ BOOL WINAPI OnInterrupt(DWORD event) {
   if (!interrupted.exchange(true)) return TRUE;
   // The second one ends the program, by the default handler.
   const std::lock_guard<std::mutex> hold(inFlightLock);
-  if (!inFlight.empty()) {
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), inFlight.data(), static_cast<DWORD>(inFlight.size()),
-              &written, nullptr);
-  }
+  if (!inFlight.empty()) WriteToHandle(GetStdHandle(STD_ERROR_HANDLE), inFlight, Form::kHuman);
   return FALSE;
 }
 
 }  // namespace
 
 std::vector<std::string> Arguments(int, char**) {
-  SetConsoleOutputCP(CP_UTF8);
   std::vector<std::string> arguments;
   int count = 0;
   const UniqueResource<ArgumentsKind> wide(CommandLineToArgvW(GetCommandLineW(), &count));
@@ -133,10 +130,9 @@ LineRead PromptHidden(const char* prompt, frontend::Secret* line) {
     SetConsoleCtrlHandler(RestoreEcho, TRUE);
     if (SetConsoleMode(input, (echoOnMode & ~ENABLE_ECHO_INPUT) | ENABLE_LINE_INPUT |
                                   ENABLE_PROCESSED_INPUT)) {
-      DWORD written = 0;
-      WriteConsoleA(output, prompt, static_cast<DWORD>(strlen(prompt)), &written, nullptr);
+      WriteToHandle(output, prompt, Form::kHuman);
       result = ReadConsoleLine(input, line);
-      WriteConsoleA(output, "\r\n", 2, &written, nullptr);
+      WriteToHandle(output, "\n", Form::kHuman);
       SetConsoleMode(input, echoOnMode);
     }
     SetConsoleCtrlHandler(RestoreEcho, FALSE);

@@ -6,6 +6,7 @@
 #include "tools/frontend/library.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/exit_code.h"
+#include "tools/kelvanectl/output.h"
 
 namespace kelvane::ctl {
 namespace {
@@ -52,22 +53,22 @@ int RunVersion(const std::vector<std::string>& arguments) {
   std::string file;
   frontend::Message error;
   if (!TakeLibrary(arguments, &file, &error)) {
-    fprintf(stderr, "kelvanectl: %s\n", error.shown.c_str());
-    fprintf(stderr, Tr("Try 'kelvanectl%s --help'."), "");
+    Print(stderr, "kelvanectl: %s\n", error.shown.c_str());
+    Print(stderr, Tr("Try 'kelvanectl%s --help'."), "");
     fputc('\n', stderr);
     return kExitUsage;
   }
-  printf("kelvanectl %s\n", KELVANE_VERSION_STRING);
+  Print(stdout, "kelvanectl %s\n", KELVANE_VERSION_STRING);
   frontend::Library library;
   if (!library.Load(file, &error)) {
     fflush(stdout);
-    fprintf(stderr, "kelvanectl: %s\n", error.shown.c_str());
+    Print(stderr, "kelvanectl: %s\n", error.shown.c_str());
     return kExitLibrary;
   }
   const std::string location = library.Location();
   const std::string version = LibraryVersion(location);
-  printf(Tr("Library: %s, version %s\n"), location.c_str(),
-         version.empty() ? Tr("unknown") : version.c_str());
+  Print(stdout, Tr("Library: %s, version %s\n"), location.c_str(),
+        version.empty() ? Tr("unknown") : version.c_str());
   return kExitDone;
 }
 
