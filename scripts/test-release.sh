@@ -38,10 +38,11 @@ elapsed "second build"
   build/win32-release/kelvane.dll $key
 elapsed "signatures"
 
-# What both packages document: the manuals, README, CHANGELOG, LICENSE,
-# the examples and the ready bindings.
+# What both packages document: the manuals and READMEs in each language,
+# CHANGELOG, LICENSE, the examples and the ready bindings.
 documents=()
-for file in api.md kelvanectl.md README.md CHANGELOG.md LICENSE examples/c/protect.c \
+for file in api.md kelvanectl.md windows.md README.md zh-CN/api.md zh-CN/kelvanectl.md \
+    zh-CN/windows.md README.zh-CN.md CHANGELOG.md LICENSE examples/c/protect.c \
     examples/csharp/Kelvane.cs examples/python/kelvane.py; do
   documents+=("share/doc/kelvane/$file")
 done
@@ -77,7 +78,8 @@ cpack -G "TGZ;DEB" >/dev/null
 "../../$checks/check_package.sh" "$(ls "$PWD"/kelvane-*-linux-*.tar.gz | grep -v -- -debug)" \
   lib/libkelvane.so lib/libkelvane.so.1 include/kelvane.h bin/kelvanectl bin/kelvaned \
   lib/cmake/kelvane/kelvane-config.cmake lib/pkgconfig/kelvane.pc lib/systemd/user/kelvaned.service \
-  "${documents[@]}"
+  share/man/man8/kelvanectl.8 share/man/man8/kelvaned.8 \
+  share/man/zh_CN/man8/kelvanectl.8 share/man/zh_CN/man8/kelvaned.8 "${documents[@]}"
 "../../$checks/check_package.sh" "$PWD"/kelvane-*-linux-*-debug.tar.gz \
   libkelvane.so.1.0.0.debug kelvanectl.debug kelvaned.debug
 "../../$checks/check_deb.sh" "$PWD"/kelvane_*.deb "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' CMakeCache.txt)"
