@@ -7,6 +7,8 @@
 // the replay is refused and the lists stay as they are; a connection that
 // spends none may draw only eight. Refusals are logged, a line a minute at
 // most. Bounded in draws; nothing waits on time.
+#include <stdlib.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "src/platform/posix/device_socket.h"
 #include "tests/attacks/attack_test.h"
 #include "tests/attacks/recording_proxy.h"
+#include "tests/support/saved_variable.h"
 #include "wire/control_codes.h"
 #include "wire/lists.h"
 #include "wire/nonces.h"
@@ -254,20 +257,24 @@ TEST_F(ReplayAttackTest, ACapturedRemovalIsRefusedAfterARestart) {
   }
 }
 
+// An admission on a fresh nonce whose seal, made with another transport
+// key as a library built with another key sends, does not open.
+void SendForeignSeal(HANDLE device) {
+  const int nonce = DrawNonce(device, code::kNonceAdd);
+  ASSERT_GT(nonce, 0);
+  std::vector<uint8_t> request(sizeof(AdmissionRequest), 0x5A);
+  StoreNonceField(static_cast<int8_t>(nonce), request.data() + offsetof(AdmissionRequest, nonce));
+  request[offsetof(AdmissionRequest, path)] = 'C';
+  request[offsetof(AdmissionRequest, path) + 1] = 0;
+  ASSERT_EQ(Send(device, code::kAddObject, request), reply::kAddObjectFailed);
+}
+
 TEST_F(ReplayAttackTest, RefusedSealedRequestsAreLoggedALineAMinuteAtMost) {
   StartDaemon();
   const HANDLE device = Connect();
   constexpr int kRefused = 20;
   for (int i = 0; i < kRefused; ++i) {
-    // A seal made with another transport key, as a library built with
-    // another key sends, does not open.
-    const int nonce = DrawNonce(device, code::kNonceAdd);
-    ASSERT_GT(nonce, 0);
-    std::vector<uint8_t> request(sizeof(AdmissionRequest), 0x5A);
-    StoreNonceField(static_cast<int8_t>(nonce), request.data() + offsetof(AdmissionRequest, nonce));
-    request[offsetof(AdmissionRequest, path)] = 'C';
-    request[offsetof(AdmissionRequest, path) + 1] = 0;
-    ASSERT_EQ(Send(device, code::kAddObject, request), reply::kAddObjectFailed);
+    ASSERT_NO_FATAL_FAILURE(SendForeignSeal(device));
     if (i == 0) {
       EXPECT_NE(DaemonLog().find("kelvaned: refused 1 sealed request since the last such line; "
                                  "the last: its seal does not open"),
@@ -281,6 +288,24 @@ TEST_F(ReplayAttackTest, RefusedSealedRequestsAreLoggedALineAMinuteAtMost) {
     ++lines;
   }
   EXPECT_EQ(lines, 1u) << log;
+}
+
+// The line and the reason it gives are the catalogue's, in the language
+// of the daemon's locale (zh_CN.UTF-8, from scripts/install-deps.sh).
+TEST_F(ReplayAttackTest, TheRefusalLineIsInTheDaemonsLanguage) {
+  testing::SavedVariable savedLanguage("LANG");
+  testing::SavedVariable savedAll("LC_ALL");
+  testing::SavedVariable savedMessages("LC_MESSAGES");
+  testing::SavedVariable savedLanguages("LANGUAGE");
+  setenv("LANG", "zh_CN.UTF-8", 1);
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) unsetenv(name);
+  StartDaemon();
+  ASSERT_NO_FATAL_FAILURE(SendForeignSeal(Connect()));
+  EXPECT_NE(
+      DaemonLog().find("kelvaned: 自上一条此类消息以来已拒绝 1 个密封请求；"
+                       "最近一个的原因：其密封无法解开：授权码错误，或库以另一个传输密钥构建\n"),
+      std::string::npos)
+      << DaemonLog();
 }
 
 }  // namespace
