@@ -38,6 +38,13 @@ setup() {
   [ "$stderr" = $'kelvanectl: unknown command object frob\nTry \'kelvanectl object --help\'.' ]
 }
 
+@test "a message that names a label's code reads as one sentence in Chinese" {
+  printf '[[object]]\npath = "/srv/报告.doc"\ncode = "finance"\n' >"$BATS_TEST_TMPDIR/policy.toml"
+  run -66 --separate-stderr setsid -w env LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE= \
+    "${KELVANECTL_LINE[@]}" apply "$BATS_TEST_TMPDIR/policy.toml" </dev/null
+  [ "${stderr_lines[-1]}" = 'kelvanectl: 没有可用于询问标签 finance 的授权码的终端；请用 --code-stdin 从标准输入给出' ]
+}
+
 @test "LC_ALL, LC_MESSAGES and LANGUAGE choose as gettext does" {
   run -64 --separate-stderr env LANG=C LC_MESSAGES=zh_CN.UTF-8 "${KELVANECTL_LINE[@]}" frob
   [ "${stderr_lines[0]}" = 'kelvanectl: 未知命令 frob' ]
