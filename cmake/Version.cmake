@@ -11,7 +11,8 @@ endblock()
 
 # kelvane_version_resource(TARGET DESCRIPTION TYPE): gives the Windows
 # binary TARGET a version resource from version.rc.in, with its own
-# description and file name. TYPE is DLL, APP or DRV (a kernel driver).
+# description and file name, in English and in each language of the
+# catalogue, whose messages include the description (po/extract.sh). TYPE is DLL, APP or DRV (a kernel driver).
 function(kelvane_version_resource target description type)
   if(NOT WIN32)
     return()
@@ -25,8 +26,19 @@ function(kelvane_version_resource target description type)
   set(KELVANE_FILE_NAME "$<TARGET_FILE_NAME:${target}>")
   file(READ "${PROJECT_SOURCE_DIR}/cmake/version.rc.in" template)
   string(CONFIGURE "${template}" resource @ONLY)
+  set(configured "${CMAKE_BINARY_DIR}/generated/version/${target}.rc.in")
   set(output "${CMAKE_BINARY_DIR}/generated/version/${target}.rc")
-  file(GENERATE OUTPUT "${output}" CONTENT "${resource}")
+  file(GENERATE OUTPUT "${configured}" CONTENT "${resource}")
+  # The description in each language of the catalogue.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(po "${PROJECT_SOURCE_DIR}/po")
+  add_custom_command(OUTPUT "${output}"
+    COMMAND Python3::Interpreter "${po}/translate_version.py" "${configured}" "${output}"
+      ${KELVANE_CATALOGUE_ARGUMENTS}
+    DEPENDS "${configured}" "${po}/translate_version.py" "${po}/translate_script.py"
+      "${po}/catalogue.py" ${KELVANE_CATALOGUES} catalogues
+    COMMENT "The version resource of ${target} in each language"
+    VERBATIM)
   target_sources(${target} PRIVATE "${output}")
   # For the test that reads the resource back.
   set_target_properties(${target} PROPERTIES

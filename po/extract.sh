@@ -7,7 +7,9 @@
 # tools/ and driver/kelvaned/ is a message; a comment that starts with
 # "TRANSLATORS:" just before one goes to the translators with it. The
 # template names the files, not the lines, so that it changes only when a
-# message does.
+# message does. The description of each shipped binary
+# (kelvane_shipped_binary's DESCRIPTION in the CMake files), which its
+# version resource carries in each language, is a message too, after them.
 set -euo pipefail
 source_dir=$1
 output=$2
@@ -19,3 +21,7 @@ find tools driver/kelvaned \( -name '*.cpp' -o -name '*.h' -o -name '*.rc' \) | 
     --msgid-bugs-address='the kelvane issue tracker' --copyright-holder='the kelvane developers' |
   # The creation date would make every extraction differ.
   sed '/^"POT-Creation-Date: /d' >"$output"
+find src driver tools -name CMakeLists.txt | LC_ALL=C sort |
+  xargs grep -Ho 'kelvane_shipped_binary(.* DESCRIPTION "[^"]*"' |
+  sed -E 's/^([^:]*):.* DESCRIPTION ("[^"]*")$/\n#. TRANSLATORS: what Windows shows as the file'"'"'s description\n#: \1\nmsgid \2\nmsgstr ""/' \
+    >>"$output"
