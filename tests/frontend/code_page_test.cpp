@@ -145,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathCheckTest, ::testing::ValuesIn(kPaths));
 
 TEST(PathCheckTest, DescribesTheLengthInTheCodePage) {
   EXPECT_EQ(DescribePathCheck(PathCheck::kTooLong, 256),
-            "is 256 bytes in " + CodePageName() + ", more than 255");
+            "is 256 bytes in " + CodePageName().shown + ", more than 255");
   EXPECT_EQ(DescribePathCheck(PathCheck::kNotInCodePage, 0),
-            "holds characters that " + CodePageName() + " cannot hold");
+            "holds characters that " + CodePageName().shown + " cannot hold");
 }
 
 }  // namespace

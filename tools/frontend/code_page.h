@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "tools/frontend/translation.h"
+
 namespace kelvane::frontend {
 
 enum class Encoding {
@@ -28,8 +30,9 @@ bool HoldsNul(std::basic_string_view<Char> text) {
   return text.find(Char{}) != std::basic_string_view<Char>::npos;
 }
 
-// The code page by name, for messages: "code page 936 (GBK)".
-std::string CodePageName();
+// The code page by name, for messages, in English and as shown: "code page
+// 936 (GBK)".
+Message CodePageName();
 
 // The most bytes a conversion of `text` into the code page can take: a
 // character never takes more bytes in the code page than in UTF-8, nor more

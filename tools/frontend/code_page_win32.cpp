@@ -74,7 +74,7 @@ std::optional<std::u16string> Widen(UINT codePage, DWORD flags, std::string_view
 
 }  // namespace
 
-std::string CodePageName() { return "the system code page (" + std::to_string(GetACP()) + ")"; }
+Message CodePageName() { return Say("the system code page (%u)", GetACP()); }
 
 Encoding ToCodePage(std::string_view text, char* out, size_t* length) {
   *length = 0;

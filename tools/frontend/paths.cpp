@@ -42,12 +42,12 @@ std::string DescribePathCheck(PathCheck check, size_t encodedLength) {
     case PathCheck::kNotUtf8:
       return Tr("is not UTF-8 text");
     case PathCheck::kNotInCodePage:
-      return Format(Tr("holds characters that %s cannot hold"), CodePageName().c_str());
+      return Format(Tr("holds characters that %s cannot hold"), CodePageName().shown.c_str());
     case PathCheck::kTooLong:
-      return Format(Tr("is %zu bytes in %s, more than %zu"), encodedLength, CodePageName().c_str(),
+      return Format(Tr("is %zu bytes in %s, more than %zu"), encodedLength, CodePageName().shown.c_str(),
                     kMaxPathBytes);
     case PathCheck::kUnavailable:
-      return Format(Tr("cannot be converted: this system lacks %s"), CodePageName().c_str());
+      return Format(Tr("cannot be converted: this system lacks %s"), CodePageName().shown.c_str());
   }
   return Tr("cannot be sent");
 }

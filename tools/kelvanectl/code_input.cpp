@@ -97,14 +97,14 @@ Failure EncodeCode(const Secret& text, const Message& what, Secret* encoded) {
       return {kExitData, Say("the %s is not UTF-8 text", what)};
     case Encoding::kNotInCodePage:
       return {kExitData, Say("the %s holds characters that %s cannot hold", what,
-                             frontend::CodePageName().c_str())};
+                             frontend::CodePageName())};
     case Encoding::kNulByte:
       return {kExitData, Say("the %s holds a NUL byte, which would cut it short", what)};
     case Encoding::kUnavailable:
       break;
   }
   return {kExitSoftware, Say("cannot convert the %s: this system lacks %s", what,
-                             frontend::CodePageName().c_str())};
+                             frontend::CodePageName())};
 }
 
 Failure AskCode(const Message& what, bool fresh, Secret* code) {

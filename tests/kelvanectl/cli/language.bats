@@ -65,6 +65,13 @@ setup() {
   run -0 zh exempt remove /var/cache/临时
 }
 
+@test "the code page is named in Chinese, in a refused path and a refused code" {
+  run -65 --separate-stderr zh exempt add '/srv/😀'
+  [ "$stderr" = $'kelvanectl: /srv/😀 含有代码页 936（GBK）无法表示的字符\nkelvanectl: 未发送任何请求' ]
+  run -65 --separate-stderr zh --json object add --code-stdin /srv/a <<<'码😀'
+  [[ "$output" == *'"message":"the new authorization code holds characters that code page 936 (GBK) cannot hold"'* ]]
+}
+
 @test "--json is the same whatever the language" {
   run -0 en exempt add /var/cache/缓存
   # Each leaves the lists as they were, so both languages see one state;
