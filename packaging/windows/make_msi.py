@@ -2,7 +2,7 @@
 """Makes kelvane.msi from an installed Windows tree (cmake --install, or
 CPack's staging) with wixl: four features, each installable alone by
 ADDLOCAL: Runtime (kelvane.dll), Tools (kelvanectl.exe, kelvane-admin.exe
-with a Start-menu shortcut), Driver (kelvane.sys as the kernel-driver
+with a Start-menu shortcut named in the user's language), Driver (kelvane.sys as the kernel-driver
 service Kelvane, started after the install) and SDK (header, import
 libraries, .def, CMake package, documents, examples and bindings). Every
 version is a major upgrade of the one before: the service is removed with
@@ -10,6 +10,7 @@ the old product and created again with the new one.
 usage: make_msi.py TREE VERSION OUTPUT"""
 import hashlib
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -23,6 +24,8 @@ RUNTIME_FILES = {"bin/kelvane.dll"}
 TOOLS_FILES = {"bin/kelvanectl.exe", "bin/kelvane-admin.exe"}
 DRIVER_FILE = "driver/kelvane.sys"
 ADMIN_FILE = "bin/kelvane-admin.exe"
+# kelvane-admin's resources, where the shortcut's strings are.
+ADMIN_RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "tools/admin/resource.h"
 
 
 def identifier(kind, text):
@@ -140,11 +143,10 @@ def run(*command, **options):
     subprocess.run(command, check=True, **options)
 
 
-def kernel_driver(msi, scratch):
-    """wixl writes an own-process service: the table row is made a kernel
-    driver's (ServiceType 1)."""
-    table = scratch / "ServiceInstall.idt"
-    text = subprocess.run(["msiinfo", "export", str(msi), "ServiceInstall"], check=True,
+def set_columns(msi, scratch, name, values):
+    """Sets the columns of every row of the table: what wixl cannot write."""
+    table = scratch / f"{name}.idt"
+    text = subprocess.run(["msiinfo", "export", str(msi), name], check=True,
                           capture_output=True, text=True).stdout
     header, rest = text.split("\n", 3)[:3], text.split("\n", 3)[3]
     columns = header[0].split("\t")
@@ -153,10 +155,27 @@ def kernel_driver(msi, scratch):
         if not line:
             continue
         fields = line.split("\t")
-        fields[columns.index("ServiceType")] = str(SERVICE_KERNEL_DRIVER)
+        for column, value in values.items():
+            fields[columns.index(column)] = str(value)
         rows.append("\t".join(fields))
     table.write_text("\n".join(header + rows) + "\n", newline="\r\n")
     run("msibuild", str(msi), "-i", str(table))
+
+
+def admin_string(name):
+    """The number of one of kelvane-admin's strings."""
+    return int(re.search(rf"^#define {name} (\d+)$", ADMIN_RESOURCES.read_text(), re.M).group(1))
+
+
+def localised_shortcut(msi, scratch):
+    """The shortcut's name and tip are also strings of kelvane-admin.exe,
+    in each of its languages: Windows shows them in the user's (its Name
+    and Description stay, in English, where it cannot)."""
+    admin = f"[#{identifier('f', ADMIN_FILE)}]"
+    set_columns(msi, scratch, "Shortcut", {
+        "DisplayResourceDLL": admin, "DisplayResourceId": admin_string("IDS_SHORTCUT_NAME"),
+        "DescriptionResourceDLL": admin,
+        "DescriptionResourceId": admin_string("IDS_SHORTCUT_DESCRIPTION")})
 
 
 def main():
@@ -166,7 +185,9 @@ def main():
         source = scratch / "kelvane.wxs"
         source.write_text(product_xml(tree, version), encoding="utf-8")
         run("wixl", "-a", "x86", "-o", str(output.resolve()), str(source), cwd=tree)
-        kernel_driver(output, scratch)
+        # wixl writes an own-process service: made a kernel driver's.
+        set_columns(output, scratch, "ServiceInstall", {"ServiceType": SERVICE_KERNEL_DRIVER})
+        localised_shortcut(output, scratch)
     return 0
 
 

@@ -4,12 +4,15 @@
 # upgrade to this one with the SDK, which keeps the driver's service, and
 # the older one refused over it; the
 # installed kelvanectl.exe against the started driver; the Start-menu
-# shortcut; and an uninstall that leaves no file, service or shortcut.
+# shortcut, named by kelvane-admin.exe's strings in each language (Wine
+# shows the English name: check_msi_shortcut.py reads the MSI and the
+# program); and an uninstall that leaves no file, service or shortcut.
 # usage: check_msi.sh MSI TREE WORK (TREE: the installed files the MSI holds)
 set -euo pipefail
 msi=$1 tree=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work" && mkdir -p "$work"
+"$here/check_msi_shortcut.py" "$msi" "$tree/bin/kelvane-admin.exe" i686-w64-mingw32-windres
 export WINEPREFIX=$work/wine WINEARCH=win32 WINEDEBUG=-all
 wine_quiet() { wine "$@" </dev/null; }
 fail() { echo "FAIL: $*"; exit 1; }

@@ -10,6 +10,12 @@
 #define IDR_ACCELERATORS 110
 #define IDR_ENTRY_MENU 111
 
+// The Start-menu shortcut's name and tip in the user's language: the
+// installer points the shortcut at these strings of the program
+// (packaging/windows/make_msi.py reads them here).
+#define IDS_SHORTCUT_NAME 256
+#define IDS_SHORTCUT_DESCRIPTION 257
+
 // The code dialogs' controls.
 #define IDC_CODE_PROMPT 1001
 #define IDC_CODE_CURRENT 1002
