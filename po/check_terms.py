@@ -32,33 +32,32 @@ def cells(line):
     return [cell.strip() for cell in TABLE_ROW.match(line).group(1).split("|")]
 
 
-def read_glossary(path):
+def glossary_of(text, name):
     """The checked terms [(English, Chinese)] and the exceptions {(word, message)}."""
     terms, exceptions, header = [], set(), None
-    with open(path, encoding="utf-8") as glossary:
-        for number, line in enumerate(glossary, 1):
-            where = "%s:%d" % (path, number)
-            if TABLE_ROW.match(line):
-                row = cells(line)
-                if header is None:
-                    header = row
-                elif not set("".join(row)) <= set("-: "):
-                    row = dict(zip(header, row))
-                    if row["Checked"] == "yes":
-                        english = re.sub(r"\s*\(.*\)", "", row["English"])
-                        if "/" in english or "/" in row["中文"]:
-                            sys.exit("%s: a checked row names one term in each language" % where)
-                        terms.append((english, row["中文"]))
-                    elif row["Checked"]:
-                        sys.exit("%s: Checked is yes or empty" % where)
-            else:
-                header = None
-                exception = EXCEPTION.match(line)
-                if line.startswith("- `") and not exception:
-                    sys.exit("%s: an exception reads - `term` in “message”: why" % where)
-                if exception:
-                    message = exception["message"].encode().decode("unicode_escape")
-                    exceptions.add((exception["word"], message.encode("latin-1").decode()))
+    for number, line in enumerate(text.splitlines(), 1):
+        where = "%s:%d" % (name, number)
+        if TABLE_ROW.match(line):
+            row = cells(line)
+            if header is None:
+                header = row
+            elif not set("".join(row)) <= set("-: "):
+                row = dict(zip(header, row))
+                if row["Checked"] == "yes":
+                    english = re.sub(r"\s*\(.*\)", "", row["English"])
+                    if "/" in english or "/" in row["中文"]:
+                        sys.exit("%s: a checked row names one term in each language" % where)
+                    terms.append((english, row["中文"]))
+                elif row["Checked"]:
+                    sys.exit("%s: Checked is yes or empty" % where)
+        else:
+            header = None
+            exception = EXCEPTION.match(line)
+            if line.startswith("- `") and not exception:
+                sys.exit("%s: an exception reads - `term` in “message”: why" % where)
+            if exception:
+                message = exception["message"].encode().decode("unicode_escape")
+                exceptions.add((exception["word"], message.encode("latin-1").decode()))
     return terms, exceptions
 
 
@@ -85,7 +84,8 @@ def shown(message):
 
 
 def main():
-    terms, exceptions = read_glossary(sys.argv[1])
+    with open(sys.argv[1], encoding="utf-8") as glossary:
+        terms, exceptions = glossary_of(glossary.read(), sys.argv[1])
     chinese = dict(terms)
     patterns = [(english, pattern_of(english)) for english, _ in terms]
     failures, used = [], set()
