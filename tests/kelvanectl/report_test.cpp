@@ -83,6 +83,26 @@ TEST(ProgressTest, FormatsDurationsAndTheBar) {
   EXPECT_EQ(FormatBar(12, 12, seconds(0)), "[####################] 12/12, about 0 s left");
 }
 
+// The transient line is blanked by the columns it took: by its bytes, a
+// Chinese line of 40 columns would blank 60, wrap an 80-column terminal
+// and leave the next line one lower each time.
+TEST(ProgressTest, CountsTheColumnsATerminalDraws) {
+  const struct {
+    const char* text;
+    size_t columns;
+  } cases[] = {
+      {"", 0},
+      {"[##--] 3/12", 11},
+      {"\xE7\xAD\x89\xE5\xBE\x85", 4},                 // 等待
+      {"\xEF\xBC\x88\xE7\xA7\x92\xEF\xBC\x89 s", 8},  // （秒） s
+      {"/srv/caf\xC3\xA9", 9},                          // é is one column
+      {"\xED\x95\x9C/\xE3\x81\x82", 5},                 // 한/あ
+      {"\xF0\x9F\x98\x80!", 3},                         // an emoji is two
+      {"\xF0\xA0\x80\x80", 2},                          // U+20000, beyond the BMP
+  };
+  for (const auto& c : cases) EXPECT_EQ(Columns(c.text), c.columns) << c.text;
+}
+
 TEST(ListReportTest, ShowsEntriesOrNothingWhenTheListWasNotRead) {
   ShownList shown{true, {"C:\\\xE4\xB8\xAD\xE6\x96\x87", "/srv"}};
   EXPECT_EQ(ListText(frontend::ListKind::kObject, shown),

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "tools/frontend/time_left.h"
 #include "tools/frontend/timing.h"
@@ -18,6 +19,11 @@ using frontend::EstimateLeft;
 using frontend::FormatDuration;
 // "[#####---------------] 3/12, about 9 s left"
 std::string FormatBar(size_t done, size_t total, std::chrono::seconds left);
+
+// The columns `text`, UTF-8, takes on a terminal: two for a wide
+// character (Chinese, Japanese, Korean, full-width forms, emoji), one for
+// any other.
+size_t Columns(std::string_view text);
 
 // A line on standard error that stands until the next output: the
 // progress bar, or the wait for the driver's verdict. Drawn only when
@@ -35,7 +41,7 @@ class TransientLine {
 
  private:
   bool shown_;
-  size_t drawn_ = 0;  // the length of the line on screen
+  size_t drawn_ = 0;  // the columns of the line on screen
 };
 
 }  // namespace kelvane::ctl
