@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "tools/frontend/shown_text.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/output.h"
 
@@ -86,7 +87,10 @@ Failure PreparePaths(const std::vector<PathSource>& sources, bool warnMissing, b
                                     : Format(Tr("%s: the path"), source.origin.c_str());
       Print(stderr, "kelvanectl: %s\n", Format(Tr("%s is empty"), which.c_str()).c_str());
     } else {
-      Print(stderr, "kelvanectl: %s%s %s\n", Where(source).c_str(), item.shown.c_str(),
+      // The path as typed may hold what made it unsendable: control
+      // characters or bytes that are no text, shown escaped.
+      Print(stderr, "kelvanectl: %s%s %s\n", Where(source).c_str(),
+            frontend::ShownText(item.shown).c_str(),
             frontend::DescribePathCheck(check, item.encoded.size()).c_str());
     }
     failure.code = check == frontend::PathCheck::kUnavailable ? kExitSoftware : kExitData;

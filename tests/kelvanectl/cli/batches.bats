@@ -71,11 +71,13 @@ kelvanectl: nothing was sent' ]
 @test "a batch with any path that cannot be sent sends none of them" {
   local long
   long=/long/$(printf '长%.0s' $(seq 126))
-  printf '%s\n' /refused/good '/refused/😀' "$long" $'/refused/\xff' >"$BATS_TEST_TMPDIR/paths"
+  printf '%s\n' /refused/good '/refused/😀' "$long" $'/refused/\xff' $'/refused/\e[2Jx' \
+    >"$BATS_TEST_TMPDIR/paths"
   run -65 kelvanectl exempt add --from "$BATS_TEST_TMPDIR/paths"
   [ "$output" = "kelvanectl: $BATS_TEST_TMPDIR/paths:2: /refused/😀 holds characters that code page 936 (GBK) cannot hold
 kelvanectl: $BATS_TEST_TMPDIR/paths:3: $long is 258 bytes in code page 936 (GBK), more than 255
-kelvanectl: $BATS_TEST_TMPDIR/paths:4: /refused/"$'\xff'" is not UTF-8 text
+kelvanectl: $BATS_TEST_TMPDIR/paths:4: \$'/refused/\\xff' is not UTF-8 text
+kelvanectl: $BATS_TEST_TMPDIR/paths:5: \$'/refused/\\e[2Jx' holds a control character
 kelvanectl: nothing was sent" ]
 
   # Not even the good path on the first line went to the driver.
