@@ -34,9 +34,9 @@ local no_line_end = {}
 for _, c in utf8.codes('（「『《') do no_line_end[c] = true end
 local function is_chinese(c) return c >= 0x2E80 end
 
-local chinese = false
-
-function Str(str)
+-- The string with a break point after each Chinese character that may
+-- take one; nil when it has none.
+local function break_chinese(str)
   local codes = {}
   for _, c in utf8.codes(str.text) do codes[#codes + 1] = c end
   local pieces, run = {}, {}
@@ -47,7 +47,6 @@ function Str(str)
       pieces[#pieces + 1] = pandoc.Str(table.concat(run))
       pieces[#pieces + 1] = pandoc.RawInline('man', '\\:')
       run = {}
-      chinese = true
     end
   end
   if #pieces == 0 then return nil end
@@ -55,7 +54,45 @@ function Str(str)
   return pieces
 end
 
+-- A translated manual's line of its languages, each a link but its own,
+-- "[English](../name.md) · 简体中文": of the Markdown pages, not of man.
+local function is_language_links(block)
+  if block.t ~= 'Para' then return false end
+  local items, links = {}, 0
+  for _, inline in ipairs(block.content) do
+    if inline.t == 'Link' then links = links + 1 end
+    if inline.t ~= 'Space' and inline.t ~= 'SoftBreak' then items[#items + 1] = inline end
+  end
+  for i, item in ipairs(items) do
+    local separator = item.t == 'Str' and item.text == '·'
+    if separator ~= (i % 2 == 0) or not (item.t == 'Link' or item.t == 'Str') then
+      return false
+    end
+  end
+  return links > 0 and #items > 1 and #items % 2 == 1
+end
+
+-- The NAME section, the first, keeps its text whole: whatis and apropos
+-- read it as "name - summary", break points and all. Headings are short
+-- enough to need none.
 function Pandoc(doc)
-  if chinese then table.insert(doc.blocks, 1, pandoc.RawBlock('man', '.ad l')) end
+  local blocks, chinese, sections = {}, false, 0
+  for _, block in ipairs(doc.blocks) do
+    if block.t == 'Header' then sections = sections + 1 end
+    if not is_language_links(block) then
+      if sections > 1 and block.t ~= 'Header' then
+        block = pandoc.walk_block(block, {
+          Str = function(str)
+            local pieces = break_chinese(str)
+            chinese = chinese or pieces ~= nil
+            return pieces
+          end
+        })
+      end
+      blocks[#blocks + 1] = block
+    end
+  end
+  if chinese then table.insert(blocks, 1, pandoc.RawBlock('man', '.ad l')) end
+  doc.blocks = blocks
   return doc
 end

@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
-# A manual page as whatis reads it and as man shows it; for a tool's page,
-# also that it names every command and option the tool's help lists.
+# A manual page, made of the Markdown manual SOURCE, as whatis reads it
+# and as man shows it; for a tool's page, also that it names every command,
+# option and exit code the tool's help lists.
 #
-#   check_manual.sh PAGE NAME [TOOL [MANUAL]]
+#   check_manual.sh PAGE SOURCE MANUAL NAME-SECTION EXIT-SECTION [TOOL]
 #
-# MANUAL is the header's name of the manual, in the page's language.
+# MANUAL is the header's name of the manual, NAME-SECTION and EXIT-SECTION
+# the headings of its NAME and EXIT STATUS sections, in the page's language.
 set -euo pipefail
-page=$1 name=$2 tool=${3:-} manual=${4:-"System Manager's Manual"}
+page=$1 source=$2 manual=$3 name_section=$4 exit_section=$5 tool=${6:-}
 fail() {
   echo "$page: $*" >&2
   exit 1
 }
+# The page's section HEADING, from its .SH line to the next one.
+section() {
+  sed -n "/^\\.SH \"\\{0,1\\}$1\"\\{0,1\\}\$/,/^\\.SH /p" "$page"
+}
 
-# whatis and apropos take the NAME section as "name - summary".
+# The source's title is "name(8)"; its NAME section, "name - summary".
+name=$(sed -n '1s/^# \(.*\)(8)$/\1/p' "$source")
+summary=$(sed -n "/^## $name_section\$/,/^## /{/^##/d;p}" "$source" | paste -sd ' ' |
+  sed 's/^ *//; s/ *$//')
+[ -n "$name" ] && [ -n "$summary" ] || fail "$source has no title or no $name_section"
+
+# whatis and apropos read the NAME section as the source has it.
+[ -n "$(section "$name_section")" ] || fail "no section $name_section"
 whatis=$(lexgrog "$page") || fail "no NAME section that whatis can read"
-[[ $whatis == "$page: \"$name - "?*'"' ]] || fail "whatis reads $whatis"
+[ "$whatis" = "$page: \"$summary\"" ] || fail "whatis reads $whatis, not \"$summary\""
 
 header=$(MANWIDTH=80 man --local-file "$page" 2>/dev/null | head -n 1)
 [[ $header == "$name(8)"*"$manual"*"$name(8)" ]] || fail "header line: $header"
@@ -40,7 +53,8 @@ while read -r option; do
 done < <(sed -n '/^Options:/,/^$/s/^  .*\(--[a-z-]*\).*/\1/p' <<<"$help")
 # Every exit code the help names has its row in EXIT STATUS: pandoc puts
 # each cell of a table on a line of its own.
-exits=$(sed -n '/^\.SH EXIT STATUS/,/^\.SH /p' <<<"$text")
+exits=$(section "$exit_section")
+[ -n "$exits" ] || fail "no section $exit_section"
 while read -r code; do
   grep -qx -- "$code" <<<"$exits" || fail "no exit status $code"
 done < <(sed -n '/^Exit codes:/,/^$/s/^ *\([0-9][0-9]*\)  .*/\1/p' <<<"$help")
