@@ -55,11 +55,15 @@ struct Counts {
   size_t changed = 0, unchanged = 0, drift = 0, sent = 0, refused = 0, notTried = 0;
 };
 
+// What the run did. `drift` counts the entries the lists still hold and
+// the file does not name: those left alone, and the prunes that did not
+// remove theirs.
 Counts CountsOf(const Invocation& invocation, const std::vector<PlannedEntry>& plan,
                 const SentPlan& sent) {
   Counts counts;
   for (size_t i = 0; i < plan.size(); ++i) {
-    if (const frontend::ItemResult* result = sent.ResultOf(i)) {
+    const frontend::ItemResult* result = sent.ResultOf(i);
+    if (result != nullptr) {
       const Status status = result->sent.outcome.status;
       ++counts.sent;
       counts.changed +=
@@ -68,8 +72,9 @@ Counts CountsOf(const Invocation& invocation, const std::vector<PlannedEntry>& p
     } else if (Sends(plan[i].step) && !invocation.dryRun) {
       ++counts.notTried;
     }
+    const bool pruned = result != nullptr && IsDone(result->sent.outcome.status);
     counts.unchanged += plan[i].step == Step::kUnchanged ? 1 : 0;
-    counts.drift += plan[i].step == Step::kDrift || plan[i].step == Step::kPrune ? 1 : 0;
+    counts.drift += plan[i].step == Step::kDrift || (plan[i].step == Step::kPrune && !pruned);
   }
   return counts;
 }

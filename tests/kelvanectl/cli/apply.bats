@@ -68,8 +68,10 @@ Plan: 3 to add, 0 to prune, 0 drift, 0 unchanged" ]
   run -2 kelvanectl apply --dry-run --prune --detailed-exitcode "$BATS_TEST_TMPDIR/policy.toml"
   [[ "$output" == *'exempt /tmp/extra: drift: would be pruned'*'Plan: 0 to add, 1 to prune, 0 drift, 3 unchanged' ]]
 
+  # A pruned entry is changed, and no longer drift.
   run -0 kelvanectl apply --prune --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes)
   [[ "$output" == *'exempt /tmp/extra: removed from the non-controlled directories'* ]]
+  [[ "$output" == *': 1 changed, 3 unchanged, 0 drift, 0 failed' ]]
   run -0 kelvanectl exempt list
   [[ "$output" != *'/tmp/extra'* ]]
 }
@@ -102,10 +104,19 @@ Plan: 3 to add, 0 to prune, 0 drift, 0 unchanged" ]
   [[ "$output" == *'"path":"/srv/stray-b","action":"prune","status":"not-tried","message":"not tried: stopped at the first failure; --keep-going goes on"'* ]]
   [[ "$output" == *'"sent":1,"changed":0,"unchanged":3,"drift":3,"failed":1,"refused":1,"not_tried":1,"stopped":"failure"}}' ]]
 
-  run -2 kelvanectl apply --prune --detailed-exitcode --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes; echo 'strays=stray code')
-  [[ "$output" == *'object /srv/stray-a: released from control'*'object /srv/stray-b: released from control'* ]]
+  # The two strays removed: the unprunable process alone is left as drift.
+  run -2 --separate-stderr kelvanectl apply --prune --detailed-exitcode --json --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes; echo 'strays=stray code')
+  [[ "$output" == *'"path":"/srv/stray-a","action":"prune","status":"removed","message":"released from control"'*'"path":"/srv/stray-b","action":"prune","status":"removed"'* ]]
+  [[ "$output" == *'"summary":{"total":6,"sent":2,"changed":2,"unchanged":3,"drift":1,"failed":0,'* ]]
   run -0 kelvanectl process list
   [[ "$output" == *'/usr/bin/stray'* ]]
+
+  # Drift that cannot be pruned is no change: exit 0, run or planned.
+  for dry in --dry-run ""; do
+    run -0 kelvanectl apply --prune --detailed-exitcode $dry --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes; echo 'strays=stray code')
+    [[ "$output" == *', 3 unchanged'* ]]
+  done
+  [[ "$output" == *': 0 changed, 3 unchanged, 1 drift, 0 failed' ]]
 }
 
 @test "an empty policy with --prune is refused unless --force, naming what it would remove" {
