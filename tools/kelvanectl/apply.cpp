@@ -42,7 +42,7 @@ Failure ReadPolicy(const Invocation& invocation, const std::string& file, Desire
   }
   std::vector<PathSource> sources;
   for (const DesiredEntry& entry : state->entries) sources.push_back({entry.path, entry.origin});
-  if (Failure failure = PreparePaths(sources, true, invocation.quiet, paths)) return failure;
+  if (Failure failure = PreparePaths(sources, paths)) return failure;
   for (const std::string& warning :
        invocation.quiet ? std::vector<std::string>() : state->warnings) {
     Print(stderr, "kelvanectl: %s\n",
@@ -82,6 +82,15 @@ Failure CheckBulkPrune(const Invocation& invocation, const std::string& file,
                          file, counts.prune)};
 }
 
+// The paths that `plan` adds: those a warning names when they do not exist.
+std::vector<frontend::PathItem> Additions(const std::vector<PlannedEntry>& plan) {
+  std::vector<frontend::PathItem> added;
+  for (const PlannedEntry& entry : plan) {
+    if (entry.step == Step::kAdd) added.push_back(entry.path);
+  }
+  return added;
+}
+
 Applied Apply(const Invocation& invocation, const frontend::Library& library) {
   const std::string& file = invocation.paths[0];
   DesiredState state;
@@ -106,6 +115,7 @@ Applied Apply(const Invocation& invocation, const frontend::Library& library) {
   LabelCodes codes;
   if (Failure failure = GatherCodes(invocation, state, plan, &codes))
     return Fail(invocation, failure);
+  if (!invocation.quiet) WarnMissing(Additions(plan), invocation.dryRun);
   SentPlan sent;
   SendPlan(invocation, library.api(), plan, codes, &sent);
   return ReportApply(invocation, file, plan, sent);

@@ -68,16 +68,13 @@ std::string MakeAbsolute(const std::string& text) {
   return error ? text : absolute.lexically_normal().u8string();
 }
 
-Failure PreparePaths(const std::vector<PathSource>& sources, bool warnMissing, bool quiet,
+Failure PreparePaths(const std::vector<PathSource>& sources,
                      std::vector<frontend::PathItem>* items) {
   Failure failure;
-  std::vector<std::string> missing;
   for (const PathSource& source : sources) {
     frontend::PathItem item{MakeAbsolute(source.text), std::string()};
     const frontend::PathCheck check = frontend::EncodePath(item.shown, &item.encoded);
     if (check == frontend::PathCheck::kFits) {
-      std::error_code error;
-      if (warnMissing && !fs::exists(fs::u8path(item.shown), error)) missing.push_back(item.shown);
       items->push_back(std::move(item));
       continue;
     }
@@ -98,13 +95,19 @@ Failure PreparePaths(const std::vector<PathSource>& sources, bool warnMissing, b
   if (failure) {
     failure.message = Say("nothing was sent");
     items->clear();
-    return failure;
-  }
-  for (const std::string& path : quiet ? std::vector<std::string>() : missing) {
-    Print(stderr, "kelvanectl: %s\n",
-          Format(Tr("warning: %s does not exist; it is sent all the same"), path.c_str()).c_str());
   }
   return failure;
+}
+
+void WarnMissing(const std::vector<frontend::PathItem>& paths, bool dryRun) {
+  for (const frontend::PathItem& path : paths) {
+    std::error_code error;
+    if (fs::exists(fs::u8path(path.shown), error)) continue;
+    const char* const warning = dryRun
+                                    ? Tr("warning: %s does not exist; it would be sent all the same")
+                                    : Tr("warning: %s does not exist; it is sent all the same");
+    Print(stderr, "kelvanectl: %s\n", Format(warning, path.shown.c_str()).c_str());
+  }
 }
 
 }  // namespace kelvane::ctl

@@ -36,10 +36,14 @@ std::string MakeAbsolute(const std::string& text);
 
 // Each source made absolute and converted into `items`, or, when any
 // cannot be sent, each such one named on standard error and nothing kept.
-// With `warnMissing`, a path that does not exist is named in a warning
-// (unless `quiet`) and kept.
-Failure PreparePaths(const std::vector<PathSource>& sources, bool warnMissing, bool quiet,
+Failure PreparePaths(const std::vector<PathSource>& sources,
                      std::vector<frontend::PathItem>* items);
+
+// Each of `paths` that does not exist on this machine named in a warning
+// on standard error: it is sent all the same, or on a dry run would be.
+// Called once nothing but the sending is left, so that a warning never
+// claims a send that a later failure prevents.
+void WarnMissing(const std::vector<frontend::PathItem>& paths, bool dryRun);
 
 }  // namespace kelvane::ctl
 

@@ -34,8 +34,7 @@ using frontend::Request;
 void TellWhereTheDriverIs() { Write(stderr, DriverMessage(frontend::ProbeDriver())); }
 
 // The paths of the command line and of --from, all converted, or why not.
-Failure ReadPaths(const Invocation& invocation, Request request,
-                  std::vector<frontend::PathItem>* items) {
+Failure ReadPaths(const Invocation& invocation, std::vector<frontend::PathItem>* items) {
   std::vector<PathSource> sources;
   for (const std::string& path : invocation.paths) {
     sources.push_back({path, "", sources.size() + 1});
@@ -50,10 +49,7 @@ Failure ReadPaths(const Invocation& invocation, Request request,
       return {kExitData, Say("%s holds no path", name)};
     }
   }
-  // A controlled object may be created after it was put under control; a
-  // remove or rekey may well be of an entry whose file is gone.
-  const bool warnMissing = request.action == frontend::Action::kAdd;
-  return PreparePaths(sources, warnMissing, invocation.quiet, items);
+  return PreparePaths(sources, items);
 }
 
 int RunRequest(const Invocation& invocation, const frontend::Library& library, Request request,
@@ -69,6 +65,9 @@ int RunRequest(const Invocation& invocation, const frontend::Library& library, R
   }
   frontend::Codes codes;
   if (Failure failure = ReadCodes(needed, invocation.codeStdin, &codes)) return ReportFailure(invocation, failure);
+  // A controlled object may be created after it was put under control; a
+  // remove or rekey may well be of an entry whose file is gone.
+  if (request.action == frontend::Action::kAdd && !invocation.quiet) WarnMissing(items, false);
 
   terminal::CatchInterrupt();
   BatchReport report(NameOf(request), items.size(), {invocation.json, invocation.quiet});
@@ -173,7 +172,7 @@ int Run(const std::vector<std::string>& arguments) {
   std::vector<frontend::PathItem> items;
   const Request* request = RequestOf(command);
   if (request != nullptr) {
-    if (Failure failure = ReadPaths(invocation, *request, &items)) return ReportFailure(invocation, failure);
+    if (Failure failure = ReadPaths(invocation, &items)) return ReportFailure(invocation, failure);
   }
   frontend::Library library;
   if (!library.Load(invocation.library, &error)) return ReportFailure(invocation, {kExitLibrary, error});

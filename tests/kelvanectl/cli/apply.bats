@@ -163,12 +163,27 @@ kelvanectl: exempt /tmp/two: drift: would be pruned"* ]]
   run -0 kelvanectl object remove --code-stdin /srv/报告.doc <<<"$CODE"
 }
 
-@test "apply warns of paths that do not exist, as add does" {
+@test "apply warns of paths to add that do not exist, once nothing but the send is left" {
   printf '[[exempt]]\npath = "%s/none/"\n' "$BATS_TEST_TMPDIR" >"$BATS_TEST_TMPDIR/p.toml"
   run -0 --separate-stderr kelvanectl apply --dry-run "$BATS_TEST_TMPDIR/p.toml"
-  [ "$stderr" = "kelvanectl: warning: $BATS_TEST_TMPDIR/none does not exist; it is sent all the same" ]
+  [ "$stderr" = "kelvanectl: warning: $BATS_TEST_TMPDIR/none does not exist; it would be sent all the same" ]
   run -0 --separate-stderr kelvanectl apply --dry-run --quiet "$BATS_TEST_TMPDIR/p.toml"
   [ -z "$stderr" ]
+
+  # A run that fails before sending claims no send.
+  printf '[[object]]\npath = "%s/gone"\ncode = "finance"\n' "$BATS_TEST_TMPDIR" >>"$BATS_TEST_TMPDIR/p.toml"
+  run -65 --separate-stderr kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/p.toml" </dev/null
+  [[ "$stderr" == "kelvanectl: no code given for the label finance"* ]]
+  run -66 --separate-stderr kelvanectl object add --code-stdin "$BATS_TEST_TMPDIR/gone" </dev/null
+  [[ "$stderr" != *'does not exist'* ]]
+
+  run -0 --separate-stderr kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/p.toml" <<<"finance=$CODE"
+  [ "$stderr" = "kelvanectl: warning: $BATS_TEST_TMPDIR/gone does not exist; it is sent all the same
+kelvanectl: warning: $BATS_TEST_TMPDIR/none does not exist; it is sent all the same" ]
+  # An entry in the list already is not sent: no warning.
+  run -0 --separate-stderr kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/p.toml" <<<"finance=$CODE"
+  [ -z "$stderr" ]
+  run -0 kelvanectl object remove --code-stdin "$BATS_TEST_TMPDIR/gone" <<<"$CODE"
 }
 
 @test "an apply waits for another one under way, and says so" {
