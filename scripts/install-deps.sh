@@ -6,9 +6,10 @@
 #   install-deps.sh build    only what the linux preset needs to build
 set -euo pipefail
 
+# gettext-base: gettext.sh, through which the scripts speak.
 packages=(
   cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  valgrind bats python3 pkgconf nlohmann-json3-dev libtomlplusplus-dev gettext
+  valgrind bats python3 pkgconf nlohmann-json3-dev libtomlplusplus-dev gettext gettext-base
 )
 wine_packages=()
 if [ "${1:-}" != build ]; then

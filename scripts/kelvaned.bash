@@ -10,6 +10,9 @@
 # Fails, with the end of the log on standard error, when it ended first or
 # did not serve in time. A descriptor the daemon must not inherit is closed
 # on the call: start_kelvaned ... 3>&-.
+# shellcheck source=SCRIPTDIR/messages.bash
+source "${BASH_SOURCE[0]%/*}/messages.bash"
+
 start_kelvaned() {
   local kelvaned=$1 root=$2 log=$3
   # What the log held before: only a line after it tells of this start.
@@ -23,7 +26,10 @@ start_kelvaned() {
     SOCKET=" $root/dev/Kelvane" awk '{ at = length($0) - length(ENVIRON["SOCKET"]) + 1 }
       at > 0 && substr($0, at) == ENVIRON["SOCKET"] { found = 1 } END { exit !found }'; do
     if ! kill -0 "$KELVANED_PID" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
-      echo "kelvaned does not answer in $root; its log, $log:" >&2
+      # In the daemon's language, from the catalogue it reads.
+      use_catalogue "${kelvaned%/*}/../share/locale"
+      # TRANSLATORS: $root is kelvaned's root folder; the lines of $log follow.
+      echo "$(eval_gettext 'kelvaned does not answer in $root; its log, $log:')" >&2
       tail -n 5 "$log" >&2
       return 1
     fi

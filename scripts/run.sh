@@ -18,6 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/kelvaned.bash
+source scripts/messages.bash
 source scripts/parallel.bash
 
 export KELVANE_ROOT=${KELVANE_ROOT:-$HOME/.kelvane}
@@ -34,7 +35,7 @@ build_tools() {
   flock "$lock"
   bash scripts/install-deps.sh build >&2
   [ -f "$build/CMakeCache.txt" ] || cmake --preset linux >/dev/null
-  cmake --build --preset linux --target kelvanectl kelvaned >/dev/null
+  cmake --build --preset linux --target kelvanectl kelvaned catalogues >/dev/null
   exec {lock}>&-
 }
 
@@ -53,7 +54,7 @@ start_driver() {
   exec {root_lock}>>"$KELVANE_ROOT/run.lock"
   flock "$root_lock"
   if driver_runs; then
-    echo "Found kelvaned running in $KELVANE_ROOT; using it." >&2
+    echo "$(eval_gettext 'Found kelvaned running in $KELVANE_ROOT; using it.')" >&2
   else
     launch_driver
   fi
@@ -65,8 +66,8 @@ start_driver() {
 launch_driver() {
   start_kelvaned "$build/driver/kelvaned" "$KELVANE_ROOT" "$KELVANE_ROOT/kelvaned.log" \
     {root_lock}>&- || exit 69
-  echo "Started kelvaned (pid $KELVANED_PID) in $KELVANE_ROOT; it keeps running:" \
-    "kill $KELVANED_PID stops it." >&2
+  # TRANSLATORS: kill $KELVANED_PID is a command to type, as it is.
+  echo "$(eval_gettext 'Started kelvaned (pid $KELVANED_PID) in $KELVANE_ROOT; it keeps running: kill $KELVANED_PID stops it.')" >&2
 }
 
 # One step of the guided session: the command, then what it said. Codes
@@ -75,14 +76,18 @@ launch_driver() {
 step() {
   local input=$1
   shift
-  printf '\n==> kelvanectl %s%s\n' "$*" "${input:+   (codes on standard input)}"
+  local note=''
+  # TRANSLATORS: after a command of the guided session, which reads its
+  # authorization codes from standard input.
+  [ -z "$input" ] || note="   $(gettext '(codes on standard input)')"
+  printf '\n==> kelvanectl %s%s\n' "$*" "$note"
   local status=0
   if [ -n "$input" ]; then
     printf '%s' "$input" | "${kelvanectl[@]}" "$@" || status=$?
   else
     "${kelvanectl[@]}" "$@" || status=$?
   fi
-  [ "$status" -eq 0 ] || echo "(exit code $status)"
+  [ "$status" -eq 0 ] || echo "$(eval_gettext '(exit code $status)')"
 }
 
 guided_session() {
@@ -90,8 +95,8 @@ guided_session() {
   local object='C:\kelvane-demo\报告.doc'
   local process='C:\kelvane-demo\editor.exe'
   local exempt='C:\kelvane-demo\cache'
-  echo "A guided session against the driver in $KELVANE_ROOT."
-  echo "Every request takes the driver's one-second settle delay."
+  echo "$(eval_gettext 'A guided session against the driver in $KELVANE_ROOT.')"
+  echo "$(gettext "Every request takes the driver's one-second settle delay.")"
   step '' status
   step "$code"$'\n' object add --code-stdin "$object"
   step "$code"$'\n' process add --code-stdin "$process"
@@ -107,6 +112,8 @@ guided_session() {
 }
 
 build_tools
+# gettext.sh is installed now, and the build tree's catalogues are made.
+use_catalogue "$KELVANE_LOCALEDIR"
 start_driver
 if [ $# -eq 0 ]; then
   guided_session

@@ -8,18 +8,20 @@ setup() {
 }
 
 teardown() {
-  local pid
-  for pid in $(kelvaneds_serving_root); do kill "$pid"; done
+  local root pid
+  for root in "$BATS_TEST_TMPDIR"/root*; do
+    for pid in $(kelvaneds_serving "$root"); do kill "$pid"; done
+  done
 }
 
-# The processes whose command line is kelvaned serving $KELVANE_ROOT.
-kelvaneds_serving_root() {
+# The processes whose command line is kelvaned serving the root folder $1.
+kelvaneds_serving() {
   local cmdline
   local -a words
   for cmdline in /proc/[0-9]*/cmdline; do
     mapfile -d '' words 2>/dev/null <"$cmdline" || continue
     [[ ${#words[@]} -eq 3 && ${words[0]} == */kelvaned && ${words[1]} == --root &&
-      ${words[2]} == "$KELVANE_ROOT" ]] || continue
+      ${words[2]} == "$1" ]] || continue
     cmdline=${cmdline%/cmdline}
     echo "${cmdline#/proc/}"
   done
@@ -44,7 +46,7 @@ kelvaneds_serving_root() {
   # The pid it gave is the one kelvaned that serves the root.
   local pid=${started#Started kelvaned (pid }
   pid=${pid%%)*}
-  [ "$(kelvaneds_serving_root)" = "$pid" ]
+  [ "$(kelvaneds_serving "$KELVANE_ROOT")" = "$pid" ]
 
   # It answers; both went on to run kelvanectl.
   run -0 "$KELVANE_BUILD/tools/kelvanectl/kelvanectl" --library "$KELVANE_BUILD/src/libkelvane.so" status
@@ -60,5 +62,81 @@ kelvaneds_serving_root() {
   done
   for path in run.lock kelvaned.log; do
     [ "$(stat -c %a "$KELVANE_ROOT/$path")" = 600 ]
+  done
+}
+
+# A command and then the guided session, under the locale $1, in a root
+# folder of its own: the command starts the driver and puts the session's
+# object under control already, so that the session's own add fails and
+# shows its exit code, and the session finds the driver running.
+session_in() {
+  export LANG=$1 LC_ALL='' LC_MESSAGES='' LANGUAGE='' KELVANE_ROOT=$BATS_TEST_TMPDIR/root-$1
+  printf 'demo code 1234\n' | bash "$RUN_SH" object add --code-stdin 'C:\kelvane-demo\报告.doc'
+  bash "$RUN_SH"
+}
+
+# Whether the session under the locale $1 said each line given, whole, in
+# its standard output or error: ROOT in a line is its root folder, PID its
+# kelvaned's process.
+said_in() {
+  local root=$BATS_TEST_TMPDIR/root-$1 line
+  local pid
+  pid=$(kelvaneds_serving "$root")
+  [ -n "$pid" ]
+  for line in "${@:2}"; do
+    line=${line//ROOT/$root}
+    grep -Fqx -- "${line//PID/$pid}" "$BATS_TEST_TMPDIR/$1.out" "$BATS_TEST_TMPDIR/$1.err" ||
+      { echo "under $1, no line: ${line//PID/$pid}" >&2; return 1; }
+  done
+}
+
+@test "run.sh speaks Chinese under zh_CN.UTF-8 and English under C" {
+  locale -a | grep -qix 'zh_CN.utf-\?8' || {
+    echo "the zh_CN.UTF-8 locale is missing: run scripts/install-deps.sh" >&2
+    return 1
+  }
+  local locale
+  local -a sessions
+  for locale in zh_CN.UTF-8 C; do
+    session_in "$locale" >"$BATS_TEST_TMPDIR/$locale.out" 2>"$BATS_TEST_TMPDIR/$locale.err" 3>&- &
+    sessions+=($!)
+  done
+  wait "${sessions[0]}"
+  wait "${sessions[1]}"
+
+  said_in zh_CN.UTF-8 \
+    '已在 ROOT 中启动 kelvaned（进程号 PID）；它会持续运行：kill PID 可将其停止。' \
+    '发现 kelvaned 正在 ROOT 中运行；将使用它。' \
+    '针对 ROOT 中驱动程序的引导式会话。' \
+    '每个请求都要经过驱动程序一秒的稳定延迟。' \
+    '==> kelvanectl object add --code-stdin C:\kelvane-demo\报告.doc   （授权码来自标准输入）' \
+    '（退出码 2）'
+  run -1 grep -E 'kelvaned \(pid|Found|guided|Every|codes on|exit code' "$BATS_TEST_TMPDIR"/zh_CN.UTF-8.*
+
+  said_in C \
+    'Started kelvaned (pid PID) in ROOT; it keeps running: kill PID stops it.' \
+    'Found kelvaned running in ROOT; using it.' \
+    'A guided session against the driver in ROOT.' \
+    "Every request takes the driver's one-second settle delay." \
+    '==> kelvanectl object add --code-stdin C:\kelvane-demo\报告.doc   (codes on standard input)' \
+    '(exit code 2)'
+}
+
+@test "start_kelvaned tells of a daemon that ended at once in the user's language" {
+  source "${RUN_SH%/*}/kelvaned.bash"
+  local daemon=$BATS_TEST_TMPDIR/kelvaned root=$BATS_TEST_TMPDIR/root
+  printf '#!/bin/sh\necho "kelvaned: refused" >&2\nexit 71\n' >"$daemon"
+  chmod +x "$daemon"
+  export KELVANE_LOCALEDIR=$KELVANE_BUILD/share/locale LC_ALL='' LC_MESSAGES='' LANGUAGE=''
+  # Each locale, and what it says: ROOT the root folder, LOG the log.
+  local case locale said
+  for case in 'zh_CN.UTF-8:kelvaned 在 ROOT 中没有应答；其日志 LOG：' \
+    'C:kelvaned does not answer in ROOT; its log, LOG:'; do
+    locale=${case%%:*} said=${case#*:}
+    said=${said/ROOT/$root}
+    said=${said/LOG/$BATS_TEST_TMPDIR/$locale.log}
+    LANG=$locale run -1 --separate-stderr \
+      start_kelvaned "$daemon" "$root" "$BATS_TEST_TMPDIR/$locale.log" 3>&-
+    [ "$stderr" = "$said"$'\n'"kelvaned: refused" ]
   done
 }
