@@ -124,7 +124,9 @@ said_in() {
 
 @test "start_kelvaned tells of a daemon that ended at once in the user's language" {
   source "${RUN_SH%/*}/kelvaned.bash"
-  local daemon=$BATS_TEST_TMPDIR/kelvaned root=$BATS_TEST_TMPDIR/root
+  # A root whose name reads like a variable of the message: it is shown as
+  # it is, never expanded.
+  local daemon=$BATS_TEST_TMPDIR/kelvaned root=$BATS_TEST_TMPDIR/'root $log'
   printf '#!/bin/sh\necho "kelvaned: refused" >&2\nexit 71\n' >"$daemon"
   chmod +x "$daemon"
   export KELVANE_LOCALEDIR=$KELVANE_BUILD/share/locale LC_ALL='' LC_MESSAGES='' LANGUAGE=''
