@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The catalogue's test: po/kelvane.pot holds the messages of the sources as
 # they are now, and every language translates each of them, with format
-# strings that match (msgfmt --check), none fuzzy, none left over, and
-# the glossary's checked terms in every translation (check_terms.py).
+# strings that match (msgfmt --check), none fuzzy, none left over, the
+# glossary's checked terms in every translation (check_terms.py), and the
+# values in the English order, with no positional %N$ (check_order.py).
 set -euo pipefail
 po=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -31,4 +32,5 @@ for catalogue in "$po"/*.po; do
   catalogues+=("${name%.po}=$work/${name%.po}.mo")
 done
 python3 "$po/check_terms.py" "$po/GLOSSARY.md" "${catalogues[@]}" || status=1
+python3 "$po/check_order.py" "${catalogues[@]}" || status=1
 exit $status

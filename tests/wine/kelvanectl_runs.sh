@@ -4,7 +4,7 @@
 # the prefix's system directory, with CR LF line ends, and what it prints
 # when redirected. Then the driver stalls: each command gives up after the
 # device timeout. Then the service is stopped: the tool says the driver is
-# absent, or does not answer, and writes nothing.
+# absent, or does not answer, where it looked for it, and writes nothing.
 # usage: kelvanectl_runs.sh KELVANECTL.EXE (WINEPREFIX names the prefix)
 set -euo pipefail
 tool=$1
@@ -107,6 +107,19 @@ run 3 "" status
 run 69 "" exempt add 'C:\Other'
 run 69 "" exempt list
 holds notctrl.data 'C:\\Data\r\nD:\\\xB2\xE2\xCA\xD4\r\n'
+
+# looked LOCALE CHARSET LINE: with the service stopped, the tool's output
+# under LOCALE, decoded from CHARSET, has LINE: where it looked for the
+# driver, one sentence in each language.
+looked() {
+  local output
+  output=$(LANG=$1 LC_ALL=$1 wine "$tool" exempt list </dev/null 2>&1 | iconv -f "$2" -t UTF-8 |
+    tr -d '\r') || true
+  grep -qxF -- "$3" <<<"$output" || fail "stopped, under $1: no line '$3' in:"$'\n'"$output"
+}
+looked C.UTF-8 ASCII \
+  'kelvanectl: looked for the driver in the Kelvane service: the service manager says it is stopped'
+looked zh_CN.UTF-8 GBK 'kelvanectl: 在 Kelvane 服务中查找驱动程序：服务管理器报告其状态为：已停止'
 
 [ $failures -eq 0 ] && echo "kelvanectl.exe: every run as expected"
 exit $((failures != 0))

@@ -17,6 +17,10 @@ struct DriverProbe {
 
 DriverProbe ProbeDriver();
 
+// Where the driver was looked for and what was found there, as one
+// sentence in the user's language: each platform words its place.
+std::string LookedForDriver(const DriverProbe& probe);
+
 }  // namespace kelvane::frontend
 
 #endif  // KELVANE_FRONTEND_DRIVER_PROBE_H

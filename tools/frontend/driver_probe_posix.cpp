@@ -59,4 +59,9 @@ DriverProbe ProbeDriver() {
   return probe;
 }
 
+std::string LookedForDriver(const DriverProbe& probe) {
+  // TRANSLATORS: the socket's path (or KELVANE_ROOT), and what was found there.
+  return Format(Tr("looked for the driver at %s: %s"), probe.place.c_str(), probe.finding.c_str());
+}
+
 }  // namespace kelvane::frontend

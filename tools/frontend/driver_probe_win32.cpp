@@ -77,4 +77,9 @@ DriverProbe ProbeDriver() {
   return probe;
 }
 
+std::string LookedForDriver(const DriverProbe& probe) {
+  // TRANSLATORS: what the service manager told of the service.
+  return Format(Tr("looked for the driver in the Kelvane service: %s"), probe.finding.c_str());
+}
+
 }  // namespace kelvane::frontend

@@ -172,8 +172,10 @@ Failure ParseDesiredState(const std::string& text, const std::string& file, Desi
   try {
     document = toml::parse(text, file);
   } catch (const toml::parse_error& error) {
-    return {kExitData, file + ":" + std::to_string(error.source().begin.line) + ": " +
-                           std::string(error.description())};
+    // toml++'s own words, in English in every language, as the system's
+    // words for an error are its own.
+    return Wrong(file + ":" + std::to_string(error.source().begin.line),
+                 Say("not TOML: %s", std::string(error.description())));
   }
   if (Failure failure = CheckKeys(document, file)) return failure;
   if (const toml::node* prune = document.get("prune")) {

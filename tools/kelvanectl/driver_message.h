@@ -9,8 +9,8 @@
 
 namespace kelvane::ctl {
 
-// "kelvanectl: looked for the driver at PLACE: FINDING" and the remedy, a
-// line each.
+// "kelvanectl: looked for the driver at PLACE: FINDING" (in the Kelvane
+// service, on Windows) and the remedy, a line each.
 std::string DriverMessage(const frontend::DriverProbe& probe);
 
 }  // namespace kelvane::ctl

@@ -43,10 +43,9 @@ Failure ReadPaths(const Invocation& invocation, std::vector<frontend::PathItem>*
     Message error;
     if (!ReadPathFile(invocation.fromFile, &sources, &error)) return {kExitNoInput, error};
     if (sources.size() == invocation.paths.size()) {
-      const Message name = invocation.fromFile == "-"
-                               ? Say("standard input")
-                               : Message{invocation.fromFile, invocation.fromFile};
-      return {kExitData, Say("%s holds no path", name)};
+      return {kExitData, invocation.fromFile == "-"
+                             ? Say("standard input holds no path")
+                             : Say("%s holds no path", invocation.fromFile)};
     }
   }
   return PreparePaths(sources, items);

@@ -97,3 +97,74 @@ setup() {
     [ "$output" = "$english" ]
   done
 }
+
+@test "a real --prune run refused names the drift without a dry run's words" {
+  run -0 zh exempt add /tmp/语言
+  : >"$BATS_TEST_TMPDIR/empty.toml"
+  run -65 --separate-stderr zh apply --prune "$BATS_TEST_TMPDIR/empty.toml"
+  [[ "$stderr" == *'kelvanectl: exempt /tmp/语言: 偏差：将会清除'$'\n'* ]]
+  [[ "$stderr" != *'试运行'* ]]
+  run -0 zh exempt remove /tmp/语言
+}
+
+@test "a TOML syntax error is a sentence of the catalogue around toml++'s words" {
+  printf 'a = @\n' >"$BATS_TEST_TMPDIR/p.toml"
+  run -65 --separate-stderr zh apply "$BATS_TEST_TMPDIR/p.toml"
+  [[ "$stderr" == "kelvanectl: $BATS_TEST_TMPDIR/p.toml:1: 不是有效的 TOML："?* ]]
+  run -65 --separate-stderr en apply "$BATS_TEST_TMPDIR/p.toml"
+  [[ "$stderr" == "kelvanectl: $BATS_TEST_TMPDIR/p.toml:1: not TOML: "?* ]]
+  local detail=${stderr#*not TOML: }
+  # JSON keeps the English, toml++'s words included, whatever the language.
+  run -65 --separate-stderr zh --json apply "$BATS_TEST_TMPDIR/p.toml"
+  [[ "$output" == *"\"message\":\"$BATS_TEST_TMPDIR/p.toml:1: not TOML: ${detail%%$'\n'*}\""* ]]
+}
+
+# The runs of two or more English words in $1, after taking out what stays
+# English in every language: the words given after it (the names a test
+# typed), paths, options, placeholders, table names, the tool's own names
+# and command words, the names of formats, and toml++'s own words after
+# the sentence that names them.
+english_runs() {
+  local text=$1 word
+  for word in "${@:2}"; do text=${text//"$word"/ }; done
+  LC_ALL=C sed -E \
+    -e 's#[^[:space:]]*[/\\][^[:space:][:punct:]]*# #g' \
+    -e 's#TOML：.*#TOML#' \
+    -e 's#--[a-z][a-z-]*# #g' \
+    -e 's#\[\[?[a-z]+\]\]?# #g' \
+    -e 's#LABEL=CODE|UTF-8# #g' \
+    -e 's#\b(TOML|GBK|kelvanectl|object|process|exempt|add|remove|list|apply|[A-Z]{2,})\b# #g' \
+    <<<"$text" | LC_ALL=C grep -oE '[A-Za-z]+([[:space:][:punct:]]+[A-Za-z]+)+' || true
+}
+
+@test "errors and an apply's plan under zh_CN hold no English sentence" {
+  printf 'a = @\n' >"$BATS_TEST_TMPDIR/syntax.toml"
+  printf '[[exempt]]\npath = "data/x"\n' >"$BATS_TEST_TMPDIR/relative.toml"
+  printf '[[exempt]]\npath = "/tmp/新"\n' >"$BATS_TEST_TMPDIR/plan.toml"
+  : >"$BATS_TEST_TMPDIR/empty.toml"
+  run -0 zh exempt add /tmp/旧
+  # Each: the exit code, then the arguments.
+  local cases=(
+    "64 object add --frob /srv/a"
+    "64 frob"
+    "66 object add --from /nonexistent/paths"
+    "65 apply $BATS_TEST_TMPDIR/syntax.toml"
+    "65 apply $BATS_TEST_TMPDIR/relative.toml"
+    "65 apply --prune $BATS_TEST_TMPDIR/empty.toml"
+    "0 apply --dry-run --prune $BATS_TEST_TMPDIR/plan.toml"
+  )
+  for case in "${cases[@]}"; do
+    read -ra words <<<"$case"
+    run -"${words[0]}" zh "${words[@]:1}" </dev/null
+    [ -n "$output" ]
+    run -0 english_runs "$output" "${words[@]:1}"
+    [ -z "$output" ] || { echo "English in: ${case#* }: $output" >&2; return 1; }
+  done
+  # Where the driver was looked for, when there is none.
+  run -69 env KELVANE_ROOT="$BATS_TEST_TMPDIR/nowhere" LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= \
+    LANGUAGE= "${KELVANECTL_LINE[@]}" exempt list
+  [[ "$output" == *"在 $BATS_TEST_TMPDIR/nowhere/dev/Kelvane 查找驱动程序："* ]]
+  run -0 english_runs "$output" "$BATS_TEST_TMPDIR/nowhere"
+  [ -z "$output" ]
+  run -0 zh exempt remove /tmp/旧
+}
