@@ -137,8 +137,8 @@ int Serve(const kelvane::daemon::Options& options) {
   kelvane::daemon::Server server(model.get(), &state, std::move(listener), options.timeouts);
   sigset_t waitMask;
   if (!BlockStopSignals(&waitMask)) return SignalsFailed();
-  // TRANSLATORS: %s is the socket's path; scripts find the line by the
-  // path at its end, so keep %s last.
+  // TRANSLATORS: %s is the socket's path; scripts find the line by a
+  // space and the path at its end, so keep " %s" last.
   fprintf(stderr, kelvane::daemon::Tr("kelvaned: serving %s\n"), folder.SocketPath().c_str());
   return server.Run(waitMask, stopRequested) ? 0 : kExitFailure;
 }

@@ -80,7 +80,7 @@ in_locale() {
   KELVANED_PID=
   run -0 cat "$log"
   [ "${#lines[@]}" -eq 2 ]
-  [ "${lines[0]}" = "kelvaned: 正在以下套接字上提供服务：$root/dev/Kelvane" ]
+  [ "${lines[0]}" = "kelvaned: 正在提供服务，套接字为 $root/dev/Kelvane" ]
   [ "${lines[1]}" = "kelvaned: serving $root/dev/Kelvane" ]
 }
 
