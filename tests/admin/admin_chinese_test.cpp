@@ -17,6 +17,7 @@
 
 #include "tests/admin/glyphs.h"
 #include "tests/admin/window_driver.h"
+#include "tests/admin/window_test.h"
 #include "tests/support/kernel_service.h"
 #include "tools/admin/code_dialog.h"
 #include "tools/admin/picker.h"
@@ -77,22 +78,13 @@ DialogAnswer Answer(int button, MessageBoxSeen* seen) {
 
 using Strings = std::vector<std::wstring>;
 
-class AdminChineseTest : public kelvane::testing::RunningDriverTest {
+class AdminChineseTest : public WindowTest {
  protected:
   static void SetUpTestSuite() { frontend::StartTranslation(); }
   void SetUp() override {
     ASSERT_EQ(GetUserDefaultUILanguage(), MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED))
         << "run under LANG=zh_CN.UTF-8";
-    RunningDriverTest::SetUp();
-    frontend::Message error;
-    ASSERT_TRUE(library_.Load("", &error)) << error.english;
-    window_ = std::make_unique<WindowDriver>(library_.api());
-    ASSERT_NE(window_->window(), nullptr);
-  }
-  void TearDown() override {
-    window_.reset();
-    EXPECT_EQ(script_.Left(), 0u) << "dialogs that never came";
-    EXPECT_EQ(script_.Unexpected(), 0) << "dialogs that were not expected";
+    WindowTest::SetUp();
   }
 
   // The status bar's text, which fits in it.
@@ -104,10 +96,6 @@ class AdminChineseTest : public kelvane::testing::RunningDriverTest {
     EXPECT_LE(TextWidth(bar, status), part.right - part.left) << status;
     return status;
   }
-
-  frontend::Library library_;
-  DialogScript script_;
-  std::unique_ptr<WindowDriver> window_;
 };
 
 TEST_F(AdminChineseTest, ControlsSpeakChineseAndFit) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/admin/window_driver.h"
+#include "tests/admin/window_test.h"
 #include "tests/support/kernel_service.h"
 #include "tests/support/stalled_driver.h"
 #include "tools/admin/resource.h"
@@ -31,28 +32,10 @@ using ::testing::HasSubstr;
 
 enum PageIndex { kObjectsPage, kProcessesPage, kNoCtrlPage };
 
-class AdminWindowTest : public kelvane::testing::RunningDriverTest {
+class AdminWindowTest : public WindowTest {
  protected:
-  void SetUp() override {
-    RunningDriverTest::SetUp();
-    frontend::Message error;
-    ASSERT_TRUE(library_.Load("", &error)) << error.english;
-    window_ = std::make_unique<WindowDriver>(library_.api());
-    ASSERT_NE(window_->window(), nullptr);
-  }
-  void TearDown() override {
-    window_.reset();
-    EXPECT_EQ(script_.Left(), 0u) << "dialogs that never came";
-    EXPECT_EQ(script_.Unexpected(), 0) << "dialogs that were not expected";
-    EXPECT_EQ(script_.CodesLeft(), 0) << "code dialogs that left a code in their fields";
-  }
-
   Strings Entries() const { return window_->Column(IDC_ENTRIES, 0); }
   Strings Results() const { return window_->Column(IDC_RESULTS, 1); }
-
-  frontend::Library library_;
-  DialogScript script_;
-  std::unique_ptr<WindowDriver> window_;
 };
 
 // The whole life of a controlled object through the window: added with a
