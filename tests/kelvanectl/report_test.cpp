@@ -1,9 +1,10 @@
-// What the tool shows: a batch's lines, summary and JSON, the progress
-// bar's estimate, the lists and status as text and JSON, and a stop
-// before a command ran.
+// What the tool shows: a batch's lines, summary and JSON, an apply's
+// summary, the progress bar's estimate, the lists and status as text and
+// JSON, and a stop before a command ran.
 #include <gtest/gtest.h>
 
 #include "tests/support/scripted_batch.h"
+#include "tools/kelvanectl/apply_report.h"
 #include "tools/kelvanectl/batch_report.h"
 #include "tools/kelvanectl/exit_code.h"
 #include "tools/kelvanectl/failure_report.h"
@@ -187,6 +188,52 @@ TEST(FailureReportTest, NamesTheCommandTheStopAndTheExitCode) {
   EXPECT_EQ(FailureJson(invocation, {kExitUnreachable, {"nothing was sent", "未发送任何请求"}}),
             "{\"command\":\"object add\",\"status\":\"unreachable\",\"message\":\"nothing was "
             "sent\",\"exit\":69}");
+}
+
+// A rotated process whose remove went through and whose add failed: the
+// list changed, so the run must not say nothing did, in text or JSON.
+TEST(ApplyReportTest, CountsAProcessRemovedAndNotAddedAgainAsChanged) {
+  const std::vector<PlannedEntry> plan = {
+      {frontend::ListKind::kProcess, {"/usr/bin/backup", "/usr/bin/backup"}, "backup",
+       Step::kReadmit}};
+  struct Case {
+    bool removedFirst;
+    bool changed;
+    const char* summary;
+    const char* json;
+  } const kCases[] = {
+      {true, true, "Applied f.toml: 1 changed, 0 unchanged, 0 drift, 1 failed\n",
+       "\"summary\":{\"total\":1,\"sent\":1,\"changed\":1,"},
+      {false, false, "Applied f.toml: 0 changed, 0 unchanged, 0 drift, 1 failed\n",
+       "\"summary\":{\"total\":1,\"sent\":1,\"changed\":0,"},
+  };
+  for (const Case& c : kCases) {
+    SentPlan sent;
+    sent.planned = {0};
+    sent.items = {plan[0].path};
+    sent.batch.total = 1;
+    sent.batch.stop = frontend::Stop::kFailure;
+    frontend::Sent failedAdd{2, frontend::Said(frontend::Status::kRefused, "refused")};
+    failedAdd.removedFirst = c.removedFirst;
+    sent.batch.results = {{&sent.items[0], failedAdd}};
+
+    Invocation invocation;
+    testing::internal::CaptureStdout();
+    const Applied text = ReportApply(invocation, "f.toml", plan, sent);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.summary);
+    EXPECT_EQ(text.changed, c.changed);
+    EXPECT_NE(text.exit, kExitDone);
+
+    invocation.json = true;
+    testing::internal::CaptureStdout();
+    const Applied json = ReportApply(invocation, "f.toml", plan, sent);
+    const std::string document = testing::internal::GetCapturedStdout();
+    EXPECT_NE(document.find(c.changed ? "\"changed\":true," : "\"changed\":false,"),
+              std::string::npos)
+        << document;
+    EXPECT_NE(document.find(c.json), std::string::npos) << document;
+    EXPECT_EQ(json.changed, c.changed);
+  }
 }
 
 }  // namespace

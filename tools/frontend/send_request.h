@@ -32,6 +32,9 @@ Outcome ApplyIdempotence(Outcome outcome, Request request, bool idempotent);
 struct Sent {
   int result;
   Outcome outcome;
+  // A remove went through before the request that failed (a process
+  // removed and not added again): the list changed all the same.
+  bool removedFirst = false;
 };
 
 // Sends `path` (in the code page) with `request`, and interprets the result.

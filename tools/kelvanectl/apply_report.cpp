@@ -66,8 +66,8 @@ Counts CountsOf(const Invocation& invocation, const std::vector<PlannedEntry>& p
     if (result != nullptr) {
       const Status status = result->sent.outcome.status;
       ++counts.sent;
-      counts.changed +=
-          status == Status::kAdded || status == Status::kRemoved || status == Status::kRekeyed;
+      counts.changed += status == Status::kAdded || status == Status::kRemoved ||
+                        status == Status::kRekeyed || result->sent.removedFirst;
       counts.refused += status == Status::kWrongCode || status == Status::kRefused ? 1 : 0;
     } else if (Sends(plan[i].step) && !invocation.dryRun) {
       ++counts.notTried;

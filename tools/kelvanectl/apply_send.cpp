@@ -28,6 +28,7 @@ frontend::Sent Readmit(const frontend::Api& api, const PlannedEntry& entry,
             frontend::Message{added.outcome.message, added.outcome.shown});
     added.outcome.message = said.english;
     added.outcome.shown = said.shown;
+    added.removedFirst = true;
   }
   return added;
 }
