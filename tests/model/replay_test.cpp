@@ -40,6 +40,16 @@ class ReplayTest : public ModelTest {
     return Command(handle, code, request);
   }
 
+  // The object admitted, removed by a request that an attacker captured,
+  // and admitted again under the same code; `removal` is that request.
+  void RemoveByCapturedRequestAndAddAgain(std::vector<uint8_t>* removal) {
+    *removal = RemovalBytes("code", kObject, kCaptured);
+    ASSERT_EQ(Admit(code::kAddObject, "code", kObject), reply::kAddObjectSucceeded);
+    ASSERT_EQ(Send(code::kNonceObj, code::kDeleteObject, *removal, 0),
+              reply::kDeleteObjectSucceeded);
+    ASSERT_EQ(Admit(code::kAddObject, "code", kObject), reply::kAddObjectSucceeded);
+  }
+
   // Re-keys of an object of the attacker's own, each under a fresh code,
   // so that each records its request in a row of its own.
   void RekeyOwnObject(int times) {
@@ -62,11 +72,8 @@ TEST_F(ReplayTest, ACapturedAdmissionDoesNotReAddWhatWasRemoved) {
 }
 
 TEST_F(ReplayTest, ACapturedRemovalDoesNotRemoveWhatWasAddedAgain) {
-  const auto removal = RemovalBytes("code", kObject, kCaptured);
-  ASSERT_EQ(Admit(code::kAddObject, "code", kObject), reply::kAddObjectSucceeded);
-  ASSERT_EQ(Send(code::kNonceObj, code::kDeleteObject, removal, 0),
-            reply::kDeleteObjectSucceeded);
-  ASSERT_EQ(Admit(code::kAddObject, "code", kObject), reply::kAddObjectSucceeded);
+  std::vector<uint8_t> removal;
+  ASSERT_NO_FATAL_FAILURE(RemoveByCapturedRequestAndAddAgain(&removal));
   EXPECT_EQ(Send(code::kNonceObj, code::kDeleteObject, removal, 5), reply::kDeleteObjectFailed);
   EXPECT_EQ(List(code::kListObjects)[0], kObject);
   EXPECT_EQ(Remove(code::kDeleteObject, "code", kObject), reply::kDeleteObjectSucceeded)
@@ -83,11 +90,8 @@ TEST_F(ReplayTest, ACapturedRekeyDoesNotBringTheCodeBack) {
 }
 
 TEST_F(ReplayTest, ACapturedRemovalOutlivesMoreRequestsElsewhereThanTheRecordHasRows) {
-  const auto removal = RemovalBytes("code", kObject, kCaptured);
-  ASSERT_EQ(Admit(code::kAddObject, "code", kObject), reply::kAddObjectSucceeded);
-  ASSERT_EQ(Send(code::kNonceObj, code::kDeleteObject, removal, 0),
-            reply::kDeleteObjectSucceeded);
-  ASSERT_EQ(Admit(code::kAddObject, "code", kObject), reply::kAddObjectSucceeded);
+  std::vector<uint8_t> removal;
+  ASSERT_NO_FATAL_FAILURE(RemoveByCapturedRequestAndAddAgain(&removal));
   RekeyOwnObject(static_cast<int>(kModelAcceptedRows) + 16);
   EXPECT_EQ(Send(code::kNonceObj, code::kDeleteObject, removal, 1), reply::kDeleteObjectFailed)
       << "the entry pins its row";
