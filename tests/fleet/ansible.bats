@@ -39,11 +39,11 @@ setup_file() {
   cat >"$site/policy.toml" <<TOML
 [[object]]
 path = '$dir/protected/report.doc'
-code = "finance"
+label = "finance"
 
 [[process]]
 path = '/usr/bin/backup-tool'
-code = "backup"
+label = "backup"
 
 [[exempt]]
 path = '$dir/protected/cache'

@@ -17,8 +17,8 @@ TEST(DesiredStateTest, TakesEachListAndThePruneLabels) {
   DesiredState state;
   const Failure failure = Parse(
       "[[exempt]]\npath = 'C:\\temp\\'\n"
-      "[[object]]\npath = '/srv/x//'\ncode = \"finance\"\n"
-      "[[process]]\npath = '\\\\host\\share\\tool.exe'\ncode = \"backup\"\n"
+      "[[object]]\npath = '/srv/x//'\nlabel = \"finance\"\n"
+      "[[process]]\npath = '\\\\host\\share\\tool.exe'\nlabel = \"backup\"\n"
       "[prune]\nobject = \"finance\"\n",
       &state);
   ASSERT_FALSE(failure) << failure.message.english;
@@ -45,8 +45,8 @@ TEST(DesiredStateTest, KeepsTheRootsSeparator) {
 TEST(DesiredStateTest, WarnsOfAnObjectThatIsAlsoANonControlledDirectory) {
   DesiredState state;
   ASSERT_FALSE(
-      Parse("[[object]]\npath = 'C:\\x'\ncode = \"a\"\n"
-            "[[process]]\npath = 'C:\\x'\ncode = \"a\"\n"
+      Parse("[[object]]\npath = 'C:\\x'\nlabel = \"a\"\n"
+            "[[process]]\npath = 'C:\\x'\nlabel = \"a\"\n"
             "[[exempt]]\npath = 'C:\\x\\'\n",
             &state));
   ASSERT_EQ(state.warnings.size(), 1u);
@@ -63,20 +63,24 @@ TEST(DesiredStateTest, NamesTheLineAndTheMistake) {
       {"[object]\npath = '/x'\n",
        "p.toml:1: [object] is one table: each entry of the list is [[object]]"},
       {"[[objects]]\npath = '/x'\n",
-       "p.toml:1: no list objects: the lists are [[object]], [[process]] and [[exempt]], and "
+       "p.toml:1:3: no list objects: the lists are [[object]], [[process]] and [[exempt]], and "
        "[prune] names the labels that prune them"},
       {"[[object]]\npath = '/x'\n",
-       "p.toml:1: an object entry needs code, the label of its "
-       "code: a string without '=', control characters or spaces "
-       "at its ends"},
-      {"[[object]]\npath = '/x'\ncode = \" a\"\n",
-       "p.toml:1: an object entry needs code, the "
-       "label of its code: a string without '=', "
+       "p.toml:1: an object entry needs label, the label of its code: a string without '=', "
        "control characters or spaces at its ends"},
-      {"[[process]]\npath = '/x'\ncode = \"a\"\nmode = 1\n",
-       "p.toml:1: a process entry takes no mode: its keys are path and code"},
-      {"[[exempt]]\npath = '/x'\ncode = \"a\"\n",
-       "p.toml:1: an exempt entry takes no code: its key is path"},
+      {"[[object]]\npath = '/x'\nlabel = \" a\"\n",
+       "p.toml:1: an object entry needs label, the label of its code: a string without '=', "
+       "control characters or spaces at its ends"},
+      {"[[object]]\npath = '/x'\ncode = \" a\"\n",
+       "p.toml:1: an object entry needs label, the label of its code: a string without '=', "
+       "control characters or spaces at its ends"},
+      // An unknown key is named at its own line and column.
+      {"[[process]]\npath = '/x'\nlabel = \"a\"\n\n  mode = 1\n",
+       "p.toml:5:3: a process entry takes no mode: its keys are path and label"},
+      {"[[exempt]]\npath = '/x'\nlabel = \"a\"\n",
+       "p.toml:3:1: an exempt entry takes no label: its key is path"},
+      {"[[object]]\npath = '/x'\nlabel = \"a\"\ncode = \"a\"\n",
+       "p.toml:4:1: an object entry takes label or its old name code, not both"},
       {"[[exempt]]\n", "p.toml:1: an exempt entry needs a path, as a string"},
       {"[[exempt]]\npath = 'data\\x'\n",
        "p.toml:1: the path data\\x is relative: a policy names absolute paths"},
@@ -87,7 +91,7 @@ TEST(DesiredStateTest, NamesTheLineAndTheMistake) {
       {"[[exempt]]\npath = '/x'\n[[exempt]]\npath = '/x/'\n",
        "p.toml:3: /x stands in [[exempt]] already, at p.toml:1"},
       {"[prune]\nexempt = \"a\"\n",
-       "p.toml:2: [prune] takes no exempt: it names the labels of object and process"},
+       "p.toml:2:1: [prune] takes no exempt: it names the labels of object and process"},
       {"[prune]\nobject = 1\n",
        "p.toml:2: [prune] object is the label whose code prunes that list, a string"},
       {"prune = 1\n", "p.toml:1: prune is a table: [prune]"},
@@ -98,6 +102,16 @@ TEST(DesiredStateTest, NamesTheLineAndTheMistake) {
     EXPECT_EQ(failure.code, kExitData) << test.text;
     EXPECT_EQ(failure.message.english, test.message) << test.text;
   }
+}
+
+TEST(DesiredStateTest, ReadsTheOldKeyCodeAsTheLabelAndNamesItsLineNotItsValue) {
+  DesiredState state;
+  const Failure failure =
+      Parse("[[object]]\npath = '/x'\ncode = \"CANARYmistake9\"\n", &state);
+  ASSERT_FALSE(failure) << failure.message.english;
+  EXPECT_EQ(state.entries[0].label, "CANARYmistake9");
+  ASSERT_EQ(state.warnings.size(), 1u);
+  EXPECT_EQ(state.warnings[0], "p.toml:3:1: the key code is read as label, its new name");
 }
 
 }  // namespace

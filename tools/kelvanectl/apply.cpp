@@ -12,11 +12,13 @@
 #include "tools/kelvanectl/apply_plan.h"
 #include "tools/kelvanectl/apply_report.h"
 #include "tools/kelvanectl/apply_send.h"
+#include "tools/kelvanectl/capacity.h"
 #include "tools/kelvanectl/desired_state.h"
 #include "tools/kelvanectl/driver_message.h"
 #include "tools/kelvanectl/failure_report.h"
 #include "tools/kelvanectl/output.h"
 #include "tools/kelvanectl/path_input.h"
+#include "tools/kelvanectl/policy_warnings.h"
 
 namespace kelvane::ctl {
 namespace {
@@ -43,8 +45,10 @@ Failure ReadPolicy(const Invocation& invocation, const std::string& file, Desire
   std::vector<PathSource> sources;
   for (const DesiredEntry& entry : state->entries) sources.push_back({entry.path, entry.origin});
   if (Failure failure = PreparePaths(sources, paths)) return failure;
-  for (const std::string& warning :
-       invocation.quiet ? std::vector<std::string>() : state->warnings) {
+  std::vector<std::string> warnings = state->warnings;
+  for (std::string& warning : PolicyWarnings(*state, *paths))
+    warnings.push_back(std::move(warning));
+  for (const std::string& warning : invocation.quiet ? std::vector<std::string>() : warnings) {
     Print(stderr, "kelvanectl: %s\n",
           frontend::Format(frontend::Tr("warning: %s"), warning.c_str()).c_str());
   }
@@ -111,6 +115,7 @@ Applied Apply(const Invocation& invocation, const frontend::Library& library) {
       Plan(state, paths, lists, invocation.prune, invocation.rotate);
   if (Failure failure = CheckBulkPrune(invocation, file, state, plan))
     return Fail(invocation, failure);
+  if (Failure failure = CheckPlanCapacity(plan, lists)) return Fail(invocation, failure);
 
   LabelCodes codes;
   if (Failure failure = GatherCodes(invocation, state, plan, &codes))

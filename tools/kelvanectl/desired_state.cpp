@@ -29,6 +29,12 @@ std::string Where(const std::string& file, const toml::node& node) {
   return file + ":" + std::to_string(node.source().begin.line);
 }
 
+// A key's own place, "FILE:LINE:COLUMN": a table may run over many lines.
+std::string WhereKey(const std::string& file, const toml::key& key) {
+  return file + ":" + std::to_string(key.source().begin.line) + ":" +
+         std::to_string(key.source().begin.column);
+}
+
 Failure Wrong(const std::string& where, const frontend::Message& what) {
   return {kExitData, {where + ": " + what.english, where + ": " + what.shown}};
 }
@@ -66,14 +72,19 @@ bool IsLabel(const std::string& label) {
   return !label.empty() && label.front() != ' ' && label.back() != ' ';
 }
 
-// The path and the label of an entry of `key`.
+// The path and the label of an entry of `key`. The label's key was once
+// `code`, which invited a real code into the file: it is still read, with
+// a warning that names its line and never its value.
 Failure TakeFields(const toml::table& table, const std::string& key, bool coded,
-                   const std::string& where, std::string* path, std::string* label) {
+                   const std::string& file, const std::string& where, std::string* path,
+                   std::string* label, std::vector<std::string>* warnings) {
+  const toml::key* oldKey = nullptr;
   for (const auto& [name, value] : table) {
-    if (name != "path" && !(coded && name == "code")) {
+    if (coded && name == "code") oldKey = &name;
+    if (name != "path" && !(coded && (name == "label" || name == "code"))) {
       const std::string taken(name.str());
-      return Wrong(where,
-                   coded ? Say("%s takes no %s: its keys are path and code", EntryOf(key), taken)
+      return Wrong(WhereKey(file, name),
+                   coded ? Say("%s takes no %s: its keys are path and label", EntryOf(key), taken)
                          : Say("%s takes no %s: its key is path", EntryOf(key), taken));
     }
   }
@@ -84,13 +95,23 @@ Failure TakeFields(const toml::table& table, const std::string& key, bool coded,
   }
   *path = WithoutTrailingSeparators(*text);
   if (!coded) return {};
-  const std::optional<std::string> code = table["code"].value<std::string>();
-  if (!code || !IsLabel(*code)) {
-    return Wrong(where, Say("%s needs code, the label of its code: a string without '=', control "
-                            "characters or spaces at its ends",
+  if (oldKey != nullptr && table.contains("label")) {
+    return Wrong(WhereKey(file, *oldKey),
+                 Say("%s takes %s or its old name %s, not both", EntryOf(key), "label", "code"));
+  }
+  if (oldKey != nullptr) {
+    warnings->push_back(
+        WhereKey(file, *oldKey) + ": " +
+        frontend::Format(frontend::Tr("the key %s is read as %s, its new name"), "code", "label"));
+  }
+  const std::optional<std::string> given =
+      table[oldKey != nullptr ? "code" : "label"].value<std::string>();
+  if (!given || !IsLabel(*given)) {
+    return Wrong(where, Say("%s needs label, the label of its code: a string without '=', "
+                            "control characters or spaces at its ends",
                             EntryOf(key)));
   }
-  *label = *code;
+  *label = *given;
   return {};
 }
 
@@ -102,8 +123,8 @@ Failure TakeEntry(ListKind list, const toml::node& node, const std::string& file
   const toml::table* table = node.as_table();
   if (table == nullptr) return Wrong(where, Say("%s entries are tables: [[%s]]", key, key));
   DesiredEntry entry{list, "", "", where};
-  if (Failure failure =
-          TakeFields(*table, key, list != ListKind::kNoCtrl, where, &entry.path, &entry.label)) {
+  if (Failure failure = TakeFields(*table, key, list != ListKind::kNoCtrl, file, where, &entry.path,
+                                   &entry.label, &state->warnings)) {
     return failure;
   }
   for (const DesiredEntry& other : state->entries) {
@@ -132,7 +153,7 @@ Failure TakePruneLabels(const toml::node& node, const std::string& file, Desired
     ListKind list = ListKind::kNoCtrl;
     const std::optional<std::string> label = value.value<std::string>();
     if (!ListNamed(name.str(), &list) || list == ListKind::kNoCtrl) {
-      return Wrong(Where(file, value),
+      return Wrong(WhereKey(file, name),
                    Say("[prune] takes no %s: it names the labels of object and process",
                        std::string(name.str())));
     }
@@ -152,7 +173,7 @@ Failure CheckKeys(const toml::table& document, const std::string& file) {
     ListKind list = ListKind::kObject;
     if (name == "prune") continue;
     if (!ListNamed(name, &list)) {
-      return Wrong(Where(file, node),
+      return Wrong(WhereKey(file, key),
                    Say("no list %s: the lists are [[object]], [[process]] and [[exempt]], and "
                        "[prune] names the labels that prune them",
                        name));

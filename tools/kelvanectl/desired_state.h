@@ -5,7 +5,7 @@
 //
 //   [[object]]
 //   path = 'C:\data\report.doc'
-//   code = "finance"
+//   label = "finance"
 //
 //   [[exempt]]
 //   path = 'C:\temp'

@@ -11,6 +11,7 @@
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/apply.h"
 #include "tools/kelvanectl/batch_report.h"
+#include "tools/kelvanectl/capacity.h"
 #include "tools/kelvanectl/code_input.h"
 #include "tools/kelvanectl/command_line.h"
 #include "tools/kelvanectl/completion.h"
@@ -60,6 +61,14 @@ int RunRequest(const Invocation& invocation, const frontend::Library& library, R
     if (probe.absent) {
       Write(stderr, DriverMessage(probe));
       return ReportFailure(invocation, {kExitUnreachable, Say("nothing was sent")});
+    }
+  }
+  // A batch that would overfill the list is refused whole; a single add
+  // needs no list read, and is bounded by one device timeout.
+  if (request.action == frontend::Action::kAdd && items.size() > 1) {
+    if (Failure failure = CheckAddCapacity(library.api(), request.list, items)) {
+      if (failure.code == kExitUnreachable) TellWhereTheDriverIs();
+      return ReportFailure(invocation, failure);
     }
   }
   frontend::Codes codes;

@@ -7,11 +7,11 @@ policy() {
   cat >"$BATS_TEST_TMPDIR/policy.toml" <<'TOML'
 [[object]]
 path = '/srv/报告.doc'
-code = "finance"
+label = "finance"
 
 [[process]]
 path = '/usr/bin/backup'
-code = "backup"
+label = "backup"
 
 [[exempt]]
 path = '/tmp/缓存'
@@ -83,7 +83,7 @@ Plan: 3 to add, 0 to prune, 0 drift, 0 unchanged" ]
 
   printf '[[objects]]\npath = "/x"\n' >"$BATS_TEST_TMPDIR/wrong.toml"
   run -65 kelvanectl apply "$BATS_TEST_TMPDIR/wrong.toml"
-  [[ "$output" == "kelvanectl: $BATS_TEST_TMPDIR/wrong.toml:1: no list objects: the lists are [[object]]"* ]]
+  [[ "$output" == "kelvanectl: $BATS_TEST_TMPDIR/wrong.toml:1:3: no list objects: the lists are [[object]]"* ]]
 }
 
 @test "strays of a list are pruned with the code [prune] names, and that code alone" {
@@ -171,7 +171,7 @@ kelvanectl: exempt /tmp/two: drift: would be pruned"* ]]
   [ -z "$stderr" ]
 
   # A run that fails before sending claims no send.
-  printf '[[object]]\npath = "%s/gone"\ncode = "finance"\n' "$BATS_TEST_TMPDIR" >>"$BATS_TEST_TMPDIR/p.toml"
+  printf '[[object]]\npath = "%s/gone"\nlabel = "finance"\n' "$BATS_TEST_TMPDIR" >>"$BATS_TEST_TMPDIR/p.toml"
   run -65 --separate-stderr kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/p.toml" </dev/null
   [[ "$stderr" == "kelvanectl: no code given for the label finance"* ]]
   run -66 --separate-stderr kelvanectl object add --code-stdin "$BATS_TEST_TMPDIR/gone" </dev/null
@@ -235,4 +235,48 @@ kelvanectl: warning: $BATS_TEST_TMPDIR/none does not exist; it is sent all the s
 
   run -0 kelvanectl object remove --code-stdin /srv/报告.doc <<<'rotated code'
   run -0 kelvanectl process remove --code-stdin /usr/bin/backup <<<'new backup code'
+}
+
+@test "a policy that would overfill a list is refused before anything is sent" {
+  # What the file's other tests left in the list counts too.
+  local held
+  held=$(kelvanectl exempt list | grep -c '^  ' || true)
+  for i in $(seq $((515 - held))); do printf '[[exempt]]\npath = "/tmp/full/%s"\n' "$i"; done >"$BATS_TEST_TMPDIR/full.toml"
+  for dry in --dry-run ""; do
+    run -65 --separate-stderr kelvanectl apply $dry "$BATS_TEST_TMPDIR/full.toml"
+    [ "$stderr" = "kelvanectl: the non-controlled list holds at most 512; this policy needs 515: nothing was sent" ]
+  done
+  # A batch of adds on the command line likewise.
+  seq -f '/tmp/full/%g' $((513 - held)) >"$BATS_TEST_TMPDIR/paths"
+  run -65 --separate-stderr kelvanectl exempt add --from "$BATS_TEST_TMPDIR/paths"
+  [ "$stderr" = "kelvanectl: the non-controlled list holds at most 512; with these paths it would hold 513: nothing was sent" ]
+  run -0 kelvanectl exempt list
+  [[ "$output" != *'/tmp/full/'* ]]
+}
+
+@test "a policy warns of paths Windows takes for one, and of objects ctrl.data leaves out" {
+  cat >"$BATS_TEST_TMPDIR/w.toml" <<'TOML'
+[[object]]
+path = 'C:\Data\x.doc'
+label = "finance"
+
+[[object]]
+path = 'c:\data\X.DOC'
+label = "finance"
+
+[[object]]
+path = 'C:\武汉硚口'
+label = "finance"
+TOML
+  run -2 --separate-stderr kelvanectl apply --dry-run --detailed-exitcode "$BATS_TEST_TMPDIR/w.toml"
+  [[ "$stderr" == "kelvanectl: warning: $BATS_TEST_TMPDIR/w.toml:5: c:\\data\\X.DOC and C:\\Data\\x.doc ($BATS_TEST_TMPDIR/w.toml:1) differ only in case: on Windows they are the same file
+kelvanectl: warning: $BATS_TEST_TMPDIR/w.toml:9: C:\\武汉硚口 holds the byte 0x7E in the code page: ctrl.data, the list's export file, will leave it out
+"* ]]
+}
+
+@test "the old key code is still read as the label, with a warning that names its line only" {
+  printf '[[object]]\npath = "%s"\ncode = "CANARYmistake9"\n' "$BATS_TEST_TMPDIR" >"$BATS_TEST_TMPDIR/old.toml"
+  run -0 --separate-stderr kelvanectl apply --dry-run "$BATS_TEST_TMPDIR/old.toml"
+  [ "$stderr" = "kelvanectl: warning: $BATS_TEST_TMPDIR/old.toml:3:1: the key code is read as label, its new name" ]
+  [[ "$output" == "object $BATS_TEST_TMPDIR: would be added"*"Plan: 1 to add, 0 to prune, "* ]]
 }

@@ -39,7 +39,7 @@ setup() {
 }
 
 @test "a message that names a label's code reads as one sentence in Chinese" {
-  printf '[[object]]\npath = "/srv/报告.doc"\ncode = "finance"\n' >"$BATS_TEST_TMPDIR/policy.toml"
+  printf '[[object]]\npath = "/srv/报告.doc"\nlabel = "finance"\n' >"$BATS_TEST_TMPDIR/policy.toml"
   run -66 --separate-stderr setsid -w env LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE= \
     "${KELVANECTL_LINE[@]}" apply "$BATS_TEST_TMPDIR/policy.toml" </dev/null
   [ "${stderr_lines[-1]}" = 'kelvanectl: 没有可用于询问标签 finance 的授权码的终端；请用 --code-stdin 从标准输入给出' ]

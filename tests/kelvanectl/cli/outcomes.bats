@@ -21,6 +21,10 @@ teardown() { resume_kelvaned; }
   [ "$output" = '{"command":"exempt add","results":[{"path":"/stalled","status":"no-answer","result":3,"message":"no answer from the driver within the device timeout: the outcome is unknown"}],"summary":{"total":1,"processed":1,"done":0,"failed":1,"stopped":null}}' ]
   [[ "$stderr" == *"kelvanectl: looked for the driver at $KELVANE_ROOT/dev/Kelvane: a driver takes connections there"* ]]
 
+  # A batch of adds reads its list first: none came, so nothing was sent.
+  run -69 --separate-stderr kelvanectl exempt add /stalled/a /stalled/b
+  [[ "$stderr" == *'kelvanectl: the list could not be read: nothing was sent'* ]]
+
   # A sealed request gets no challenge.
   run -69 --separate-stderr kelvanectl object remove --code-stdin /stalled <<<"$CODE"
   [ "$output" = '/stalled: no answer from the driver within the device timeout: the outcome is unknown' ]
