@@ -10,6 +10,7 @@ set -euo pipefail
 packages=(
   cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   valgrind bats python3 pkgconf nlohmann-json3-dev libtomlplusplus-dev gettext gettext-base
+  python3-build python3-setuptools python3-wheel
 )
 wine_packages=()
 if [ "${1:-}" != build ]; then
@@ -20,6 +21,7 @@ if [ "${1:-}" != build ]; then
     clang libclang-rt-14-dev gcovr clang-tools-14 lld
     wixl msitools dpkg-dev
     mono-mcs mono-runtime libmono-i18n-cjk4.0-cil
+    python3-venv mypy
     pandoc man-db ansible-core
     xvfb xauth imagemagick fonts-wqy-microhei locales
   )

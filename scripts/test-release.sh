@@ -61,6 +61,9 @@ cpack -G ZIP >/dev/null
   share/doc/kelvane/images/kelvane-admin-objects.png
 "../../$checks/check_package.sh" "$PWD"/kelvane-*-win32-debug.zip \
   kelvane.dll.debug kelvanectl.exe.debug kelvane-admin.exe.debug kelvane.sys.debug
+# The win32 wheel carries the DLL that ships.
+../../tests/packages/check_wheel.py packaging/python/dist/kelvane-*-py3-none-win32.whl \
+  ../../examples/python/kelvane.py kelvane.dll
 # The MSI holds the ZIP's files.
 rm -rf msi-check && mkdir -p msi-check/zip
 (cd msi-check/zip && cmake -E tar xf "$OLDPWD"/kelvane-*-win32.zip)
@@ -82,6 +85,8 @@ cpack -G "TGZ;DEB" >/dev/null
   share/man/zh_CN/man8/kelvanectl.8 share/man/zh_CN/man8/kelvaned.8 "${documents[@]}"
 "../../$checks/check_package.sh" "$PWD"/kelvane-*-linux-*-debug.tar.gz \
   libkelvane.so.1.0.0.debug kelvanectl.debug kelvaned.debug
+../../tests/packages/check_wheel.py packaging/python/dist/kelvane-*-py3-none-any.whl \
+  ../../examples/python/kelvane.py
 "../../$checks/check_deb.sh" "$PWD"/kelvane_*.deb "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' CMakeCache.txt)"
 cd ../..
 elapsed "linux-release"

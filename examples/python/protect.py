@@ -8,15 +8,16 @@ without echo on a terminal, otherwise the first line of standard input
 """
 import getpass
 import sys
+from typing import Dict, NoReturn
 
 import kelvane
 
-ADD_MEANINGS = {
+ADD_MEANINGS: Dict[int, str] = {
     kelvane.ObjectAdd.ADDED: "added",
     kelvane.ObjectAdd.REFUSED: "the driver refused",
     kelvane.ObjectAdd.EXISTS: "under control already",
 }
-DELETE_MEANINGS = {
+DELETE_MEANINGS: Dict[int, str] = {
     kelvane.ObjectDelete.REMOVED: "removed",
     kelvane.ObjectDelete.REFUSED: "the driver refused: wrong code, or not under control",
 }
@@ -24,12 +25,12 @@ NOTHING_DONE = "nothing done: no driver, no challenge, or an answer not known"
 USAGE_ERROR = 64
 
 
-def usage_error(message):
+def usage_error(message: str) -> NoReturn:
     print(message, file=sys.stderr)
     sys.exit(USAGE_ERROR)
 
 
-def read_code():
+def read_code() -> bytes:
     """The code in the library's code page, so that it matches the same code
     given to any other front end."""
     if sys.stdin.isatty():
@@ -45,16 +46,17 @@ def read_code():
         usage_error(f"protect.py: the code holds a character that {kelvane.CODE_PAGE} cannot hold")
 
 
-def main():
+def main() -> int:
     if len(sys.argv) != 2:
         usage_error("usage: protect.py PATH < code.txt")
-    path = sys.argv[1].encode(kelvane.CODE_PAGE)
+    # The path as given, converted into the library's code page.
+    path = sys.argv[1]
     library = kelvane.load()
     code = read_code()
 
     # Each command that reaches the driver takes a second: its settle delay.
     added = library.OnAddDirectory(code, path)
-    print(f"add {sys.argv[1]}: {added}, {ADD_MEANINGS.get(added, NOTHING_DONE)}")
+    print(f"add {path}: {added}, {ADD_MEANINGS.get(added, NOTHING_DONE)}")
     entries = kelvane.read_list(library, library.AddGetFileList)
     if entries is None:
         print("no list: the driver does not answer")
@@ -63,7 +65,7 @@ def main():
         for entry in entries:
             print("  " + entry.decode(kelvane.CODE_PAGE, "replace"))
     removed = library.OnDelete(code, path)
-    print(f"remove {sys.argv[1]}: {removed}, {DELETE_MEANINGS.get(removed, NOTHING_DONE)}")
+    print(f"remove {path}: {removed}, {DELETE_MEANINGS.get(removed, NOTHING_DONE)}")
     return 0 if added == kelvane.ObjectAdd.ADDED and removed == kelvane.ObjectDelete.REMOVED else 1
 
 

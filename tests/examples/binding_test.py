@@ -37,6 +37,29 @@ class ResultNamesTest(unittest.TestCase):
         self.assertEqual(bound, named)
 
 
+class LibraryPathTest(unittest.TestCase):
+    def test_the_path_given_then_the_variable_then_the_system_name(self):
+        cases = [
+            # (path given, KELVANE_LIBRARY, what is opened)
+            ("/given/lib.so", "/variable/lib.so", "/given/lib.so"),
+            (None, "/variable/lib.so", "/variable/lib.so"),
+            (None, None, kelvane.SYSTEM_NAME),
+            (None, "", kelvane.SYSTEM_NAME),
+        ]
+        saved = os.environ.get(kelvane.LIBRARY_VARIABLE)
+        try:
+            for given, variable, opened in cases:
+                with self.subTest(given=given, variable=variable):
+                    os.environ.pop(kelvane.LIBRARY_VARIABLE, None)
+                    if variable is not None:
+                        os.environ[kelvane.LIBRARY_VARIABLE] = variable
+                    self.assertEqual(kelvane.library_path(given), opened)
+        finally:
+            os.environ.pop(kelvane.LIBRARY_VARIABLE, None)
+            if saved is not None:
+                os.environ[kelvane.LIBRARY_VARIABLE] = saved
+
+
 class BindingTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -52,7 +75,8 @@ class BindingTest(unittest.TestCase):
     def test_non_controlled_directory_in_the_code_page(self):
         path = "D:\\测试".encode(kelvane.CODE_PAGE)
         lib = self.library
-        self.assertEqual(lib.OnNoCtrlAdd(path), kelvane.NoCtrlAdd.ADDED)
+        # Given as str, converted; then as the same bytes, passed as given.
+        self.assertEqual(lib.OnNoCtrlAdd("D:\\测试"), kelvane.NoCtrlAdd.ADDED)
         self.assertEqual(lib.OnNoCtrlAdd(path), kelvane.NoCtrlAdd.EXISTS)
         self.assertEqual(self.entries(lib.AddGetNoCtrlFileList), [path])
         self.assertEqual(self.export_file("notctrl.data"), b"D:\\\xb2\xe2\xca\xd4\r\n")
@@ -82,6 +106,14 @@ class BindingTest(unittest.TestCase):
         self.assertEqual(lib.GetFileInFileList(snapshot, lib.GetFileListSize(snapshot)), b"")
         self.assertEqual(lib.GetFileInFileList(snapshot, -1), b"")
         lib.FreeFileList(snapshot)
+
+    def test_a_text_the_library_would_not_see_whole_sends_nothing(self):
+        lib = self.library
+        before = self.entries(lib.AddGetNoCtrlFileList)
+        for path in ["C:\\a\0b", b"C:\\a\0b", "C:\\🙂"]:
+            with self.subTest(path=path), self.assertRaises(ValueError):
+                lib.OnNoCtrlAdd(path)
+        self.assertEqual(self.entries(lib.AddGetNoCtrlFileList), before)
 
     def test_a_null_snapshot_has_no_entries(self):
         lib = self.library
