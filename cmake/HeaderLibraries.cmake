@@ -25,4 +25,41 @@ else()
   add_library(kelvane_json INTERFACE)
   target_link_libraries(kelvane_json INTERFACE nlohmann_json::nlohmann_json)
 endif()
-kelvane_header_library(kelvane_toml toml++ libtomlplusplus-dev)
+
+# toml++ 3.3.0, the version Debian packages, reaches assertions (undefined
+# behaviour in a release build) on some malformed documents: its targets see
+# a copy of the headers that cmake/patches mends. Another version is taken
+# as it stands, and the tests of those documents judge it.
+function(kelvane_toml_library)
+  set(packaged "/usr/include/toml++")
+  if(NOT EXISTS "${packaged}/impl/version.h")
+    message(FATAL_ERROR "${packaged} is missing: install libtomlplusplus-dev")
+  endif()
+  file(STRINGS "${packaged}/impl/version.h" numbers REGEX "#define TOML_LIB_(MAJOR|MINOR|PATCH) ")
+  string(REGEX REPLACE "[^;]*TOML_LIB_[A-Z]+ ([0-9]+)" "\\1" numbers "${numbers}")
+  string(REPLACE ";" "." version "${numbers}")
+  set(mend "${PROJECT_SOURCE_DIR}/cmake/patches/tomlplusplus-${version}.patch")
+  if(NOT EXISTS "${mend}")
+    kelvane_header_library(kelvane_toml toml++ libtomlplusplus-dev)
+    return()
+  endif()
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${mend}")
+  set(root "${CMAKE_BINARY_DIR}/header-libraries/kelvane_toml")
+  file(REMOVE_RECURSE "${root}")
+  file(MAKE_DIRECTORY "${root}")
+  file(COPY "${packaged}" DESTINATION "${root}")
+  find_program(KELVANE_PATCH patch REQUIRED)
+  execute_process(COMMAND "${KELVANE_PATCH}" --batch --quiet -p1 -d "${root}/toml++" -i "${mend}"
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${mend} does not apply to ${packaged}")
+  endif()
+  add_library(kelvane_toml INTERFACE)
+  target_include_directories(kelvane_toml SYSTEM INTERFACE "${root}")
+  if(KELVANE_FUZZ)
+    # The fuzzers stop at the parser's own assertions, which a build
+    # without them would pass over as assumptions.
+    target_compile_options(kelvane_toml INTERFACE -UNDEBUG)
+  endif()
+endfunction()
+kelvane_toml_library()

@@ -6,10 +6,11 @@
 #   install-deps.sh build    only what the linux preset needs to build
 set -euo pipefail
 
-# gettext-base: gettext.sh, through which the scripts speak.
+# gettext-base: gettext.sh, through which the scripts speak. patch: the
+# configure step mends the packaged toml++ (cmake/patches).
 packages=(
   cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  valgrind bats python3 pkgconf nlohmann-json3-dev libtomlplusplus-dev gettext gettext-base
+  valgrind bats python3 pkgconf nlohmann-json3-dev libtomlplusplus-dev patch gettext gettext-base
   python3-build python3-setuptools python3-wheel
 )
 wine_packages=()

@@ -149,7 +149,27 @@ def frame_reader():
     write("frame_reader", "wrong-magic", bytes([3]) + b"KVSP" + nonce[4:] + nonce)
 
 
+def policy_reader():
+    write("policy_reader", "every-list",
+          b"[[object]]\npath = 'C:\\data\\'\ncode = \"finance\"\n"
+          b"[[process]]\npath = '\\\\host\\share\\tool.exe'\ncode = \"backup\"\n"
+          b"[[exempt]]\npath = '/srv/tmp//'\n[prune]\nobject = \"finance\"\nprocess = \"backup\"\n")
+    write("policy_reader", "gbk-path", "[[exempt]]\npath = 'D:\\文件'\n".encode())
+    write("policy_reader", "contradiction",
+          b"[[object]]\npath = '/x'\ncode = 'a'\n[[exempt]]\npath = '/x/'\n")
+    write("policy_reader", "duplicate", b"[[exempt]]\npath = '/x'\n[[exempt]]\npath = '/x'\n")
+    write("policy_reader", "mistakes", b"[object]\npath = 3\n[prune]\nexempt = 1\n[[objects]]\n")
+    write("policy_reader", "values",
+          b"a = 1979-05-27T07:32:00Z\nb = [1, 2.5, \"x\", {c = 0x1f}]\n\"q.k\" = '''m'''\n")
+    # The documents on which toml++ 3.3.0 as packaged broke its assertions.
+    for name, data in [("key-7f", b"[\x7f"), ("array-brace", b"t=[}"),
+                       ("date-space-digit", b"1=1000-05-05 9 "),
+                       ("time-no-digit", b"a = 1979-05-27T:07"), ("not-whitespace", b"\xc2\xac")]:
+        write("policy_reader", name, data)
+
+
 command_replies(reply_texts())
 list_snapshots()
 driver_model()
 frame_reader()
+policy_reader()
