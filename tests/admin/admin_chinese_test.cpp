@@ -106,7 +106,7 @@ TEST_F(AdminChineseTest, ControlsSpeakChineseAndFit) {
       {IDC_START_SERVICE, L"启动服务(&S)"},   {IDC_FILTER_LABEL, L"筛选(&L)："},
       {IDC_ADD, L"添加(&A)..."},              {IDC_ADD_FOLDERS, L"添加文件夹(&O)..."},
       {IDC_REMOVE, L"删除(&R)..."},           {IDC_CHANGE_CODE, L"修改授权码(&C)..."},
-      {IDC_REFRESH, L"刷新(&E)"},             {IDC_RESULTS_LABEL, L"上次更改的结果："},
+      {IDC_REFRESH, L"刷新(&E)"},             {IDC_RESULTS_LABEL, L"上次更改结果："},
       {IDC_CANCEL, L"取消"},
   };
   for (const auto& control : kControls) {
@@ -121,7 +121,7 @@ TEST_F(AdminChineseTest, ControlsSpeakChineseAndFit) {
   wchar_t cue[128] = {};
   SendMessageW(window_->Control(IDC_FILTER), EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue),
                std::size(cue));
-  EXPECT_STREQ(cue, L"路径的一部分");
+  EXPECT_STREQ(cue, L"输入路径的一部分");
   HWND filter = window_->Control(IDC_FILTER);
   EXPECT_LE(TextWidth(filter, cue), ClientWidth(filter));
 
@@ -236,7 +236,7 @@ TEST_F(AdminChineseTest, ProgressTypesAndRemovalSpeakChinese) {
   ASSERT_TRUE(window.Until([&] { return !window.Column(IDC_RESULTS, 1).empty(); }));
   const std::wstring progress = window.Text(IDC_PROGRESS_TEXT);
   EXPECT_TRUE(StartsWith(progress, L"已完成 ")) << progress;
-  EXPECT_NE(progress.find(L" 个，共 3 个，约剩 "), std::wstring::npos) << progress;
+  EXPECT_NE(progress.find(L"/3，预计还需 "), std::wstring::npos) << progress;
   HWND progressText = window.Control(IDC_PROGRESS_TEXT);
   EXPECT_LE(TextWidth(progressText, progress), ClientWidth(progressText)) << progress;
   ASSERT_TRUE(window.BatchOver());
@@ -261,7 +261,7 @@ TEST_F(AdminChineseTest, ProgressTypesAndRemovalSpeakChinese) {
   window.Select({missing});
   window.Command(IDC_REMOVE);
   EXPECT_EQ(question.caption, L"kelvane 管理");
-  EXPECT_EQ(question.text, L"从非受控目录中删除这些路径吗？\n\n" + missing);
+  EXPECT_EQ(question.text, L"确定要删除所选非受控目录吗？\n\n" + missing);
 }
 
 // The code dialog's prompt and its refusals; paths that cannot be sent,
@@ -290,9 +290,9 @@ TEST_F(AdminChineseTest, CodePromptAndRefusalsSpeakChinese) {
   window.WillPick({L"C:\\Plans"});
   window.Command(IDC_ADD);
   ASSERT_TRUE(window.Idle());
-  EXPECT_EQ(prompt, L"这些受控对象的新授权码：\nC:\\Plans");
+  EXPECT_EQ(prompt, L"以下受控对象的新授权码：\nC:\\Plans");
   EXPECT_EQ(errors,
-            (Strings{L"请输入新授权码。", L"两次输入的新授权码不一致：请输入两次相同的新授权码。",
+            (Strings{L"请输入新授权码。", L"两次输入的新授权码不一致，请重新输入。",
                      L"授权码含有系统代码页无法表示的字符。"}));
 
   Strings unsendable;
@@ -303,7 +303,7 @@ TEST_F(AdminChineseTest, CodePromptAndRefusalsSpeakChinese) {
   script_.Then(Answer(IDOK, &refusal));
   window.Drop(unsendable);
   EXPECT_EQ(refusal.caption, L"kelvane 管理");
-  EXPECT_TRUE(StartsWith(refusal.text, L"未发送任何请求：这些路径无法交给驱动程序。\n" +
+  EXPECT_TRUE(StartsWith(refusal.text, L"未发送任何请求：以下路径无法发送给驱动程序。\n" +
                                            unsendable[0] + L" 含有系统代码页（936）无法表示的字符\n"))
       << refusal.text;
   EXPECT_NE(refusal.text.find(unsendable[11]), std::wstring::npos);
@@ -325,12 +325,12 @@ TEST_F(AdminChineseTest, StoppedDriverSpeaksChinese) {
   MessageBoxSeen message;
   script_.Then(Answer(IDOK, &message));
   window.Drop({L"C:\\Plans"});
-  EXPECT_EQ(message.text, L"未发送任何请求：驱动程序没有应答。");
+  EXPECT_EQ(message.text, L"未发送任何请求：驱动程序未响应。");
   window.Command(IDC_REFRESH);
   ASSERT_TRUE(window.Idle());
   EXPECT_EQ(Status(), L"无法读取列表。");
   const std::wstring banner = window.Text(IDC_BANNER);
-  EXPECT_TRUE(StartsWith(banner, L"  驱动程序没有应答；Kelvane 服务：")) << banner;
+  EXPECT_TRUE(StartsWith(banner, L"  驱动程序未响应：Kelvane 服务")) << banner;
   HWND bannerControl = window.Control(IDC_BANNER);
   EXPECT_LE(TextWidth(bannerControl, banner), ClientWidth(bannerControl)) << banner;
   EXPECT_TRUE(kelvane::testing::StartDriver());
@@ -342,8 +342,8 @@ TEST_F(AdminChineseTest, FileDialogSpeaksChinese) {
   const struct {
     Picker kind;
     const wchar_t* title;
-  } kPickers[] = {{Picker::kFiles, L"要设为受控对象的文件"},
-                  {Picker::kPrograms, L"要添加为可信进程的程序"},
+  } kPickers[] = {{Picker::kFiles, L"选择要设为受控对象的文件"},
+                  {Picker::kPrograms, L"选择要添加为可信进程的程序"},
                   {Picker::kFolders, L"文件夹"}};
   for (const auto& picker : kPickers) {
     SCOPED_TRACE(picker.title);

@@ -302,8 +302,8 @@ TEST_F(ReplayAttackTest, TheRefusalLineIsInTheDaemonsLanguage) {
   StartDaemon();
   ASSERT_NO_FATAL_FAILURE(SendForeignSeal(Connect()));
   EXPECT_NE(
-      DaemonLog().find("kelvaned: 自上一条此类消息以来已拒绝 1 个密封请求；"
-                       "最近一个的原因：其密封无法解开：授权码错误，或库以另一个传输密钥构建\n"),
+      DaemonLog().find("kelvaned: 已拒绝 1 个密封请求（自上次记录起）；最近原因："
+                       "解密失败——授权码错误，或库与驱动程序的传输密钥不一致\n"),
       std::string::npos)
       << DaemonLog();
 }

@@ -41,7 +41,7 @@ bats_require_minimum_version 1.5.0
   echo garbage >"$BATS_TEST_TMPDIR/root/driver.state"
   chmod 600 "$BATS_TEST_TMPDIR/root/driver.state"
   run -65 env LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE= "$KELVANED" --root "$BATS_TEST_TMPDIR/root"
-  [ "${lines[1]}" = '拒绝启动；该文件保持原样。将其移走即可以空列表启动。' ]
+  [ "${lines[1]}" = '拒绝启动，该文件未作改动。如需以空列表启动，请先将其移走。' ]
   run -65 env LANG=C LC_ALL= LC_MESSAGES= LANGUAGE= "$KELVANED" --root "$BATS_TEST_TMPDIR/root"
   [ "${lines[1]}" = 'Refusing to start; the file is left as it is. Move it away to start with empty lists.' ]
   [ "$(cat "$BATS_TEST_TMPDIR/root/driver.state")" = garbage ]
@@ -62,7 +62,7 @@ in_locale() {
   run -64 in_locale zh_CN.UTF-8 "$KELVANED" --bogus
   [ "${lines[0]}" = 'kelvaned: 未知选项 --bogus' ]
   run -64 in_locale zh_CN.UTF-8 "$KELVANED" --frame-timeout 0 --root "$BATS_TEST_TMPDIR/root"
-  [ "${lines[0]}" = 'kelvaned: --frame-timeout 取毫秒数，1 到 3600000' ]
+  [ "${lines[0]}" = 'kelvaned: --frame-timeout 的值须为 1–3600000 毫秒' ]
   run -64 in_locale C "$KELVANED" --frame-timeout 0 --root "$BATS_TEST_TMPDIR/root"
   [ "${lines[0]}" = 'kelvaned: --frame-timeout takes milliseconds, 1 to 3600000' ]
   run -64 in_locale C "$KELVANED"
@@ -88,7 +88,7 @@ in_locale() {
   local root=$BATS_TEST_TMPDIR/root
   mkdir -m 777 "$root"
   run -71 in_locale zh_CN.UTF-8 "$KELVANED" --root "$root"
-  [ "${lines[0]}" = "kelvaned: $root 可被组或其他用户写入（模式 0777）：其他用户可能替换其内容。请取消他们的写权限（chmod go-w $root）。" ]
+  [ "${lines[0]}" = "kelvaned: $root 可被组或其他用户写入（模式 0777），其他用户可能替换其中的内容。请去掉他们的写权限（chmod go-w $root）。" ]
   run -71 in_locale C "$KELVANED" --root "$root"
   [ "${lines[0]}" = "kelvaned: $root is writable by group or others (mode 0777): another user could replace what it holds. Take their write access away (chmod go-w $root)." ]
   run -71 in_locale zh_CN.UTF-8 "$KELVANED" --root "$BATS_TEST_TMPDIR/none/root"

@@ -105,11 +105,11 @@ said_in() {
   wait "${sessions[1]}"
 
   said_in zh_CN.UTF-8 \
-    '已在 ROOT 中启动 kelvaned（进程号 PID）；它会持续运行：kill PID 可将其停止。' \
-    '发现 kelvaned 正在 ROOT 中运行；将使用它。' \
-    '针对 ROOT 中驱动程序的引导式会话。' \
-    '每个请求都要经过驱动程序一秒的稳定延迟。' \
-    '==> kelvanectl object add --code-stdin C:\kelvane-demo\报告.doc   （授权码来自标准输入）' \
+    '已在 ROOT 中启动 kelvaned（进程号 PID），它将持续运行；如需停止，请执行 kill PID。' \
+    '检测到 kelvaned 已在 ROOT 中运行，将直接使用。' \
+    '分步演示：操作 ROOT 中的驱动程序。' \
+    '每个请求都需经过驱动程序的确认等待（1 秒）。' \
+    '==> kelvanectl object add --code-stdin C:\kelvane-demo\报告.doc   （授权码从标准输入读取）' \
     '（退出码 2）'
   run -1 grep -E 'kelvaned \(pid|Found|guided|Every|codes on|exit code' "$BATS_TEST_TMPDIR"/zh_CN.UTF-8.*
 
@@ -132,7 +132,7 @@ said_in() {
   export KELVANE_LOCALEDIR=$KELVANE_BUILD/share/locale LC_ALL='' LC_MESSAGES='' LANGUAGE=''
   # Each locale, and what it says: ROOT the root folder, LOG the log.
   local case locale said
-  for case in 'zh_CN.UTF-8:kelvaned 在 ROOT 中没有应答；其日志 LOG：' \
+  for case in 'zh_CN.UTF-8:ROOT 中的 kelvaned 未响应；其日志 LOG 如下：' \
     'C:kelvaned does not answer in ROOT; its log, LOG:'; do
     locale=${case%%:*} said=${case#*:}
     said=${said/ROOT/$root}

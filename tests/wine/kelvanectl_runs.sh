@@ -119,7 +119,7 @@ looked() {
 }
 looked C.UTF-8 ASCII \
   'kelvanectl: looked for the driver in the Kelvane service: the service manager says it is stopped'
-looked zh_CN.UTF-8 GBK 'kelvanectl: 在 Kelvane 服务中查找驱动程序：服务管理器报告其状态为：已停止'
+looked zh_CN.UTF-8 GBK 'kelvanectl: 已检查驱动程序：Kelvane 服务已停止'
 
 [ $failures -eq 0 ] && echo "kelvanectl.exe: every run as expected"
 exit $((failures != 0))

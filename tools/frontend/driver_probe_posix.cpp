@@ -60,8 +60,12 @@ DriverProbe ProbeDriver() {
 }
 
 std::string LookedForDriver(const DriverProbe& probe) {
+  const char* const place = probe.place.c_str();
+  const char* const finding = probe.finding.c_str();
   // TRANSLATORS: the socket's path (or KELVANE_ROOT), and what was found there.
-  return Format(Tr("looked for the driver at %s: %s"), probe.place.c_str(), probe.finding.c_str());
+  if (probe.absent) return Format(Tr("found no driver at %s: %s"), place, finding);
+  // TRANSLATORS: as above, where something is there that does not answer.
+  return Format(Tr("looked for the driver at %s: %s"), place, finding);
 }
 
 }  // namespace kelvane::frontend

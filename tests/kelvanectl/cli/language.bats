@@ -32,7 +32,7 @@ setup() {
 
 @test "an error is Chinese under zh_CN.UTF-8, English under C, with one exit code" {
   run -64 --separate-stderr zh object frob
-  [ "$stderr" = $'kelvanectl: 未知命令 object frob\n请尝试 \'kelvanectl object --help\'。' ]
+  [ "$stderr" = $'kelvanectl: 未知命令 object frob\n请尝试执行“kelvanectl object --help”。' ]
 
   run -64 --separate-stderr en object frob
   [ "$stderr" = $'kelvanectl: unknown command object frob\nTry \'kelvanectl object --help\'.' ]
@@ -42,7 +42,7 @@ setup() {
   printf '[[object]]\npath = "/srv/报告.doc"\nlabel = "finance"\n' >"$BATS_TEST_TMPDIR/policy.toml"
   run -66 --separate-stderr setsid -w env LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE= \
     "${KELVANECTL_LINE[@]}" apply "$BATS_TEST_TMPDIR/policy.toml" </dev/null
-  [ "${stderr_lines[-1]}" = 'kelvanectl: 没有可用于询问标签 finance 的授权码的终端；请用 --code-stdin 从标准输入给出' ]
+  [ "${stderr_lines[-1]}" = 'kelvanectl: 没有可用于输入标签 finance 的授权码的终端；请使用 --code-stdin 从标准输入提供' ]
 }
 
 @test "LC_ALL, LC_MESSAGES and LANGUAGE choose as gettext does" {
@@ -57,7 +57,7 @@ setup() {
 
 @test "an outcome and the driver's answer are Chinese, each path as given" {
   run -0 --separate-stderr zh exempt add /var/cache/临时
-  [ "$output" = '/var/cache/临时: 已添加到非受控目录' ]
+  [ "$output" = '/var/cache/临时: 已设为非受控目录' ]
   run -3 --separate-stderr zh exempt remove /srv/没有
   [ "$output" = '/srv/没有: 未删除：不是非受控目录，或无法识别驱动程序的应答；列表未显示该路径为非受控目录' ]
   run -0 zh exempt list
@@ -102,7 +102,7 @@ setup() {
   run -0 zh exempt add /tmp/语言
   : >"$BATS_TEST_TMPDIR/empty.toml"
   run -65 --separate-stderr zh apply --prune "$BATS_TEST_TMPDIR/empty.toml"
-  [[ "$stderr" == *'kelvanectl: exempt /tmp/语言: 偏差：将会清除'$'\n'* ]]
+  [[ "$stderr" == *'kelvanectl: exempt /tmp/语言: 配置漂移，将清除'$'\n'* ]]
   [[ "$stderr" != *'试运行'* ]]
   run -0 zh exempt remove /tmp/语言
 }
@@ -163,7 +163,7 @@ english_runs() {
   # Where the driver was looked for, when there is none.
   run -69 env KELVANE_ROOT="$BATS_TEST_TMPDIR/nowhere" LANG=zh_CN.UTF-8 LC_ALL= LC_MESSAGES= \
     LANGUAGE= "${KELVANECTL_LINE[@]}" exempt list
-  [[ "$output" == *"在 $BATS_TEST_TMPDIR/nowhere/dev/Kelvane 查找驱动程序："* ]]
+  [[ "$output" == *"未找到驱动程序：$BATS_TEST_TMPDIR/nowhere/dev/Kelvane 套接字不存在"* ]]
   run -0 english_runs "$output" "$BATS_TEST_TMPDIR/nowhere"
   [ -z "$output" ]
   run -0 zh exempt remove /tmp/旧

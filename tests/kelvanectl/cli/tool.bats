@@ -16,7 +16,7 @@ load ../../support/kelvaned
 
 @test "where no driver answers, every command says so, where it looked and what to do" {
   export KELVANE_ROOT="$BATS_TEST_TMPDIR/nowhere"
-  local looked="kelvanectl: looked for the driver at $KELVANE_ROOT/dev/Kelvane: no socket there
+  local looked="kelvanectl: found no driver at $KELVANE_ROOT/dev/Kelvane: no socket there
 kelvanectl: start the stand-in driver with: kelvaned --root $KELVANE_ROOT &"
 
   # As systemctl is-active tells inactive: its own word and exit code.
@@ -54,7 +54,7 @@ $looked" ]
   mkdir -p "$KELVANE_ROOT/dev"
   python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$KELVANE_ROOT/dev/Kelvane"
   run -69 kelvanectl process remove /a
-  [ "${lines[0]}" = "kelvanectl: looked for the driver at $KELVANE_ROOT/dev/Kelvane: nothing listens on the socket there" ]
+  [ "${lines[0]}" = "kelvanectl: found no driver at $KELVANE_ROOT/dev/Kelvane: nothing listens on the socket there" ]
 }
 
 @test "without --library the tool finds the library of its build tree by its SONAME" {
