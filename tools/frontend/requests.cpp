@@ -37,9 +37,11 @@ int Call(const Api& api, Request request, const char* path, const Codes& codes) 
 
 const ListNames& NamesOf(ListKind list) {
   static const ListNames kNames[] = {
-      {"object", N_("Controlled objects"), N_("under control")},
-      {"process", N_("Trusted processes"), N_("as a trusted process")},
-      {"exempt", N_("Non-controlled directories"), N_("as a non-controlled directory")},
+      // TRANSLATORS: object, process and exempt name a list where apply's
+      // text lines begin with it; the command line and JSON keep the English.
+      {N_("object"), N_("Controlled objects"), N_("under control")},
+      {N_("process"), N_("Trusted processes"), N_("as a trusted process")},
+      {N_("exempt"), N_("Non-controlled directories"), N_("as a non-controlled directory")},
   };
   return kNames[static_cast<int>(list)];
 }

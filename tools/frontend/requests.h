@@ -52,7 +52,8 @@ int Call(const Api& api, Request request, const char* path, const Codes& codes);
 
 // The words for a list, shared by every front end.
 struct ListNames {
-  const char* key;     // "object": the noun of the command line, the key in JSON
+  const char* key;     // "object": the noun of the command line, the key in JSON;
+                       // translated where a text line begins with it
   const char* title;   // "Controlled objects"
   const char* member;  // "under control": what an entry of the list is
 };

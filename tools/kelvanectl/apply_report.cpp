@@ -19,7 +19,7 @@ using frontend::Status;
 using frontend::Tr;
 
 std::string Line(const PlannedEntry& entry, const std::string& words) {
-  return std::string(frontend::NamesOf(entry.list).key) + " " +
+  return std::string(Tr(frontend::NamesOf(entry.list).key)) + " " +
          frontend::ShownText(entry.path.shown) + ": " + words;
 }
 

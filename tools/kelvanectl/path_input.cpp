@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <unordered_set>
 
 #include "tools/frontend/shown_text.h"
 #include "tools/frontend/translation.h"
@@ -97,6 +98,15 @@ Failure PreparePaths(const std::vector<PathSource>& sources,
     items->clear();
   }
   return failure;
+}
+
+void DropRepeats(std::vector<frontend::PathItem>* items) {
+  std::unordered_set<std::string> seen;
+  std::vector<frontend::PathItem> kept;
+  for (frontend::PathItem& item : *items) {
+    if (seen.insert(item.encoded).second) kept.push_back(std::move(item));
+  }
+  *items = std::move(kept);
 }
 
 void WarnMissing(const std::vector<frontend::PathItem>& paths, bool dryRun) {

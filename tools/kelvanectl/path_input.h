@@ -39,6 +39,11 @@ std::string MakeAbsolute(const std::string& text);
 Failure PreparePaths(const std::vector<PathSource>& sources,
                      std::vector<frontend::PathItem>* items);
 
+// Each path kept once, in the order first named: a path given twice in
+// one command is one request, as a second would only find the first one's
+// work done ("already a non-controlled directory") and count as a failure.
+void DropRepeats(std::vector<frontend::PathItem>* items);
+
 // Each of `paths` that does not exist on this machine named in a warning
 // on standard error: it is sent all the same, or on a dry run would be.
 // Called once nothing but the sending is left, so that a warning never

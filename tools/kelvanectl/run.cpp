@@ -49,7 +49,9 @@ Failure ReadPaths(const Invocation& invocation, std::vector<frontend::PathItem>*
                              : Say("%s holds no path", invocation.fromFile)};
     }
   }
-  return PreparePaths(sources, items);
+  const Failure failure = PreparePaths(sources, items);
+  DropRepeats(items);
+  return failure;
 }
 
 int RunRequest(const Invocation& invocation, const frontend::Library& library, Request request,

@@ -102,7 +102,7 @@ setup() {
   run -0 zh exempt add /tmp/语言
   : >"$BATS_TEST_TMPDIR/empty.toml"
   run -65 --separate-stderr zh apply --prune "$BATS_TEST_TMPDIR/empty.toml"
-  [[ "$stderr" == *'kelvanectl: exempt /tmp/语言: 配置漂移，将清除'$'\n'* ]]
+  [[ "$stderr" == *'kelvanectl: 非受控目录 /tmp/语言: 配置漂移，将清除'$'\n'* ]]
   [[ "$stderr" != *'试运行'* ]]
   run -0 zh exempt remove /tmp/语言
 }

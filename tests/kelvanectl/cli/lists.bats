@@ -47,3 +47,14 @@ load ../../support/kelvaned
   run -0 kelvanectl exempt list
   [ "$output" = 'Non-controlled directories: none' ]
 }
+
+@test "a path named twice in one command is sent once, and warned of once" {
+  cd "$BATS_TEST_TMPDIR"
+  local twice=$BATS_TEST_TMPDIR/两次
+  # The same path as typed twice, and once relative: each form is one request.
+  run -0 --separate-stderr kelvanectl --json exempt add "$twice" 两次 "$twice"
+  [ "$output" = '{"command":"exempt add","results":[{"path":"'"$twice"'","status":"added","result":1,"message":"added to the non-controlled directories"}],"summary":{"total":1,"processed":1,"done":1,"failed":0,"stopped":null}}' ]
+  [ "$stderr" = "kelvanectl: warning: $twice does not exist; it is sent all the same" ]
+  run -0 kelvanectl exempt remove "$twice" "$twice"
+  [ "$output" = "$twice: removed from the non-controlled directories" ]
+}
