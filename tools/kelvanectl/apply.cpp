@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "tools/frontend/change_lock.h"
-#include "tools/frontend/driver_probe.h"
 #include "tools/frontend/listing.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/apply_codes.h"
@@ -14,11 +13,11 @@
 #include "tools/kelvanectl/apply_send.h"
 #include "tools/kelvanectl/capacity.h"
 #include "tools/kelvanectl/desired_state.h"
-#include "tools/kelvanectl/driver_message.h"
 #include "tools/kelvanectl/failure_report.h"
 #include "tools/kelvanectl/output.h"
 #include "tools/kelvanectl/path_input.h"
 #include "tools/kelvanectl/policy_warnings.h"
+#include "tools/kelvanectl/read_lists.h"
 
 namespace kelvane::ctl {
 namespace {
@@ -51,24 +50,6 @@ Failure ReadPolicy(const Invocation& invocation, const std::string& file, Desire
   for (const std::string& warning : invocation.quiet ? std::vector<std::string>() : warnings) {
     Print(stderr, "kelvanectl: %s\n",
           frontend::Format(frontend::Tr("warning: %s"), warning.c_str()).c_str());
-  }
-  return {};
-}
-
-// The driver's three lists, by ListKind; the driver's state named on
-// standard error when it cannot be read.
-Failure ReadLists(frontend::Listing (&lists)[3], const frontend::Api& api) {
-  const frontend::DriverProbe probe = frontend::ProbeDriver();
-  if (probe.absent) {
-    Write(stderr, DriverMessage(probe));
-    return {kExitUnreachable, Say("nothing was sent")};
-  }
-  for (ListKind list : frontend::kLists) {
-    lists[static_cast<int>(list)] = frontend::FetchList(api, list);
-    if (!lists[static_cast<int>(list)].answered) {
-      Write(stderr, DriverMessage(probe));
-      return {kExitUnreachable, Say("the lists could not be read: nothing was sent")};
-    }
   }
   return {};
 }

@@ -27,6 +27,7 @@ struct Invocation {
   bool force = false;
   bool detailedExitcode = false;
   std::string rotate;              // --rotate LABEL
+  std::string list;                // --list LIST, of export
   std::string library;             // --library FILE; empty: the default
   std::string fromFile;            // --from FILE; "-" for standard input
   std::vector<std::string> paths;  // for apply, its FILE

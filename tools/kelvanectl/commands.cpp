@@ -77,6 +77,14 @@ const CommandText kCommandTexts[] = {
      "its new one): objects are re-keyed, processes removed and added again.\n"
      "With --detailed-exitcode: 0 nothing changed (or would), 2 changes made\n"
      "(or pending), 1 any error.\n")},
+    {Tool::kExport, N_("write the lists as a policy file that apply takes"),
+     N_("Writes the driver's lists (with --list, one of them: object, process or\n"
+     "exempt) to standard output as a policy file that apply takes: applied on\n"
+     "the same machine, it plans 0 to add and 0 to prune. Codes cannot be read\n"
+     "back, so each list's objects or processes all name one label, objects or\n"
+     "processes, as a comment in the file says; part them into labels of their\n"
+     "own as their codes are. An entry that no policy can name as it stands is\n"
+     "left out, as a comment and a warning.\n")},
     {Tool::kStatus, N_("tell whether the driver is serving"),
      N_("Asks the driver for its three lists and tells its state in one word, as\n"
      "systemctl is-active does: serving (it gave the lists, whose sizes follow),\n"
@@ -106,6 +114,8 @@ std::string NameOf(const Subject& subject) {
       return "status";
     case Tool::kApply:
       return "apply";
+    case Tool::kExport:
+      return "export";
     case Tool::kCompletion:
       break;
   }
@@ -143,6 +153,7 @@ std::string ArgumentsOf(const Subject& subject) {
         frontend::CodesOf(*request) == frontend::CodesNeeded::kNone ? "" : "[--code-stdin] ";
     return codes + "[--from FILE] [--keep-going] [--idempotent] [PATH...]";
   }
+  if (subject == Subject(Tool::kExport)) return "[--list LIST]";
   if (subject == Subject(Tool::kApply)) return "[--dry-run] [--prune [--force]] [--rotate LABEL] [--detailed-exitcode] [--code-stdin] FILE";
   return "";
 }

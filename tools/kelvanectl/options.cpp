@@ -9,6 +9,7 @@ bool Always(const Subject&) { return true; }
 // --version takes no command (the tool answers it before it parses).
 bool Never(const Subject&) { return false; }
 bool IsApply(const Subject& command) { return command == Subject(Tool::kApply); }
+bool IsExport(const Subject& command) { return command == Subject(Tool::kExport); }
 bool WithCodes(const Subject& command) {
   return CodesOf(command) != frontend::CodesNeeded::kNone || IsApply(command);
 }
@@ -40,6 +41,8 @@ const Option kOptions[] = {
     {"--detailed-exitcode", nullptr, nullptr,
      N_("exit 0 when nothing changes, 2 when something changed or would, 1 on any error"), IsApply,
      &Invocation::detailedExitcode, nullptr},
+    {"--list", nullptr, "LIST", N_("for export: that list alone (object, process or exempt)"),
+     IsExport, nullptr, &Invocation::list},
     {"--json", nullptr, nullptr, N_("print the result as one JSON document"), ReachesDriver,
      &Invocation::json, nullptr},
     {"--quiet", "-q", nullptr, N_("print only errors"), ReachesDriver, &Invocation::quiet, nullptr},

@@ -16,6 +16,7 @@
 #include "tools/kelvanectl/command_line.h"
 #include "tools/kelvanectl/completion.h"
 #include "tools/kelvanectl/driver_message.h"
+#include "tools/kelvanectl/export_policy.h"
 #include "tools/kelvanectl/failure_report.h"
 #include "tools/kelvanectl/help.h"
 #include "tools/kelvanectl/list_report.h"
@@ -191,6 +192,7 @@ int Run(const std::vector<std::string>& arguments) {
     return RunList(invocation, library, *list);
   }
   if (command == Subject(Tool::kApply)) return RunApply(invocation, library);
+  if (command == Subject(Tool::kExport)) return RunExport(invocation, library);
   return RunStatus(invocation, library);
 }
 

@@ -1,0 +1,65 @@
+// The policy that export writes: every entry that apply reads back as the
+// same bytes stands in it, under its list's one label; the others are left
+// out as comments.
+#include "tools/kelvanectl/export_policy.h"
+
+#include <gtest/gtest.h>
+
+#include "tools/kelvanectl/desired_state.h"
+
+namespace kelvane::ctl {
+namespace {
+
+using frontend::ListKind;
+
+TEST(ExportPolicyTest, WritesWhatApplyReadsBackAndLeavesOutTheRest) {
+  frontend::Listing lists[3];
+  lists[0].entries = {"C:\\it's", "/srv/\xB1\xA8\xB8\xE6"};  // /srv/报告 in code page 936
+  lists[1].entries = {"/usr/bin/tool", "/usr/bin/tool"};
+  lists[2].entries = {"/tmp/trail/", "relative", "/tmp/\xFF", "/tmp/a\x1b[2J", "C:\\temp"};
+  const ExportedPolicy policy =
+      ExportPolicy({ListKind::kObject, ListKind::kProcess, ListKind::kNoCtrl}, lists);
+
+  DesiredState state;
+  const Failure failure = ParseDesiredState(policy.text, "e.toml", &state);
+  ASSERT_FALSE(failure) << failure.message.english << "\n" << policy.text;
+  const struct {
+    ListKind list;
+    const char* path;
+    const char* label;
+  } kKept[] = {
+      {ListKind::kObject, "C:\\it's", "objects"},
+      {ListKind::kObject, "/srv/报告", "objects"},
+      {ListKind::kProcess, "/usr/bin/tool", "processes"},
+      {ListKind::kNoCtrl, "C:\\temp", ""},
+  };
+  ASSERT_EQ(state.entries.size(), std::size(kKept)) << policy.text;
+  for (size_t i = 0; i < std::size(kKept); ++i) {
+    EXPECT_EQ(state.entries[i].list, kKept[i].list);
+    EXPECT_EQ(state.entries[i].path, kKept[i].path);
+    EXPECT_EQ(state.entries[i].label, kKept[i].label);
+  }
+  // A duplicate, a trailing separator, a relative path, a byte that is no
+  // text (shown as the lists show it), a control character (escaped): each
+  // named, and a comment in the file.
+  EXPECT_EQ(policy.leftOut, (std::vector<std::string>{"/usr/bin/tool", "/tmp/trail/", "relative",
+                                                      "/tmp/\uFFFD", "$'/tmp/a\\e[2J'"}));
+  EXPECT_NE(policy.text.find("\n# Left out: no policy can name exempt $'/tmp/a\\e[2J' as it "
+                             "stands.\n"),
+            std::string::npos);
+  EXPECT_NE(policy.text.find("# Controlled objects: 2, under the label objects.\n"),
+            std::string::npos);
+}
+
+TEST(ExportPolicyTest, WritesTheListsAskedForAlone) {
+  frontend::Listing lists[3];
+  lists[2].entries = {"/tmp/a"};
+  const ExportedPolicy policy = ExportPolicy({ListKind::kNoCtrl}, lists);
+  EXPECT_EQ(policy.text.find("[[object]]"), std::string::npos);
+  EXPECT_EQ(policy.text.find("Controlled objects"), std::string::npos);
+  EXPECT_NE(policy.text.find("# Non-controlled directories: 1.\n\n[[exempt]]\npath = '/tmp/a'\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelvane::ctl

@@ -1,0 +1,28 @@
+#include "tools/kelvanectl/read_lists.h"
+
+#include <stdio.h>
+
+#include "tools/frontend/driver_probe.h"
+#include "tools/kelvanectl/driver_message.h"
+#include "tools/kelvanectl/output.h"
+
+namespace kelvane::ctl {
+
+Failure ReadLists(frontend::Listing (&lists)[3], const frontend::Api& api,
+                  const std::vector<frontend::ListKind>& wanted) {
+  const frontend::DriverProbe probe = frontend::ProbeDriver();
+  if (probe.absent) {
+    Write(stderr, DriverMessage(probe));
+    return {kExitUnreachable, Say("nothing was sent")};
+  }
+  for (frontend::ListKind list : wanted) {
+    lists[static_cast<int>(list)] = frontend::FetchList(api, list);
+    if (!lists[static_cast<int>(list)].answered) {
+      Write(stderr, DriverMessage(probe));
+      return {kExitUnreachable, Say("the lists could not be read: nothing was sent")};
+    }
+  }
+  return {};
+}
+
+}  // namespace kelvane::ctl
