@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <algorithm>
+
 #include "tools/frontend/change_lock.h"
 #include "tools/frontend/win32_handles.h"
 
@@ -18,18 +20,29 @@ bool Taken(DWORD wait) { return wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
 
 }  // namespace
 
-ChangeLock::ChangeLock(const std::function<void()>& waiting) {
+ChangeLock::ChangeLock(std::chrono::milliseconds patience,
+                       const std::function<void(const Message& holder)>& waiting) {
   UniqueHandle mutex(OpenMutex());
   if (!mutex) {
+    state_ = State::kFailed;
     error_ = Say("cannot create the lock: error %lu", static_cast<unsigned long>(GetLastError()));
     return;
   }
+  // A mutex does not tell who holds it.
+  const Message holder = Say("another process");
   DWORD wait = WaitForSingleObject(mutex.get(), 0);
+  if (wait == WAIT_TIMEOUT && patience.count() > 0) {
+    waiting(holder);
+    const auto limit = std::min<long long>(patience.count(), INFINITE - 1);
+    wait = WaitForSingleObject(mutex.get(), static_cast<DWORD>(limit));
+  }
   if (wait == WAIT_TIMEOUT) {
-    waiting();
-    wait = WaitForSingleObject(mutex.get(), INFINITE);
+    state_ = State::kBusy;
+    error_ = holder;
+    return;
   }
   if (!Taken(wait)) {
+    state_ = State::kFailed;
     error_ = Say("cannot take the lock: error %lu", static_cast<unsigned long>(GetLastError()));
     return;
   }

@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "tools/frontend/change_lock.h"
 #include "tools/frontend/listing.h"
@@ -76,6 +77,29 @@ std::vector<frontend::PathItem> Additions(const std::vector<PlannedEntry>& plan)
   return added;
 }
 
+// Why the lock was not taken; nothing when it is held. A dry run takes
+// none: it only reads, and a plan made while another apply runs is still
+// a plan.
+Failure CheckLock(const Invocation& invocation, const frontend::ChangeLock& lock) {
+  using State = frontend::ChangeLock::State;
+  switch (lock.state()) {
+    case State::kHeld:
+      return {};
+    case State::kFailed:
+      return {kExitOsError, lock.error()};
+    case State::kBusy:
+      break;
+  }
+  if (invocation.lockPatience.count() == 0) {
+    return {kExitLocked, Say("another apply is changing the lists: the lock is held by %s; "
+                             "--lock-timeout DURATION waits for it: nothing was sent",
+                             lock.error())};
+  }
+  return {kExitLocked,
+          Say("the lock is still held after %s by %s: nothing was sent", invocation.lockTimeout,
+              lock.error())};
+}
+
 Applied Apply(const Invocation& invocation, const frontend::Library& library) {
   const std::string& file = invocation.paths[0];
   DesiredState state;
@@ -84,12 +108,17 @@ Applied Apply(const Invocation& invocation, const frontend::Library& library) {
     return Fail(invocation, failure);
   // Held from the reading of the lists to the last request: another apply
   // meanwhile would plan against lists that are changing.
-  const frontend::ChangeLock lock([&] {
-    if (!invocation.quiet)
-      Print(stderr, "kelvanectl: %s\n",
-            frontend::Tr("waiting for another kelvanectl apply to finish"));
-  });
-  if (!lock.error().english.empty()) return Fail(invocation, {kExitOsError, lock.error()});
+  std::optional<frontend::ChangeLock> lock;
+  if (!invocation.dryRun) {
+    lock.emplace(invocation.lockPatience, [&](const frontend::Message& holder) {
+      if (!invocation.quiet) {
+        Print(stderr, "kelvanectl: %s\n",
+              Say("waiting for another kelvanectl apply to finish: the lock is held by %s", holder)
+                  .shown.c_str());
+      }
+    });
+    if (Failure failure = CheckLock(invocation, *lock)) return Fail(invocation, failure);
+  }
   frontend::Listing lists[3];
   if (Failure failure = ReadLists(lists, library.api())) return Fail(invocation, failure);
   const std::vector<PlannedEntry> plan =

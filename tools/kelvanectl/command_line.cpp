@@ -1,6 +1,7 @@
 #include "tools/kelvanectl/command_line.h"
 
 #include "tools/frontend/translation.h"
+#include "tools/kelvanectl/duration.h"
 #include "tools/kelvanectl/options.h"
 
 namespace kelvane::ctl {
@@ -139,7 +140,18 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Invocation* inv
     return error->english.empty();
   }
   invocation->paths = std::move(words);
-  return CheckOptions(*invocation, error);
+  if (!CheckOptions(*invocation, error)) return false;
+  if (!invocation->lockTimeout.empty()) {
+    const std::optional<std::chrono::milliseconds> patience =
+        ParseDuration(invocation->lockTimeout);
+    if (!patience) {
+      *error = Say("--lock-timeout takes a duration such as 30s, 5m or 0, up to a week, not %s",
+                   invocation->lockTimeout);
+      return false;
+    }
+    invocation->lockPatience = *patience;
+  }
+  return true;
 }
 
 }  // namespace kelvane::ctl

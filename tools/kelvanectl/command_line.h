@@ -3,6 +3,7 @@
 #ifndef KELVANECTL_COMMAND_LINE_H
 #define KELVANECTL_COMMAND_LINE_H
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ struct Invocation {
   bool detailedExitcode = false;
   std::string rotate;              // --rotate LABEL
   std::string list;                // --list LIST, of export
+  std::string lockTimeout;         // --lock-timeout DURATION, as given
+  std::chrono::milliseconds lockPatience{0};  // what it says: how long apply waits for the lock
   std::string library;             // --library FILE; empty: the default
   std::string fromFile;            // --from FILE; "-" for standard input
   std::vector<std::string> paths;  // for apply, its FILE

@@ -25,6 +25,8 @@ const char* WordOf(ExitCode code) {
       return "out-of-memory";
     case kExitLibrary:
       return "no-library";
+    case kExitLocked:
+      return "locked";
     default:
       break;
   }

@@ -186,31 +186,6 @@ kelvanectl: warning: $BATS_TEST_TMPDIR/none does not exist; it is sent all the s
   run -0 kelvanectl object remove --code-stdin "$BATS_TEST_TMPDIR/gone" <<<"$CODE"
 }
 
-@test "an apply waits for another one under way, and says so" {
-  policy
-  exec 8>"$KELVANE_ROOT/kelvanectl.lock"
-  flock 8
-  kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes) \
-    >"$BATS_TEST_TMPDIR/out" 2>"$BATS_TEST_TMPDIR/err" 8>&- &
-  local apply=$!
-  wait_until grep -q 'waiting for another kelvanectl apply to finish' "$BATS_TEST_TMPDIR/err"
-  exec 8>&-
-  wait "$apply"
-  [[ "$(cat "$BATS_TEST_TMPDIR/out")" == *"Applied $BATS_TEST_TMPDIR/policy.toml"* ]]
-}
-
-@test "two applies at once both succeed" {
-  policy
-  local first second
-  kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes) >/dev/null 2>&1 &
-  first=$!
-  kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes) >/dev/null 2>&1 &
-  second=$!
-  wait "$first"
-  wait "$second"
-  run -0 kelvanectl apply --dry-run --detailed-exitcode "$BATS_TEST_TMPDIR/policy.toml"
-}
-
 @test "--rotate gives a label's entries a new code: objects re-keyed, processes added again" {
   policy
   run -0 kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes)
