@@ -79,7 +79,7 @@ play() {
     ANSIBLE_LOCAL_TEMP="$dir/ansible-local" ANSIBLE_REMOTE_TEMP="$dir/ansible-remote" \
     ansible-playbook -vvv --vault-password-file "$dir/vault-password" \
     -e "kelvanectl=$dir/kelvanectl" -e "kelvane_policy=$dir/etc/kelvane/policy.toml" \
-    "$@" kelvane-linux.yml >"$dir/run.$name.out" 2>&1 </dev/null) ||
+    "$@" "${PLAYBOOK:-kelvane-linux.yml}" >"$dir/run.$name.out" 2>&1 </dev/null) ||
     { cat "$dir/run.$name.out"; return 1; }
 }
 
@@ -120,6 +120,43 @@ apply_outcome() {
   [ "$status" -eq 1 ] || { echo "a code in: $output"; return 1; }
   [ "$(grep -c 'PLAY RECAP' "$dir/ansible.log")" -eq 3 ]
 }
+
+@test "a task that times out behind a held lock ends its kelvanectl, which never applies" {
+  local dir=$BATS_FILE_TMPDIR/fleet
+  cat >"$dir/site/timeout.yml" <<'YAML'
+- hosts: kelvane_linux
+  gather_facts: false
+  tasks:
+    - name: Apply the policy
+      kelvane.fleet.apply:
+        policy: "{{ kelvane_policy }}"
+        codes: "{{ kelvane_codes }}"
+        kelvanectl: "{{ kelvanectl }}"
+        lock_timeout: 1h
+      timeout: 3
+YAML
+  run -0 kelvanectl exempt remove --idempotent "$dir/protected/cache"
+  coproc HOLDER { exec python3 "$BATS_TEST_DIRNAME/../support/lock_holder.py" hold "$KELVANE_ROOT/kelvanectl.lock"; }
+  local line
+  read -r line <&"${HOLDER[0]}"
+  [ "$line" = held ]
+  ls "$dir"/records/arguments.* >"$dir/runs.before"
+
+  ! PLAYBOOK=timeout.yml play timeout
+  grep -q 'The kelvane.fleet.apply action failed to execute in the expected time frame (3)' "$dir/run.timeout.out"
+  # The run of this play: its kelvanectl had been waiting for the lock.
+  local tried
+  tried=$(ls "$dir"/records/arguments.* | grep -vxFf "$dir/runs.before")
+  [ "$(wc -l <<<"$tried")" -eq 1 ]
+  wait_until kelvanectl_gone "${tried##*.}"
+
+  kill "$HOLDER_PID"
+  wait "$HOLDER_PID" || true
+  run -0 kelvanectl exempt list
+  [[ "$output" != *"$dir/protected/cache"* ]]
+}
+
+kelvanectl_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 @test "the Windows playbook of the page is valid" {
   local site=$BATS_FILE_TMPDIR/fleet/site

@@ -1,9 +1,14 @@
 """The module kelvane.fleet.apply alone: the command it runs (a dry run in
 check mode, never a code), the LABEL=CODE lines it writes (a rotated label
-current code first), and the diff it shows (adds and prunes, no code)."""
+current code first), the diff it shows (adds and prunes, no code), the
+reasons of a failure, and the process group it ends with the task."""
 import importlib.util
 import os
+import signal
+import subprocess
 import sys
+import tempfile
+import time
 import types
 import unittest
 
@@ -18,7 +23,24 @@ module = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(module)
 
 PARAMS = dict(policy="/etc/kelvane/policy.toml", codes={"finance": "new f", "backup": "b"},
-              prune=True, force=False, rotate=None, current_code=None, kelvanectl="kelvanectl")
+              prune=True, force=False, rotate=None, current_code=None, lock_timeout=None,
+              kelvanectl="kelvanectl")
+
+
+def gone(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return True
+    return False
+
+
+def eventually(condition, seconds=10):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError("never came to pass")
+        time.sleep(0.01)
 
 
 class ApplyModuleTest(unittest.TestCase):
@@ -30,6 +52,8 @@ class ApplyModuleTest(unittest.TestCase):
         argv = module.command(rotated, False)
         self.assertEqual(argv[-4:], ["--rotate", "finance", "--", "/etc/kelvane/policy.toml"])
         self.assertFalse(any("new f" in word or "old f" in word for word in argv))
+        waits = module.command(dict(PARAMS, lock_timeout="5m"), False)
+        self.assertEqual(waits[-4:], ["--lock-timeout", "5m", "--", "/etc/kelvane/policy.toml"])
 
     def test_a_rotated_label_gives_its_current_code_then_its_new_one(self):
         self.assertEqual(module.code_lines(PARAMS), "finance=new f\nbackup=b\n")
@@ -43,6 +67,78 @@ class ApplyModuleTest(unittest.TestCase):
             {"list": "process", "path": "C:\\c", "action": "none"},
         ]}
         self.assertEqual(module.plan_text(document), "+ object C:\\a\n- exempt C:\\b\n")
+
+
+    def test_a_failure_says_why_never_an_empty_reason(self):
+        wrong = {"list": "object", "path": "/a", "status": "wrong-code",
+                 "message": "not re-keyed: wrong authorization code"}
+        cases = [
+            ({"results": [wrong]}, "kelvanectl: warning: /a does not exist\n",
+             "kelvanectl apply exited 4: object /a: not re-keyed: wrong authorization code"),
+            ({"status": "locked", "message": "the lock is held by process 7"}, "kelvanectl: x\n",
+             "kelvanectl apply exited 4: the lock is held by process 7"),
+            ({}, "kelvanectl: cannot read /p: no such file\n",
+             "kelvanectl apply exited 4: cannot read /p: no such file"),
+            ({}, "", "kelvanectl apply exited 4: it gave no reason"),
+            ({"results": [dict(wrong, path=p) for p in "abcde"]}, "",
+             "kelvanectl apply exited 4: object a: not re-keyed: wrong authorization code; "
+             "object b: not re-keyed: wrong authorization code; object c: not re-keyed: "
+             "wrong authorization code (and 2 more, in results)"),
+            ({"results": [dict(wrong, status="not-tried"), dict(wrong, status="added")]},
+             "kelvanectl: stopped\n", "kelvanectl apply exited 4: stopped"),
+        ]
+        for document, err, expected in cases:
+            with self.subTest(expected=expected):
+                self.assertEqual(module.failure_message(4, document, err), expected)
+
+    def test_a_run_gives_back_its_exit_code_and_output(self):
+        rc, out, err = module.run_tied(["sh", "-c", "cat; echo said >&2; exit 3"], b"in\n")
+        self.assertEqual((rc, out, err), (3, "in\n", "said\n"))
+
+
+class TiedToTheTaskTest(unittest.TestCase):
+    """A module whose task ends (its output's reader gone, or a signal)
+    ends the command it runs, which may not change a host later."""
+
+    def start(self):
+        folder = tempfile.mkdtemp()
+        pid_file = os.path.join(folder, "pid")
+        runner = ("import importlib.util, sys\n"
+                  "spec = importlib.util.spec_from_file_location('m', sys.argv[1])\n"
+                  "m = importlib.util.module_from_spec(spec)\n"
+                  "sys.modules['ansible'] = sys.modules['ansible.module_utils'] = type(sys)('a')\n"
+                  "basic = type(sys)('b'); basic.AnsibleModule = object\n"
+                  "sys.modules['ansible.module_utils.basic'] = basic\n"
+                  "spec.loader.exec_module(m)\n"
+                  "m.run_tied(['sh', '-c', 'echo $$ >%s.new; mv %s.new %s; exec sleep 600'], b'')\n"
+                  % (pid_file, pid_file, pid_file))
+        task = subprocess.Popen([sys.executable, "-c", runner, os.environ["KELVANE_APPLY_MODULE"]],
+                                stdout=subprocess.PIPE)
+        eventually(lambda: os.path.exists(pid_file))
+        with open(pid_file) as file:
+            return task, int(file.read())
+
+    def test_the_command_ends_when_the_output_is_no_longer_read(self):
+        task, command = self.start()
+        task.stdout.close()
+        eventually(lambda: gone(command))
+        task.wait()
+
+    def test_the_command_ends_with_a_signalled_module(self):
+        for signum in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=signum):
+                task, command = self.start()
+                task.send_signal(signum)
+                self.assertEqual(task.wait(), -signum)
+                self.assertTrue(gone(command))
+                task.stdout.close()
+
+    def test_the_command_ends_with_a_killed_module(self):
+        task, command = self.start()
+        task.kill()
+        task.wait()
+        eventually(lambda: gone(command))
+        task.stdout.close()
 
 
 if __name__ == "__main__":

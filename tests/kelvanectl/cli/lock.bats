@@ -3,7 +3,7 @@
 # it; a dry run takes no lock.
 load ../../support/kelvaned
 
-LOCK_HOLDER="${BATS_TEST_DIRNAME}/lock_holder.py"
+LOCK_HOLDER="${BATS_TEST_DIRNAME}/../../support/lock_holder.py"
 
 setup() {
   printf '[[object]]\npath = "/srv/locked"\nlabel = "finance"\n' >"$BATS_TEST_TMPDIR/policy.toml"
