@@ -21,7 +21,7 @@ if [ "${1:-}" != build ]; then
     g++-s390x-linux-gnu qemu-user
     clang libclang-rt-14-dev gcovr clang-tools-14 lld
     wixl msitools dpkg-dev
-    mono-mcs mono-runtime libmono-i18n-cjk4.0-cil
+    mono-mcs mono-runtime libmono-i18n-cjk4.0-cil mono-devel nuget
     python3-venv mypy
     pandoc man-db ansible-core
     xvfb xauth imagemagick fonts-wqy-microhei locales

@@ -61,9 +61,11 @@ cpack -G ZIP >/dev/null
   share/doc/kelvane/images/kelvane-admin-objects.png
 "../../$checks/check_package.sh" "$PWD"/kelvane-*-win32-debug.zip \
   kelvane.dll.debug kelvanectl.exe.debug kelvane-admin.exe.debug kelvane.sys.debug
-# The win32 wheel carries the DLL that ships.
+# The win32 wheel and the NuGet package carry the DLL that ships.
 ../../tests/packages/check_wheel.py packaging/python/dist/kelvane-*-py3-none-win32.whl \
   ../../examples/python/kelvane.py kelvane.dll
+../../tests/packages/check_nupkg.py packaging/nuget/Kelvane.*.nupkg "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' CMakeCache.txt)" \
+  /usr/lib/mono/4.7.1-api/Facades/netstandard.dll kelvane.dll
 # The MSI holds the ZIP's files.
 rm -rf msi-check && mkdir -p msi-check/zip
 (cd msi-check/zip && cmake -E tar xf "$OLDPWD"/kelvane-*-win32.zip)

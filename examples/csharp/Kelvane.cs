@@ -18,75 +18,93 @@ using System.Text;
 
 namespace Kelvane
 {
+    /// <summary>The 13 exports of kelvane.dll (libkelvane.so under Mono on Linux). A command
+    /// that reaches the driver takes at least a second, its settle delay: call them from one
+    /// worker thread, one call at a time.</summary>
     public static class NativeMethods
     {
         // kelvane.dll on Windows; libkelvane.so on Linux (with Mono).
         const string Library = "kelvane";
 
+        /// <summary>Adds a directory to the non-controlled directories; a <see cref="NoCtrlAddResult"/>.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
         public static extern int OnNoCtrlAdd([MarshalAs(UnmanagedType.CustomMarshaler, MarshalTypeRef = typeof(PathMarshaler))] string path);
 
+        /// <summary>Removes a directory from the non-controlled directories; a <see cref="NoCtrlDelResult"/>.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
         public static extern int OnNoCtrlDel([MarshalAs(UnmanagedType.CustomMarshaler, MarshalTypeRef = typeof(PathMarshaler))] string path);
 
+        /// <summary>Puts a file or directory under control under a new code (a NUL-terminated byte array); an <see cref="ObjectAddResult"/>.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
         public static extern int OnAddDirectory(byte[] code, [MarshalAs(UnmanagedType.CustomMarshaler, MarshalTypeRef = typeof(PathMarshaler))] string path);
 
+        /// <summary>Takes a path out of control; needs its code. An <see cref="ObjectDeleteResult"/>.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
         public static extern int OnDelete(byte[] code, [MarshalAs(UnmanagedType.CustomMarshaler, MarshalTypeRef = typeof(PathMarshaler))] string path);
 
+        /// <summary>Gives a controlled path a new code; needs the one it has now. An <see cref="ObjectUpdateResult"/>.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
         public static extern int OnUpdate(byte[] oldCode, byte[] newCode, [MarshalAs(UnmanagedType.CustomMarshaler, MarshalTypeRef = typeof(PathMarshaler))] string path);
 
+        /// <summary>Admits a program as a trusted process under a new code; a <see cref="ProcessAddResult"/>.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
         public static extern int OnAddProcess(byte[] code, [MarshalAs(UnmanagedType.CustomMarshaler, MarshalTypeRef = typeof(PathMarshaler))] string path);
 
-        // The path first, then the code.
+        /// <summary>Removes a trusted process: the path first, then its code. A <see cref="ProcessDeleteResult"/>.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
         public static extern int OnPaDelete([MarshalAs(UnmanagedType.CustomMarshaler, MarshalTypeRef = typeof(PathMarshaler))] string path, byte[] code);
 
+        /// <summary>A snapshot of the controlled objects; invalid when the list call failed.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
         public static extern SnapshotHandle AddGetFileList();
 
+        /// <summary>A snapshot of the trusted processes; invalid when the list call failed.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
         public static extern SnapshotHandle AddGetPAFileList();
 
+        /// <summary>A snapshot of the non-controlled directories; invalid when the list call failed.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
         public static extern SnapshotHandle AddGetNoCtrlFileList();
 
+        /// <summary>The number of entries in a snapshot, 0 to 512.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
         public static extern int GetFileListSize(SnapshotHandle snapshot);
 
+        /// <summary>The entry at a position, a pointer into the snapshot (read it with <see cref="CodePage.Decode"/> while the snapshot lives); an empty text where there is none.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
         public static extern IntPtr GetFileInFileList(SnapshotHandle snapshot, int index);
 
+        /// <summary>Releases a snapshot; <see cref="SnapshotHandle"/> calls it.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
         public static extern void FreeFileList(IntPtr snapshot);
     }
 
-    // A list snapshot, released by FreeFileList when disposed (or, failing
-    // that, finalized). IsInvalid when the list call failed.
+    /// <summary>A list snapshot, released by FreeFileList when disposed (or, failing that,
+    /// finalized). <see cref="IsInvalid"/> when the list call failed.</summary>
     public sealed class SnapshotHandle : SafeHandle
     {
         SnapshotHandle() : base(IntPtr.Zero, true) { }
 
+        /// <summary>True for the null snapshot of a list call that failed.</summary>
         public override bool IsInvalid => handle == IntPtr.Zero;
 
+        /// <summary>Hands the snapshot to FreeFileList.</summary>
         protected override bool ReleaseHandle()
         {
             NativeMethods.FreeFileList(handle);
             return true;
         }
 
+        /// <summary>The number of entries, 0 to 512.</summary>
         public int Count => NativeMethods.GetFileListSize(this);
 
-        // The entry at a position, copied into a string; "" where there is none.
+        /// <summary>The entry at a position, copied into a string; "" where there is none.</summary>
         public string this[int position] =>
             CodePage.Decode(NativeMethods.GetFileInFileList(this, position));
     }
 
-    // The code page of paths, as the library and every other front end
-    // read and write them.
+    /// <summary>The code page of paths, as the library and every other front end read and write
+    /// them: the ANSI code page on Windows, 936 (GBK) for the Linux stand-in.</summary>
     public static class CodePage
     {
         const int StandInCodePage = 936;
@@ -94,13 +112,13 @@ namespace Kelvane
         [DllImport("kernel32")]
         static extern int GetACP();
 
+        /// <summary>The encoding of paths; it throws on a character it cannot hold.</summary>
         public static readonly Encoding Paths = Encoding.GetEncoding(
             Environment.OSVersion.Platform == PlatformID.Win32NT ? GetACP() : StandInCodePage,
             EncoderFallback.ExceptionFallback, DecoderFallback.ReplacementFallback);
 
-        // The path's bytes with the NUL that ends them; ArgumentException
-        // for a character the code page lacks, or a NUL, which would cut
-        // the path short.
+        /// <summary>The path's bytes with the NUL that ends them; <see cref="ArgumentException"/>
+        /// for a character the code page lacks, or a NUL, which would cut the path short.</summary>
         public static byte[] Encode(string path)
         {
             if (path.IndexOf('\0') >= 0) throw new ArgumentException("a path holds no NUL", nameof(path));
@@ -116,7 +134,7 @@ namespace Kelvane
             }
         }
 
-        // The NUL-terminated text at text; "" for a null pointer.
+        /// <summary>The NUL-terminated text at <paramref name="text"/>; "" for a null pointer.</summary>
         public static string Decode(IntPtr text)
         {
             if (text == IntPtr.Zero) return "";
@@ -128,14 +146,16 @@ namespace Kelvane
         }
     }
 
-    // Marshals a path argument as CodePage.Encode gives it, in memory of its
-    // own for the call.
+    /// <summary>Marshals a path argument as <see cref="CodePage.Encode"/> gives it, in memory of
+    /// its own for the call.</summary>
     public sealed class PathMarshaler : ICustomMarshaler
     {
         static readonly PathMarshaler Instance = new PathMarshaler();
 
+        /// <summary>The marshaller, as P/Invoke asks for it.</summary>
         public static ICustomMarshaler GetInstance(string cookie) => Instance;
 
+        /// <summary>The path's bytes in memory of their own; null for a null path.</summary>
         public IntPtr MarshalManagedToNative(object managed)
         {
             if (managed == null) return IntPtr.Zero;
@@ -145,24 +165,106 @@ namespace Kelvane
             return native;
         }
 
+        /// <summary>Frees what <see cref="MarshalManagedToNative"/> gave.</summary>
         public void CleanUpNativeData(IntPtr native)
         {
             if (native != IntPtr.Zero) Marshal.FreeHGlobal(native);
         }
 
+        /// <summary>Not used: paths go one way only.</summary>
         public object MarshalNativeToManaged(IntPtr native) => throw new NotSupportedException();
+        /// <summary>Nothing to clean up.</summary>
         public void CleanUpManagedData(object managed) { }
+        /// <summary>-1: not a value type.</summary>
         public int GetNativeDataSize() => -1;
     }
 
     // The results of the commands, one enum per command, as kelvane.h names
     // them (KELVANE_OBJECT_ADD_ADDED is ObjectAddResult.Added). The calls
     // return int: cast it, as (ObjectAddResult)NativeMethods.OnAddDirectory(...).
-    public enum NoCtrlAddResult { NotSent = 0, Added = 1, Exists = 2, Other = 3 }
-    public enum NoCtrlDelResult { NotSent = 0, Deleted = 1, Other = 2 }
-    public enum ObjectAddResult { NotDone = 0, Added = 1, Refused = 2, Exists = 3 }
-    public enum ObjectDeleteResult { NotDone = 0, Removed = 1, Refused = 2 }
-    public enum ObjectUpdateResult { NotDone = 0, Changed = 1, WrongCode = 2, NoObject = 3 }
-    public enum ProcessAddResult { NotDone = 0, Added = 1, Refused = 2, Exists = 3 }
-    public enum ProcessDeleteResult { NotSent = 0, Removed = 1, Other = 2 }
+
+    /// <summary>What <see cref="NativeMethods.OnNoCtrlAdd"/> returns.</summary>
+    public enum NoCtrlAddResult
+    {
+        /// <summary>Nothing sent: a null or too long path, no device, or no memory.</summary>
+        NotSent = 0,
+        /// <summary>Added.</summary>
+        Added = 1,
+        /// <summary>In the list already.</summary>
+        Exists = 2,
+        /// <summary>Any other answer, an empty one included (refused, or the list is full).</summary>
+        Other = 3,
+    }
+
+    /// <summary>What <see cref="NativeMethods.OnNoCtrlDel"/> returns.</summary>
+    public enum NoCtrlDelResult
+    {
+        /// <summary>Nothing sent: a null or too long path, no device, or no memory.</summary>
+        NotSent = 0,
+        /// <summary>Removed.</summary>
+        Deleted = 1,
+        /// <summary>Any other answer: not in the list, refused, or no answer.</summary>
+        Other = 2,
+    }
+
+    /// <summary>What <see cref="NativeMethods.OnAddDirectory"/> returns.</summary>
+    public enum ObjectAddResult
+    {
+        /// <summary>Nothing sent (no driver, no challenge), or an answer the library does not know.</summary>
+        NotDone = 0,
+        /// <summary>Added.</summary>
+        Added = 1,
+        /// <summary>The driver refused: it could not verify the request, the path is empty, or the list is full.</summary>
+        Refused = 2,
+        /// <summary>Under control already, under whichever code.</summary>
+        Exists = 3,
+    }
+
+    /// <summary>What <see cref="NativeMethods.OnDelete"/> returns.</summary>
+    public enum ObjectDeleteResult
+    {
+        /// <summary>Nothing sent (no driver, no challenge), or an answer the library does not know.</summary>
+        NotDone = 0,
+        /// <summary>Removed.</summary>
+        Removed = 1,
+        /// <summary>The driver refused: wrong code, or the path is not under control.</summary>
+        Refused = 2,
+    }
+
+    /// <summary>What <see cref="NativeMethods.OnUpdate"/> returns.</summary>
+    public enum ObjectUpdateResult
+    {
+        /// <summary>The driver failed, nothing sent, or an answer the library does not know.</summary>
+        NotDone = 0,
+        /// <summary>The code was changed.</summary>
+        Changed = 1,
+        /// <summary>The old code is wrong.</summary>
+        WrongCode = 2,
+        /// <summary>The path is not under control.</summary>
+        NoObject = 3,
+    }
+
+    /// <summary>What <see cref="NativeMethods.OnAddProcess"/> returns.</summary>
+    public enum ProcessAddResult
+    {
+        /// <summary>Nothing sent (no driver, no challenge), or an answer the library does not know.</summary>
+        NotDone = 0,
+        /// <summary>Admitted.</summary>
+        Added = 1,
+        /// <summary>The driver refused: it could not verify the request, the path is empty, or the list is full.</summary>
+        Refused = 2,
+        /// <summary>A trusted process already.</summary>
+        Exists = 3,
+    }
+
+    /// <summary>What <see cref="NativeMethods.OnPaDelete"/> returns.</summary>
+    public enum ProcessDeleteResult
+    {
+        /// <summary>Nothing sent: a null or too long argument, no device, no memory, or no challenge.</summary>
+        NotSent = 0,
+        /// <summary>Removed.</summary>
+        Removed = 1,
+        /// <summary>Any other answer: wrong code, not a trusted process, refused, or no answer.</summary>
+        Other = 2,
+    }
 }

@@ -5,6 +5,7 @@
 # $BINDING the module it must carry, $MYPY the type checker.
 bats_require_minimum_version 1.5.0
 load ../support/kelvaned
+load doc_blocks
 
 python() { "$VENV/bin/python" -P "$@"; }
 
@@ -35,17 +36,6 @@ python() { "$VENV/bin/python" -P "$@"; }
   LD_LIBRARY_PATH=${KELVANE_LIBRARY_DIR} run -0 python -c "$found"
   LD_LIBRARY_PATH= run -1 python -c "$found"
   [[ "$output" == *'libkelvane.so.1'* ]]
-}
-
-# block FILE HEADING LANGUAGE N: the Nth block of LANGUAGE (```LANGUAGE)
-# in FILE's section that starts with the line HEADING.
-block() {
-  awk -v heading="$2" -v fence="\`\`\`$3" -v wanted="$4" '
-    /^```/ { fenced = !fenced }
-    !fenced && /^#+ / { inside = ($0 == heading) }
-    inside && $0 == fence { count++; taken = (count == wanted); next }
-    taken && /^```$/ { taken = 0 }
-    taken { print }' "$1"
 }
 
 @test "the README's snippet runs as written" {
