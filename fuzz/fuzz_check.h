@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "src/platform/fake/fake_platform.h"
+#include "tests/support/fake/fake_platform.h"
 
 namespace kelvane::fuzz {
 

@@ -49,12 +49,11 @@ valgrind_e2e() {
 }
 
 # Lines and branches of the library and of the stand-in driver's model as
-# every suite of the coverage preset ran them; the fake platform is the
-# tests' own and left out.
+# every suite of the coverage preset ran them.
 coverage_report() {
   # The data is searched for in build/coverage alone: the root holds the
   # Wine prefix, whose drive Z: leads to the whole file system.
-  local gcovr=(gcovr --root . --object-directory build/coverage --exclude 'src/platform/fake/'
+  local gcovr=(gcovr --root . --object-directory build/coverage
                --exclude-unreachable-branches --exclude-throw-branches build/coverage)
   echo "=== coverage of src/ and driver/model/"
   "${gcovr[@]}" --filter src/ --filter driver/model/ --txt

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "src/platform/fake/fake_platform.h"
+#include "tests/support/fake/fake_platform.h"
 
 namespace kelvane::testing {
 

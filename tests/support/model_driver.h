@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "driver/model/model.h"
-#include "src/platform/fake/fake_platform.h"
+#include "tests/support/fake/fake_platform.h"
 #include "tests/support/scripted_random.h"
 
 namespace kelvane::testing {

@@ -1,4 +1,4 @@
-#include "src/platform/fake/fake_platform.h"
+#include "tests/support/fake/fake_platform.h"
 
 #include <algorithm>
 #include <cstdlib>

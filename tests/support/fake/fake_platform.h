@@ -4,8 +4,8 @@
 // Device handles are virtual; ordinary files are real files (tests point
 // the system directory at a temporary folder). Heap blocks are tracked, so
 // a test can see leaks and whether a block was wiped before its release.
-#ifndef KELVANE_PLATFORM_FAKE_FAKE_PLATFORM_H
-#define KELVANE_PLATFORM_FAKE_FAKE_PLATFORM_H
+#ifndef KELVANE_TESTS_SUPPORT_FAKE_FAKE_PLATFORM_H
+#define KELVANE_TESTS_SUPPORT_FAKE_FAKE_PLATFORM_H
 
 #include <cstdint>
 #include <deque>
@@ -185,4 +185,4 @@ class FakePlatform {
 
 }  // namespace kelvane::fake
 
-#endif  // KELVANE_PLATFORM_FAKE_FAKE_PLATFORM_H
+#endif  // KELVANE_TESTS_SUPPORT_FAKE_FAKE_PLATFORM_H
