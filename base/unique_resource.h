@@ -14,6 +14,8 @@
 #ifndef KELVANE_BASE_UNIQUE_RESOURCE_H
 #define KELVANE_BASE_UNIQUE_RESOURCE_H
 
+#include <cstdint>
+
 namespace kelvane {
 
 template <typename Kind>
@@ -65,6 +67,16 @@ template <typename Handle, auto close>
 struct NullableKind {
   using Value = Handle;
   static Value Invalid() noexcept { return nullptr; }
+  static bool Close(Value handle) noexcept { return close(handle) != 0; }
+};
+
+// A file handle: empty when all its bits are set (INVALID_HANDLE_VALUE, the
+// failure value of CreateFile), closed by a call that gives nonzero on
+// success: kernel32's CloseHandle, or the library's seam over it.
+template <typename Handle, auto close>
+struct FileHandleKind {
+  using Value = Handle;
+  static Value Invalid() noexcept { return reinterpret_cast<Value>(std::intptr_t{-1}); }
   static bool Close(Value handle) noexcept { return close(handle) != 0; }
 };
 

@@ -87,11 +87,11 @@ void ModelSealedRequests(benchmark::State& state) {
   Model model;
   char reply[kReplyLength];
   for (auto _ : state) {
-    const uint8_t add = model.Nonce(code::kNonceAdd);
-    model.Control(code::kAddObject, &requests.admissions[add], sizeof(AdmissionRequest), reply,
+    const uint8_t add = model.Nonce(ioctl::kNonceAdd);
+    model.Control(ioctl::kAddObject, &requests.admissions[add], sizeof(AdmissionRequest), reply,
                   kReplyLength);
-    const uint8_t obj = model.Nonce(code::kNonceObj);
-    model.Control(code::kDeleteObject, &requests.removals[obj], sizeof(RemovalRequest), reply,
+    const uint8_t obj = model.Nonce(ioctl::kNonceObj);
+    model.Control(ioctl::kDeleteObject, &requests.removals[obj], sizeof(RemovalRequest), reply,
                   kReplyLength);
     benchmark::DoNotOptimize(reply);
   }
@@ -104,7 +104,7 @@ void ModelNonceRequests(benchmark::State& state) {
   int64_t draws = 0;
   for (auto _ : state) {
     if (++draws % kDrawsPerHandle == 0) model.Reopen();
-    benchmark::DoNotOptimize(model.Nonce(code::kNonceAdd));
+    benchmark::DoNotOptimize(model.Nonce(ioctl::kNonceAdd));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -120,11 +120,11 @@ void ModelListOfFiveHundredTwelve(benchmark::State& state) {
     request.path[2] = static_cast<uint8_t>('0' + n / 10 % 10);
     request.path[3] = static_cast<uint8_t>('0' + n % 10);
     char reply[kReplyLength];
-    model.Control(code::kAddNoCtrl, &request, sizeof request, reply, kReplyLength);
+    model.Control(ioctl::kAddNoCtrl, &request, sizeof request, reply, kReplyLength);
   }
   std::vector<uint8_t> snapshot(kSnapshotLength);
   for (auto _ : state) {
-    model.Control(code::kListNoCtrl, nullptr, 0, snapshot.data(), kSnapshotLength);
+    model.Control(ioctl::kListNoCtrl, nullptr, 0, snapshot.data(), kSnapshotLength);
     benchmark::DoNotOptimize(snapshot.data());
   }
   state.SetItemsProcessed(state.iterations());
@@ -138,7 +138,7 @@ class Daemon {
     char name[] = "/tmp/kelvane-bench-XXXXXX";
     folder_ = mkdtemp(name);
     const std::filesystem::path root = folder_ / "root";
-    socket_ = root / "dev" / "Kelvane";
+    socket_ = root / "dev" / kDriverName;
     pid_ = testing::SpawnDaemon(KELVANED_PATH, root, folder_ / "kelvaned.log", options);
     int ended = -1;
     if (!testing::AwaitDaemon(pid_, socket_, &ended)) abort();
@@ -170,7 +170,7 @@ void SocketNonceRoundTrip(benchmark::State& state) {
     }
     uint8_t nonce = 0;
     DWORD returned = 0;
-    if (!posix::ExchangeFrame(device, code::kNonceAdd, nullptr, 0, &nonce, 1, &returned)) abort();
+    if (!posix::ExchangeFrame(device, ioctl::kNonceAdd, nullptr, 0, &nonce, 1, &returned)) abort();
     benchmark::DoNotOptimize(nonce);
   }
   host::CloseFile(device);
@@ -186,7 +186,7 @@ void SocketListRoundTrip(benchmark::State& state) {
   std::vector<uint8_t> snapshot(kSnapshotLength);
   for (auto _ : state) {
     DWORD returned = 0;
-    if (!posix::ExchangeFrame(device, code::kListObjects, nullptr, 0, snapshot.data(),
+    if (!posix::ExchangeFrame(device, ioctl::kListObjects, nullptr, 0, snapshot.data(),
                               kSnapshotLength, &returned)) {
       abort();
     }
@@ -235,8 +235,8 @@ void SocketChangeOnDisk(benchmark::State& state) {
   double journalMs = 0;
   double wholeMs = 0;
   for (auto _ : state) {
-    journalMs += journal.Change(code::kAddNoCtrl) + journal.Change(code::kDeleteNoCtrl);
-    wholeMs += whole.Change(code::kAddNoCtrl) + whole.Change(code::kDeleteNoCtrl);
+    journalMs += journal.Change(ioctl::kAddNoCtrl) + journal.Change(ioctl::kDeleteNoCtrl);
+    wholeMs += whole.Change(ioctl::kAddNoCtrl) + whole.Change(ioctl::kDeleteNoCtrl);
   }
   const double changes = 2.0 * static_cast<double>(state.iterations());
   state.counters["journal_ms_over_1000"] = journalMs / changes;

@@ -39,24 +39,24 @@ struct ControlCode {
 };
 
 constexpr ControlCode kCodes[] = {
-    {code::kNonceAdd, 0, kNonceLength},
-    {code::kNonceObj, 0, kNonceLength},
-    {code::kNoncePw, 0, kNonceLength},
-    {code::kAddObject, sizeof(AdmissionRequest), kReplyLength},
-    {code::kDeleteObject, sizeof(RemovalRequest), kReplyLength},
-    {code::kRekeyObject, sizeof(RekeyRequest), kReplyLength},
-    {code::kNonceUpdate, 0, kNonceLength},
-    {code::kNonceDelete, 0, kNonceLength},
-    {code::kListObjects, 0, kSnapshotLength},
-    {code::kAddNoCtrl, sizeof(PathRequest), kReplyLength},
-    {code::kDeleteNoCtrl, sizeof(PathRequest), kReplyLength},
-    {code::kAddProcess, sizeof(AdmissionRequest), kReplyLength},
-    {code::kDeleteProcess, sizeof(RemovalRequest), kReplyLength},
-    {code::kListProcesses, 0, kSnapshotLength},
-    {code::kListNoCtrl, 0, kSnapshotLength},
+    {ioctl::kNonceAdd, 0, kNonceLength},
+    {ioctl::kNonceObj, 0, kNonceLength},
+    {ioctl::kNoncePw, 0, kNonceLength},
+    {ioctl::kAddObject, sizeof(AdmissionRequest), kReplyLength},
+    {ioctl::kDeleteObject, sizeof(RemovalRequest), kReplyLength},
+    {ioctl::kRekeyObject, sizeof(RekeyRequest), kReplyLength},
+    {ioctl::kNonceUpdate, 0, kNonceLength},
+    {ioctl::kNonceDelete, 0, kNonceLength},
+    {ioctl::kListObjects, 0, kSnapshotLength},
+    {ioctl::kAddNoCtrl, sizeof(PathRequest), kReplyLength},
+    {ioctl::kDeleteNoCtrl, sizeof(PathRequest), kReplyLength},
+    {ioctl::kAddProcess, sizeof(AdmissionRequest), kReplyLength},
+    {ioctl::kDeleteProcess, sizeof(RemovalRequest), kReplyLength},
+    {ioctl::kListProcesses, 0, kSnapshotLength},
+    {ioctl::kListNoCtrl, 0, kSnapshotLength},
 };
-constexpr std::uint32_t kListCodes[] = {code::kListObjects, code::kListProcesses,
-                                        code::kListNoCtrl};
+constexpr std::uint32_t kListCodes[] = {ioctl::kListObjects, ioctl::kListProcesses,
+                                        ioctl::kListNoCtrl};
 constexpr std::uint8_t kCanary = 0xCD;
 
 // The sealed and path requests of the library, by the request they carry.
@@ -69,13 +69,13 @@ struct LibraryCommand {
 };
 
 constexpr LibraryCommand kLibraryCommands[] = {
-    {code::kNonceAdd, code::kAddObject, Request::kAdmission},
-    {code::kNonceAdd, code::kAddProcess, Request::kAdmission},
-    {code::kNonceObj, code::kDeleteObject, Request::kRemoval},
-    {code::kNonceObj, code::kDeleteProcess, Request::kRemoval},
-    {code::kNoncePw, code::kRekeyObject, Request::kRekey},
-    {0, code::kAddNoCtrl, Request::kPath},
-    {0, code::kDeleteNoCtrl, Request::kPath},
+    {ioctl::kNonceAdd, ioctl::kAddObject, Request::kAdmission},
+    {ioctl::kNonceAdd, ioctl::kAddProcess, Request::kAdmission},
+    {ioctl::kNonceObj, ioctl::kDeleteObject, Request::kRemoval},
+    {ioctl::kNonceObj, ioctl::kDeleteProcess, Request::kRemoval},
+    {ioctl::kNoncePw, ioctl::kRekeyObject, Request::kRekey},
+    {0, ioctl::kAddNoCtrl, Request::kPath},
+    {0, ioctl::kDeleteNoCtrl, Request::kPath},
 };
 
 using Bytes = std::vector<std::uint8_t>;

@@ -19,7 +19,6 @@ namespace kelvane::fuzz {
 namespace {
 
 using ctl::DesiredState;
-using frontend::ListKind;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -61,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DesiredState state;
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (const ctl::Failure failure = ctl::ParseDesiredState(text, "p.toml", &state)) {
-    Check(failure.code == ctl::kExitData, "a refused policy is a data error");
+    Check(failure.status == ctl::kExitData, "a refused policy is a data error");
     Check(failure.message.english.rfind("p.toml:", 0) == 0, "a refusal names the file and line");
     return 0;
   }

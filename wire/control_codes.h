@@ -17,8 +17,10 @@
 #include "wire/requests.h"
 #include "wire/static_check.h"
 
-/* User mode opens the device by this name. */
-#define KELVANE_DEVICE_NAME "\\\\.\\Kelvane"
+/* The driver's name: that of its kernel service and of its device, which
+ * user mode opens as \\.\Kelvane. */
+#define KELVANE_DRIVER_NAME "Kelvane"
+#define KELVANE_DEVICE_NAME "\\\\.\\" KELVANE_DRIVER_NAME
 #define KELVANE_DEVICE_TYPE 0x1234u
 
 /* The driver acts on a command after it has answered it: a caller waits
@@ -72,6 +74,7 @@ KELVANE_STATIC_CHECK(KELVANE_CTL_CODE(35) == 0x1234008Eu, "CTL_CODE layout");
 #ifdef __cplusplus
 namespace kelvane {
 
+inline constexpr char kDriverName[] = KELVANE_DRIVER_NAME;
 inline constexpr char kControlDeviceName[] = KELVANE_DEVICE_NAME;
 inline constexpr uint32_t kDeviceType = KELVANE_DEVICE_TYPE;
 inline constexpr uint32_t kSettleDelayMs = KELVANE_SETTLE_DELAY_MS;
@@ -93,12 +96,12 @@ struct ControlCode {
   constexpr ListKind list() const { return static_cast<ListKind>(subject); }
 };
 
-namespace code {
+namespace ioctl {
 #define KELVANE_CODE_CONSTANT(name, function, exchange, subject, in, out) \
   inline constexpr uint32_t k##name = KELVANE_CTL_CODE(function);
 KELVANE_CONTROL_CODES(KELVANE_CODE_CONSTANT)
 #undef KELVANE_CODE_CONSTANT
-}  // namespace code
+}  // namespace ioctl
 
 #define KELVANE_CODE_ROW(name, function, exchange, subject, in, out)                            \
   {KELVANE_CTL_CODE(function), static_cast<Exchange>(KELVANE_EXCHANGE_##exchange), subject, in, \
@@ -137,8 +140,8 @@ constexpr uint32_t ListCode(ListKind list) {
 }
 
 static_assert(sizeof kControlCodes / sizeof kControlCodes[0] == 15, "15 control codes");
-static_assert(NonceCode(NonceClass::kDelete) == code::kNonceDelete, "one nonce code a class");
-static_assert(ListCode(ListKind::kNoCtrl) == code::kListNoCtrl, "one list code a list");
+static_assert(NonceCode(NonceClass::kDelete) == ioctl::kNonceDelete, "one nonce code a class");
+static_assert(ListCode(ListKind::kNoCtrl) == ioctl::kListNoCtrl, "one list code a list");
 
 }  // namespace kelvane
 #endif

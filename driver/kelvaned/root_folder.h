@@ -11,6 +11,7 @@
 
 #include "base/unique_descriptor.h"
 #include "standin/root.h"
+#include "wire/control_codes.h"
 
 namespace kelvane::daemon {
 
@@ -22,7 +23,7 @@ class RootFolder {
   RootFolder& operator=(const RootFolder&) = delete;
 
   std::string StatePath() const { return root_ + "/driver.state"; }
-  std::string SocketPath() const { return standin::DevicePath(root_, "Kelvane"); }
+  std::string SocketPath() const { return standin::DevicePath(root_, kDriverName); }
 
   // Creates the folders that are missing, checks the owner and modes of
   // the folders and the state, and takes the root's lock. False, with the

@@ -8,10 +8,8 @@
 
 #include "base/format.h"
 #include "base/gettext/catalogue.h"
-
-// Marks a message for the catalogue where it stands in a table; it is
-// translated where it is shown, with Tr.
-#define N_(message) message
+#include "base/gettext/error_text.h"
+#include "base/gettext/mark.h"
 
 namespace kelvane::daemon {
 
@@ -19,12 +17,10 @@ namespace kelvane::daemon {
 // of the locale (numbers, characters) stays "C".
 void StartTranslation();
 
+using gettext::ErrorText;
 using gettext::Tr;
 using gettext::TrPlural;
 using kelvane::Format;
-
-// The system's words for the errno value `error` in the user's language.
-std::string ErrorText(int error);
 
 }  // namespace kelvane::daemon
 

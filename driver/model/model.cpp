@@ -21,10 +21,10 @@ struct CommandRow {
 };
 
 constexpr CommandRow kCommands[] = {
-    {code::kAddObject, model::Admit},         {code::kDeleteObject, model::Remove},
-    {code::kRekeyObject, model::Rekey},       {code::kAddNoCtrl, model::AddPath},
-    {code::kDeleteNoCtrl, model::RemovePath}, {code::kAddProcess, model::Admit},
-    {code::kDeleteProcess, model::Remove},
+    {ioctl::kAddObject, model::Admit},         {ioctl::kDeleteObject, model::Remove},
+    {ioctl::kRekeyObject, model::Rekey},       {ioctl::kAddNoCtrl, model::AddPath},
+    {ioctl::kDeleteNoCtrl, model::RemovePath}, {ioctl::kAddProcess, model::Admit},
+    {ioctl::kDeleteProcess, model::Remove},
 };
 
 model::Command CommandOf(uint32_t code) {

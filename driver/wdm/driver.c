@@ -15,8 +15,8 @@
 #include "driver/wdm/random.h"
 #include "wire/control_codes.h"
 
-static const WCHAR kDeviceName[] = L"\\Device\\Kelvane";
-static const WCHAR kLinkName[] = L"\\??\\Kelvane";
+static const WCHAR kDeviceName[] = L"\\Device\\" KELVANE_DRIVER_NAME;
+static const WCHAR kLinkName[] = L"\\??\\" KELVANE_DRIVER_NAME;
 
 typedef struct CodeLengths {
   ULONG code;

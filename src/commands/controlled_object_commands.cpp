@@ -34,18 +34,18 @@ constexpr ReplyRow kUpdateReplies[] = {
 using namespace kelvane;
 
 extern "C" KELVANE_API int KELVANE_CALL OnAddDirectory(const char* code, const char* path) {
-  return AdmissionResult(code::kAddObject, code, path, kAddReplies, KELVANE_OBJECT_ADD_NOT_DONE);
+  return AdmissionResult(ioctl::kAddObject, code, path, kAddReplies, KELVANE_OBJECT_ADD_NOT_DONE);
 }
 
 extern "C" KELVANE_API int KELVANE_CALL OnDelete(const char* code, const char* path) {
-  return RemovalResult(code::kDeleteObject, code, path, kDeleteReplies,
+  return RemovalResult(ioctl::kDeleteObject, code, path, kDeleteReplies,
                        KELVANE_OBJECT_DELETE_NOT_DONE);
 }
 
 extern "C" KELVANE_API int KELVANE_CALL OnUpdate(const char* oldCode, const char* newCode,
                                                  const char* path) {
   ReplyText reply;
-  if (!SendRekey(code::kRekeyObject, oldCode, newCode, path, &reply)) {
+  if (!SendRekey(ioctl::kRekeyObject, oldCode, newCode, path, &reply)) {
     return KELVANE_OBJECT_UPDATE_NOT_DONE;
   }
   return MapReply(reply, kUpdateReplies, KELVANE_OBJECT_UPDATE_NOT_DONE);

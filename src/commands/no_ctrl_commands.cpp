@@ -39,13 +39,13 @@ using namespace kelvane;
 
 extern "C" KELVANE_API int KELVANE_CALL OnNoCtrlAdd(const char* path) {
   ReplyText reply;
-  if (!RunPathCommand(code::kAddNoCtrl, path, &reply)) return KELVANE_NOCTRL_ADD_NOT_SENT;
+  if (!RunPathCommand(ioctl::kAddNoCtrl, path, &reply)) return KELVANE_NOCTRL_ADD_NOT_SENT;
   return MapReply(reply, kAddReplies, KELVANE_NOCTRL_ADD_OTHER);
 }
 
 extern "C" KELVANE_API int KELVANE_CALL OnNoCtrlDel(const char* path) {
   ReplyText reply;
-  if (!RunPathCommand(code::kDeleteNoCtrl, path, &reply)) return KELVANE_NOCTRL_DEL_NOT_SENT;
+  if (!RunPathCommand(ioctl::kDeleteNoCtrl, path, &reply)) return KELVANE_NOCTRL_DEL_NOT_SENT;
   return ReplyStartsWith(reply, reply::kDeleteNoCtrlSucceeded, kDeletePrefixLength)
              ? KELVANE_NOCTRL_DEL_DELETED
              : KELVANE_NOCTRL_DEL_OTHER;

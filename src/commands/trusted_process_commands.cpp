@@ -26,11 +26,11 @@ constexpr ReplyRow kDeleteReplies[] = {
 using namespace kelvane;
 
 extern "C" KELVANE_API int KELVANE_CALL OnAddProcess(const char* code, const char* path) {
-  return AdmissionResult(code::kAddProcess, code, path, kAddReplies, KELVANE_PROCESS_ADD_NOT_DONE);
+  return AdmissionResult(ioctl::kAddProcess, code, path, kAddReplies, KELVANE_PROCESS_ADD_NOT_DONE);
 }
 
 // The path comes first here, the reverse of every other sealed command.
 extern "C" KELVANE_API int KELVANE_CALL OnPaDelete(const char* path, const char* code) {
-  return RemovalResult(code::kDeleteProcess, code, path, kDeleteReplies,
+  return RemovalResult(ioctl::kDeleteProcess, code, path, kDeleteReplies,
                        KELVANE_PROCESS_DELETE_OTHER);
 }

@@ -11,13 +11,7 @@
 
 namespace kelvane {
 
-struct FileHandleKind {
-  using Value = HANDLE;
-  static Value Invalid() noexcept { return INVALID_HANDLE_VALUE; }
-  static bool Close(Value handle) noexcept { return platform::CloseHandle(handle) != 0; }
-};
-
-using UniqueFileHandle = UniqueResource<FileHandleKind>;
+using UniqueFileHandle = UniqueResource<FileHandleKind<HANDLE, &platform::CloseHandle>>;
 
 }  // namespace kelvane
 

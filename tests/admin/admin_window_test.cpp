@@ -250,7 +250,7 @@ TEST_F(AdminWindowTest, ClosingDuringABatchEndsItFirst) {
   ASSERT_TRUE(window.Until([&] { return !IsWindow(window.window()); }));
 
   const frontend::Listing listing =
-      frontend::FetchList(library_.api(), frontend::ListKind::kNoCtrl);
+      frontend::FetchList(library_.api(), ListKind::kNoCtrl);
   ASSERT_TRUE(listing.answered);
   EXPECT_GE(listing.entries.size(), 1u);
   EXPECT_LE(listing.entries.size(), 2u);

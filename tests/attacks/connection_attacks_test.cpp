@@ -88,10 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
     Stalls, StalledClientTest,
     ::testing::Values(
         Stall{"NothingSent", {}},
-        Stall{"HalfAHeader", Header(code::kNonceAdd, 0, 1, frame::kRequestHeaderLength / 2)},
-        Stall{"AHeaderWithoutItsInput", Header(code::kAddNoCtrl, sizeof(PathRequest), kReplyLength,
+        Stall{"HalfAHeader", Header(ioctl::kNonceAdd, 0, 1, frame::kRequestHeaderLength / 2)},
+        Stall{"AHeaderWithoutItsInput", Header(ioctl::kAddNoCtrl, sizeof(PathRequest), kReplyLength,
                                                frame::kRequestHeaderLength)},
-        Stall{"IdleAfterAnAnswer", Header(code::kNonceAdd, 0, 1, frame::kRequestHeaderLength)}),
+        Stall{"IdleAfterAnAnswer", Header(ioctl::kNonceAdd, 0, 1, frame::kRequestHeaderLength)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AttackTest, ConnectDisconnectLoopsStarveNobody) {

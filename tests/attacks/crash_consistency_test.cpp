@@ -61,7 +61,7 @@ class ChangeStream {
   void Run() {
     for (const Change& change : changes_) {
       const std::string reply = PathCommand(
-          device_, change.add ? code::kAddNoCtrl : code::kDeleteNoCtrl, change.path.c_str());
+          device_, change.add ? ioctl::kAddNoCtrl : ioctl::kDeleteNoCtrl, change.path.c_str());
       const char* success = change.add ? reply::kAddNoCtrlSucceeded : reply::kDeleteNoCtrlSucceeded;
       if (reply != success) break;
       std::lock_guard<std::mutex> lock(mutex_);
@@ -132,7 +132,7 @@ TEST_P(CrashConsistencyTest, AKillInAStreamOfChangesLosesNothingReportedDone) {
     const std::set<std::string> ifTheLastWasMade = Apply(expected, changes[done]);
 
     StartDaemon(GetParam().options);
-    const std::vector<std::string> listed = ListEntries(Connect(), code::kListNoCtrl);
+    const std::vector<std::string> listed = ListEntries(Connect(), ioctl::kListNoCtrl);
     const std::set<std::string> lists(listed.begin(), listed.end());
     ASSERT_TRUE(lists == expected || lists == ifTheLastWasMade)
         << "round " << round << ", " << done << " changes reported done; " << lists.size()

@@ -41,7 +41,7 @@ class PlantedFileTest : public AttackTest {
   // A root the daemon made, with a state holding one entry.
   void MakeRoot() {
     StartDaemon();
-    ASSERT_EQ(PathCommand(Connect(), code::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
+    ASSERT_EQ(PathCommand(Connect(), ioctl::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
     ASSERT_EQ(StopDaemon(), 0);
   }
   std::filesystem::path Victim() const { return root().parent_path() / "victim"; }
@@ -129,7 +129,7 @@ TEST_P(PlantedStateTemporaryTest, IsNeitherWrittenThroughNorKept) {
   }
 
   StartDaemon();  // which writes the state whole
-  EXPECT_EQ(PathCommand(Connect(), code::kAddNoCtrl, "C:\\Data"), reply::kAddNoCtrlSucceeded);
+  EXPECT_EQ(PathCommand(Connect(), ioctl::kAddNoCtrl, "C:\\Data"), reply::kAddNoCtrlSucceeded);
   EXPECT_EQ(VictimBytes(), "not yours");
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(StatePath())));
   if (held) {
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Plants, PlantedStateTemporaryTest,
 
 TEST_F(PlantedFileTest, ALinkAtAnExportTemporaryFileIsNotWrittenThrough) {
   StartDaemon();
-  ASSERT_EQ(PathCommand(Connect(), code::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
+  ASSERT_EQ(PathCommand(Connect(), ioctl::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
   WriteVictim();
   std::filesystem::create_symlink(Victim(), root() / "system32" / "notctrl.tmp0");
 

@@ -143,7 +143,7 @@ int AgainOnAFreshNonce(Call call) {
 
 class ReplayAttackTest : public AttackTest {
  protected:
-  std::vector<std::string> Objects() { return ListEntries(Connect(), code::kListObjects); }
+  std::vector<std::string> Objects() { return ListEntries(Connect(), ioctl::kListObjects); }
 
   // The administrator's object added, removed (the removal captured) and
   // added again under the same code.
@@ -157,8 +157,8 @@ class ReplayAttackTest : public AttackTest {
     }
     EXPECT_EQ(AgainOnAFreshNonce([] { return OnAddDirectory(kCode, kObject); }),
               KELVANE_OBJECT_ADD_ADDED);
-    const Captured removal{code::kNonceObj, code::kDeleteObject,
-                           testing::FrameInput(sent, code::kDeleteObject),
+    const Captured removal{ioctl::kNonceObj, ioctl::kDeleteObject,
+                           testing::FrameInput(sent, ioctl::kDeleteObject),
                            offsetof(RemovalRequest, nonce), reply::kDeleteObjectSucceeded};
     EXPECT_EQ(removal.request.size(), sizeof(RemovalRequest));
     return removal;
@@ -196,11 +196,11 @@ TEST_F(ReplayAttackTest, ACapturedAdmissionAndRemovalAreRefusedWhenTheirNonceCom
     ASSERT_EQ(OnDelete(kCode, kObject), KELVANE_OBJECT_DELETE_REMOVED);
     sent = proxy.Sent();
   }
-  const Captured admission{code::kNonceAdd, code::kAddObject,
-                           testing::FrameInput(sent, code::kAddObject),
+  const Captured admission{ioctl::kNonceAdd, ioctl::kAddObject,
+                           testing::FrameInput(sent, ioctl::kAddObject),
                            offsetof(AdmissionRequest, nonce), reply::kAddObjectSucceeded};
-  const Captured removal{code::kNonceObj, code::kDeleteObject,
-                         testing::FrameInput(sent, code::kDeleteObject),
+  const Captured removal{ioctl::kNonceObj, ioctl::kDeleteObject,
+                         testing::FrameInput(sent, ioctl::kDeleteObject),
                          offsetof(RemovalRequest, nonce), reply::kDeleteObjectSucceeded};
   ASSERT_EQ(admission.request.size(), sizeof(AdmissionRequest));
   ASSERT_EQ(removal.request.size(), sizeof(RemovalRequest));
@@ -228,14 +228,14 @@ TEST_F(ReplayAttackTest, ACapturedRemovalOutlivesTheAttackersOwnReKeys) {
   ASSERT_EQ(OnAddDirectory("own 0", kOwn), KELVANE_OBJECT_ADD_ADDED);
   const HANDLE device = Connect();
   for (int i = 0; i < kOwnRekeys; ++i) {
-    const int nonce = DrawNonce(device, code::kNoncePw);
+    const int nonce = DrawNonce(device, ioctl::kNoncePw);
     ASSERT_GT(nonce, 0);
     RekeyRequest rekey;
     ASSERT_TRUE(BuildRekeyRequest(("own " + std::to_string(i)).c_str(),
                                   ("own " + std::to_string(i + 1)).c_str(), kOwn,
                                   static_cast<int8_t>(nonce), &rekey));
     const auto* bytes = reinterpret_cast<const uint8_t*>(&rekey);
-    ASSERT_EQ(Send(device, code::kRekeyObject, std::vector<uint8_t>(bytes, bytes + sizeof rekey)),
+    ASSERT_EQ(Send(device, ioctl::kRekeyObject, std::vector<uint8_t>(bytes, bytes + sizeof rekey)),
               reply::kRekeySucceeded)
         << i;
   }
@@ -260,13 +260,13 @@ TEST_F(ReplayAttackTest, ACapturedRemovalIsRefusedAfterARestart) {
 // An admission on a fresh nonce whose seal, made with another transport
 // key as a library built with another key sends, does not open.
 void SendForeignSeal(HANDLE device) {
-  const int nonce = DrawNonce(device, code::kNonceAdd);
+  const int nonce = DrawNonce(device, ioctl::kNonceAdd);
   ASSERT_GT(nonce, 0);
   std::vector<uint8_t> request(sizeof(AdmissionRequest), 0x5A);
   StoreNonceField(static_cast<int8_t>(nonce), request.data() + offsetof(AdmissionRequest, nonce));
   request[offsetof(AdmissionRequest, path)] = 'C';
   request[offsetof(AdmissionRequest, path) + 1] = 0;
-  ASSERT_EQ(Send(device, code::kAddObject, request), reply::kAddObjectFailed);
+  ASSERT_EQ(Send(device, ioctl::kAddObject, request), reply::kAddObjectFailed);
 }
 
 TEST_F(ReplayAttackTest, RefusedSealedRequestsAreLoggedALineAMinuteAtMost) {

@@ -34,8 +34,8 @@ const std::vector<std::string> kTwoAdded = {"C:\\A", "C:\\B"};
 
 class StateJournalTest : public AttackTest {
  protected:
-  std::string Add(const char* path) { return PathCommand(Connect(), code::kAddNoCtrl, path); }
-  std::vector<std::string> Listed() { return ListEntries(Connect(), code::kListNoCtrl); }
+  std::string Add(const char* path) { return PathCommand(Connect(), ioctl::kAddNoCtrl, path); }
+  std::vector<std::string> Listed() { return ListEntries(Connect(), ioctl::kListNoCtrl); }
   uintmax_t StateSize() const { return std::filesystem::file_size(StatePath()); }
   void WriteState(const std::string& bytes) const {
     std::ofstream(StatePath(), std::ios::binary | std::ios::trunc) << bytes;
@@ -125,8 +125,8 @@ TEST_F(StateJournalTest, ALastRecordWithARightChecksumButRefusedIsLoggedAndKeptA
   const std::string state = ReadFile(StatePath());
   const size_t record = (state.size() - before.size()) / 2;
   const std::string bInSecondSlot = state.substr(state.size() - record);
-  ASSERT_EQ(PathCommand(Connect(), code::kDeleteNoCtrl, "C:\\A"), reply::kDeleteNoCtrlSucceeded);
-  ASSERT_EQ(PathCommand(Connect(), code::kDeleteNoCtrl, "C:\\B"), reply::kDeleteNoCtrlSucceeded);
+  ASSERT_EQ(PathCommand(Connect(), ioctl::kDeleteNoCtrl, "C:\\A"), reply::kDeleteNoCtrlSucceeded);
+  ASSERT_EQ(PathCommand(Connect(), ioctl::kDeleteNoCtrl, "C:\\B"), reply::kDeleteNoCtrlSucceeded);
   ASSERT_EQ(Add("C:\\B"), reply::kAddNoCtrlSucceeded);
   Kill();
   // B stands in the first slot now: a record of it in the second, whole
@@ -152,12 +152,12 @@ class LongJournalTest : public StateJournalTest {
     const HANDLE device = Connect();
     const std::string longName = "C:\\" + std::string(200, 'd') + "\\";
     for (int i = 0; i < entries; ++i) {
-      EXPECT_EQ(PathCommand(device, code::kAddNoCtrl, (longName + std::to_string(i)).c_str()),
+      EXPECT_EQ(PathCommand(device, ioctl::kAddNoCtrl, (longName + std::to_string(i)).c_str()),
                 reply::kAddNoCtrlSucceeded);
     }
     const uintmax_t image = StateSize();
     EXPECT_EQ(Add("C:\\X"), reply::kAddNoCtrlSucceeded);
-    EXPECT_EQ(PathCommand(Connect(), code::kDeleteNoCtrl, "C:\\X"), reply::kDeleteNoCtrlSucceeded);
+    EXPECT_EQ(PathCommand(Connect(), ioctl::kDeleteNoCtrl, "C:\\X"), reply::kDeleteNoCtrlSucceeded);
     EXPECT_EQ(StopDaemon(), 0);
     const std::string state = ReadFile(StatePath());
     std::string made = state.substr(0, image);

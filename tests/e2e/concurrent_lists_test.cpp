@@ -52,7 +52,7 @@ TEST_F(ConcurrentListsTest, EveryCallSucceedsAndEveryReadIsWhole) {
   for (int entry = 0; entry < kEntries; ++entry) {
     std::string path = "C:\\exempt\\" + std::to_string(entry) + "\\";
     path.resize(200, 'x');
-    ASSERT_NE(PathCommand(device, code::kAddNoCtrl, path.c_str()), "failed");
+    ASSERT_NE(PathCommand(device, ioctl::kAddNoCtrl, path.c_str()), "failed");
     expected += path + "\r\n";
   }
   FreeFileList(AddGetNoCtrlFileList());

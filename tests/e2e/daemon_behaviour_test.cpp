@@ -43,7 +43,7 @@ class DaemonBehaviourTest : public DaemonTest {
     return device;
   }
 
-  std::vector<std::string> NoCtrlList() { return ListEntries(Connect(), code::kListNoCtrl); }
+  std::vector<std::string> NoCtrlList() { return ListEntries(Connect(), ioctl::kListNoCtrl); }
 
   void WriteState(const std::string& bytes) {
     std::ofstream(StatePath(), std::ios::binary) << bytes;
@@ -57,7 +57,7 @@ TEST_F(DaemonBehaviourTest, OnlyTheOwnerReachesTheSocketAndTheState) {
   StartDaemon();
   EXPECT_EQ(ModeOf(root() / "dev"), 0700u);
   EXPECT_EQ(ModeOf(SocketPath()), 0600u);
-  ASSERT_EQ(PathCommand(Connect(), code::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
+  ASSERT_EQ(PathCommand(Connect(), ioctl::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
   EXPECT_EQ(ModeOf(StatePath()), 0600u);
 }
 
@@ -76,7 +76,7 @@ TEST_F(DaemonBehaviourTest, WrongLengthsFailTheRequestNotTheConnection) {
   const HANDLE device = Connect();
   uint8_t out[2] = {};
   DWORD returned = 9;
-  EXPECT_FALSE(posix::ExchangeFrame(device, code::kNonceAdd, nullptr, 0, out, 2, &returned));
+  EXPECT_FALSE(posix::ExchangeFrame(device, ioctl::kNonceAdd, nullptr, 0, out, 2, &returned));
   EXPECT_EQ(returned, 0u);
   EXPECT_FALSE(posix::ExchangeFrame(device, 0x22222222, nullptr, 0, out, 1, &returned));
   EXPECT_TRUE(NonceServed(device));
@@ -117,24 +117,24 @@ TEST_P(BrokenFrameTest, DropsThatClientAndServesTheOthers) {
 INSTANTIATE_TEST_SUITE_P(
     Frames, BrokenFrameTest,
     ::testing::Values(
-        BrokenFrame{"WrongMagic", Header(0x12345678, code::kNonceAdd, 0, 1)},
+        BrokenFrame{"WrongMagic", Header(0x12345678, ioctl::kNonceAdd, 0, 1)},
         BrokenFrame{"InputAboveTheLimit",
-                    Header(frame::kRequestMagic, code::kAddNoCtrl, frame::kMaxInput + 1, 64)},
+                    Header(frame::kRequestMagic, ioctl::kAddNoCtrl, frame::kMaxInput + 1, 64)},
         BrokenFrame{"OutputAboveTheLimit",
-                    Header(frame::kRequestMagic, code::kListNoCtrl, 0, frame::kMaxOutput + 1)},
+                    Header(frame::kRequestMagic, ioctl::kListNoCtrl, 0, frame::kMaxOutput + 1)},
         BrokenFrame{"LengthsOfAnotherSize",
-                    Header(frame::kRequestMagic, code::kAddNoCtrl, 0xFFFFFFFFu, 0xFFFFFFFFu)}),
+                    Header(frame::kRequestMagic, ioctl::kAddNoCtrl, 0xFFFFFFFFu, 0xFFFFFFFFu)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DaemonBehaviourTest, AClientStalledInTheMiddleOfAFrameHoldsUpNoOther) {
   StartDaemon();
   const int stalled = posix::DescriptorFromHandle(Connect());
-  const std::vector<uint8_t> half = Header(frame::kRequestMagic, code::kAddNoCtrl, 256, 64);
+  const std::vector<uint8_t> half = Header(frame::kRequestMagic, ioctl::kAddNoCtrl, 256, 64);
   ASSERT_EQ(send(stalled, half.data(), half.size(), MSG_NOSIGNAL),
             static_cast<ssize_t>(half.size()));
   EXPECT_TRUE(NonceServed(Connect()));
   const HANDLE other = Connect();
-  EXPECT_EQ(PathCommand(other, code::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
+  EXPECT_EQ(PathCommand(other, ioctl::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
 }
 
 TEST_F(DaemonBehaviourTest, AChangeThatCannotBeSavedIsUndone) {
@@ -144,12 +144,12 @@ TEST_F(DaemonBehaviourTest, AChangeThatCannotBeSavedIsUndone) {
   std::filesystem::create_directories(temporary);
   StartDaemon();
   const HANDLE device = Connect();
-  EXPECT_EQ(PathCommand(device, code::kAddNoCtrl, "C:\\Temp"), "failed");
+  EXPECT_EQ(PathCommand(device, ioctl::kAddNoCtrl, "C:\\Temp"), "failed");
   EXPECT_TRUE(NoCtrlList().empty());
   EXPECT_NE(DaemonLog().find("driver.state"), std::string::npos);
 
   std::filesystem::remove(temporary);
-  EXPECT_EQ(PathCommand(device, code::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
+  EXPECT_EQ(PathCommand(device, ioctl::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
   EXPECT_EQ(NoCtrlList(), std::vector<std::string>{"C:\\Temp"});
 }
 
@@ -173,7 +173,7 @@ class DamagedStateTest : public DaemonBehaviourTest,
 
 TEST_P(DamagedStateTest, IsRefusedAndLeftAsItIs) {
   StartDaemon();
-  ASSERT_EQ(PathCommand(Connect(), code::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
+  ASSERT_EQ(PathCommand(Connect(), ioctl::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
   ASSERT_EQ(StopDaemon(), 0);
   std::string state = ReadFile(StatePath());
   GetParam().spoil(&state);

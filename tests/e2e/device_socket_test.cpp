@@ -49,7 +49,7 @@ class DeviceSocketTest : public ::testing::Test {
   // A nonce request for `outLength` bytes into a buffer of 0xEE bytes.
   bool Exchange(uint32_t outLength, std::string* out, DWORD* returned) {
     out->assign(outLength, '\xEE');
-    return posix::ExchangeFrame(device_, code::kNonceAdd, nullptr, 0, out->data(), outLength,
+    return posix::ExchangeFrame(device_, ioctl::kNonceAdd, nullptr, 0, out->data(), outLength,
                                 returned) != 0;
   }
 
@@ -78,7 +78,7 @@ TEST_F(DeviceSocketTest, SendsOneFrameAndTakesAWholeAnswer) {
   EXPECT_EQ(returned, 1u);
   EXPECT_EQ(out, std::string("\x5A\xEE\xEE\xEE")) << "nothing behind the answer is written";
   std::vector<uint8_t> expected(frame::kRequestHeaderLength);
-  frame::EncodeRequest({code::kNonceAdd, 0, 4}, expected.data());
+  frame::EncodeRequest({ioctl::kNonceAdd, 0, 4}, expected.data());
   EXPECT_EQ(Received(), std::string(expected.begin(), expected.end()));
 }
 
@@ -132,12 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DeviceSocketTest, RequestsBeyondTheFrameLimitsAreNotSent) {
   std::vector<uint8_t> big(frame::kMaxOutput + 1);
   DWORD returned = 9;
-  EXPECT_FALSE(posix::ExchangeFrame(device_, code::kAddNoCtrl, big.data(), frame::kMaxInput + 1,
+  EXPECT_FALSE(posix::ExchangeFrame(device_, ioctl::kAddNoCtrl, big.data(), frame::kMaxInput + 1,
                                     big.data(), 64, &returned));
-  EXPECT_FALSE(posix::ExchangeFrame(device_, code::kListObjects, nullptr, 0, big.data(),
+  EXPECT_FALSE(posix::ExchangeFrame(device_, ioctl::kListObjects, nullptr, 0, big.data(),
                                     frame::kMaxOutput + 1, &returned));
   EXPECT_FALSE(
-      posix::ExchangeFrame(device_, code::kAddNoCtrl, nullptr, 256, big.data(), 64, &returned))
+      posix::ExchangeFrame(device_, ioctl::kAddNoCtrl, nullptr, 256, big.data(), 64, &returned))
       << "input promised, none given";
   EXPECT_EQ(returned, 0u);
   EXPECT_EQ(Received(), "");
@@ -147,7 +147,7 @@ TEST_F(DeviceSocketTest, NoDeviceNoExchange) {
   uint8_t nonce = 0;
   DWORD returned = 9;
   for (HANDLE none : {static_cast<HANDLE>(nullptr), INVALID_HANDLE_VALUE}) {
-    EXPECT_FALSE(posix::ExchangeFrame(none, code::kNonceAdd, nullptr, 0, &nonce, 1, &returned));
+    EXPECT_FALSE(posix::ExchangeFrame(none, ioctl::kNonceAdd, nullptr, 0, &nonce, 1, &returned));
   }
 }
 

@@ -36,7 +36,7 @@ bool ARequestIsUnread() {
     struct stat file {};
     int unread = 0;
     if (fstat(descriptor, &file) == 0 && S_ISSOCK(file.st_mode) &&
-        ioctl(descriptor, SIOCOUTQ, &unread) == 0 && unread > 0) {
+        ::ioctl(descriptor, SIOCOUTQ, &unread) == 0 && unread > 0) {
       return true;
     }
   }

@@ -79,11 +79,11 @@ TEST_P(InvokeTest, SendsTheSameThroughTheBoundedCall) {
 }
 
 const CallCase kCalls[] = {
-    CallCase{{ListKind::kObject, Action::kAdd}, {"OnAddDirectory", "new", "/p"}},
-    CallCase{{ListKind::kObject, Action::kRemove}, {"OnDelete", "old", "/p"}},
-    CallCase{{ListKind::kObject, Action::kRekey}, {"OnUpdate", "old", "new", "/p"}},
-    CallCase{{ListKind::kProcess, Action::kAdd}, {"OnAddProcess", "new", "/p"}},
-    CallCase{{ListKind::kProcess, Action::kRemove}, {"OnPaDelete", "/p", "old"}},
+    CallCase{{ListKind::kObjects, Action::kAdd}, {"OnAddDirectory", "new", "/p"}},
+    CallCase{{ListKind::kObjects, Action::kRemove}, {"OnDelete", "old", "/p"}},
+    CallCase{{ListKind::kObjects, Action::kRekey}, {"OnUpdate", "old", "new", "/p"}},
+    CallCase{{ListKind::kProcesses, Action::kAdd}, {"OnAddProcess", "new", "/p"}},
+    CallCase{{ListKind::kProcesses, Action::kRemove}, {"OnPaDelete", "/p", "old"}},
     CallCase{{ListKind::kNoCtrl, Action::kAdd}, {"OnNoCtrlAdd", "/p"}},
     CallCase{{ListKind::kNoCtrl, Action::kRemove}, {"OnNoCtrlDel", "/p"}},
 };
@@ -91,11 +91,11 @@ const CallCase kCalls[] = {
 INSTANTIATE_TEST_SUITE_P(Requests, InvokeTest, ::testing::ValuesIn(kCalls));
 
 TEST(InvokeTest, TakesTheCodesThatTheExportTakes) {
-  EXPECT_EQ(CodesOf({ListKind::kObject, Action::kAdd}), CodesNeeded::kNew);
-  EXPECT_EQ(CodesOf({ListKind::kProcess, Action::kRemove}), CodesNeeded::kCurrent);
-  EXPECT_EQ(CodesOf({ListKind::kObject, Action::kRekey}), CodesNeeded::kCurrentAndNew);
+  EXPECT_EQ(CodesOf({ListKind::kObjects, Action::kAdd}), CodesNeeded::kNew);
+  EXPECT_EQ(CodesOf({ListKind::kProcesses, Action::kRemove}), CodesNeeded::kCurrent);
+  EXPECT_EQ(CodesOf({ListKind::kObjects, Action::kRekey}), CodesNeeded::kCurrentAndNew);
   EXPECT_EQ(CodesOf({ListKind::kNoCtrl, Action::kRemove}), CodesNeeded::kNone);
-  EXPECT_FALSE(IsRequest({ListKind::kProcess, Action::kRekey}));
+  EXPECT_FALSE(IsRequest({ListKind::kProcesses, Action::kRekey}));
 }
 
 // A list of two entries, GBK and ASCII, with an empty slot between them.
@@ -120,7 +120,7 @@ Api ListApi(bool answers) {
 }
 
 TEST(ListingTest, ReadsTheEntriesAndReleasesTheSnapshot) {
-  const Listing listing = FetchList(ListApi(true), ListKind::kObject);
+  const Listing listing = FetchList(ListApi(true), ListKind::kObjects);
   EXPECT_TRUE(listing.answered);
   EXPECT_EQ(listing.entries, (std::vector<std::string>{"C:\\\xD6\xD0\xCE\xC4", "/srv"}));
   EXPECT_EQ(released, 1);
@@ -131,7 +131,7 @@ TEST(ListingTest, ReadsTheEntriesAndReleasesTheSnapshot) {
 }
 
 TEST(ListingTest, TellsANullSnapshotFromAnEmptyList) {
-  const Listing listing = FetchList(ListApi(false), ListKind::kObject);
+  const Listing listing = FetchList(ListApi(false), ListKind::kObjects);
   EXPECT_FALSE(listing.answered);
   EXPECT_TRUE(listing.entries.empty());
   EXPECT_EQ(released, 100);  // FreeFileList(NULL) is harmless

@@ -7,7 +7,6 @@
 namespace kelvane::ctl {
 namespace {
 
-using frontend::ListKind;
 
 Failure Parse(const std::string& text, DesiredState* state) {
   return ParseDesiredState(text, "p.toml", state);
@@ -24,14 +23,14 @@ TEST(DesiredStateTest, TakesEachListAndThePruneLabels) {
   ASSERT_FALSE(failure) << failure.message.english;
   ASSERT_EQ(state.entries.size(), 3u);
   // In the order of the lists; trailing separators dropped.
-  EXPECT_EQ(state.entries[0].list, ListKind::kObject);
+  EXPECT_EQ(state.entries[0].list, ListKind::kObjects);
   EXPECT_EQ(state.entries[0].path, "/srv/x");
   EXPECT_EQ(state.entries[0].label, "finance");
   EXPECT_EQ(state.entries[0].origin, "p.toml:3");
   EXPECT_EQ(state.entries[1].path, "\\\\host\\share\\tool.exe");
   EXPECT_EQ(state.entries[2].path, "C:\\temp");
-  EXPECT_EQ(state.pruneLabels.at(ListKind::kObject), "finance");
-  EXPECT_EQ(state.pruneLabels.count(ListKind::kProcess), 0u);
+  EXPECT_EQ(state.pruneLabels.at(ListKind::kObjects), "finance");
+  EXPECT_EQ(state.pruneLabels.count(ListKind::kProcesses), 0u);
   EXPECT_TRUE(state.warnings.empty());
 }
 
@@ -99,7 +98,7 @@ TEST(DesiredStateTest, NamesTheLineAndTheMistake) {
   for (const auto& test : kCases) {
     DesiredState state;
     const Failure failure = Parse(test.text, &state);
-    EXPECT_EQ(failure.code, kExitData) << test.text;
+    EXPECT_EQ(failure.status, kExitData) << test.text;
     EXPECT_EQ(failure.message.english, test.message) << test.text;
   }
 }

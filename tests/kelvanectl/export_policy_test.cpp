@@ -10,7 +10,6 @@
 namespace kelvane::ctl {
 namespace {
 
-using frontend::ListKind;
 
 TEST(ExportPolicyTest, WritesWhatApplyReadsBackAndLeavesOutTheRest) {
   frontend::Listing lists[3];
@@ -18,7 +17,7 @@ TEST(ExportPolicyTest, WritesWhatApplyReadsBackAndLeavesOutTheRest) {
   lists[1].entries = {"/usr/bin/tool", "/usr/bin/tool"};
   lists[2].entries = {"/tmp/trail/", "relative", "/tmp/\xFF", "/tmp/a\x1b[2J", "C:\\temp"};
   const ExportedPolicy policy =
-      ExportPolicy({ListKind::kObject, ListKind::kProcess, ListKind::kNoCtrl}, lists);
+      ExportPolicy({ListKind::kObjects, ListKind::kProcesses, ListKind::kNoCtrl}, lists);
 
   DesiredState state;
   const Failure failure = ParseDesiredState(policy.text, "e.toml", &state);
@@ -28,9 +27,9 @@ TEST(ExportPolicyTest, WritesWhatApplyReadsBackAndLeavesOutTheRest) {
     const char* path;
     const char* label;
   } kKept[] = {
-      {ListKind::kObject, "C:\\it's", "objects"},
-      {ListKind::kObject, "/srv/报告", "objects"},
-      {ListKind::kProcess, "/usr/bin/tool", "processes"},
+      {ListKind::kObjects, "C:\\it's", "objects"},
+      {ListKind::kObjects, "/srv/报告", "objects"},
+      {ListKind::kProcesses, "/usr/bin/tool", "processes"},
       {ListKind::kNoCtrl, "C:\\temp", ""},
   };
   ASSERT_EQ(state.entries.size(), std::size(kKept)) << policy.text;

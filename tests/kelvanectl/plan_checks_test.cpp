@@ -14,7 +14,6 @@
 namespace kelvane::ctl {
 namespace {
 
-using frontend::ListKind;
 
 // `count` entries "/held/N" in the list `list`.
 void Hold(frontend::Listing (&lists)[3], ListKind list, size_t count) {
@@ -57,7 +56,7 @@ TEST(CapacityTest, RefusesAPlanThatWouldOverfillAListOnceItsPrunesAreDone) {
     if (test.refusal == nullptr) {
       EXPECT_FALSE(failure) << test.held << " + " << test.wanted << ": " << failure.message.english;
     } else {
-      EXPECT_EQ(failure.code, kExitData);
+      EXPECT_EQ(failure.status, kExitData);
       EXPECT_EQ(failure.message.english, test.refusal);
     }
   }
@@ -65,9 +64,9 @@ TEST(CapacityTest, RefusesAPlanThatWouldOverfillAListOnceItsPrunesAreDone) {
 
 TEST(CapacityTest, NamesTheListThatWouldOverflow) {
   frontend::Listing lists[3];
-  Hold(lists, ListKind::kObject, 512);
+  Hold(lists, ListKind::kObjects, 512);
   DesiredState state;
-  state.entries.push_back({ListKind::kObject, "/new", "finance", "p.toml:1"});
+  state.entries.push_back({ListKind::kObjects, "/new", "finance", "p.toml:1"});
   const Failure failure =
       CheckPlanCapacity(Plan(state, {{"/new", "/new"}}, lists, false, ""), lists);
   EXPECT_EQ(failure.message.english,

@@ -106,17 +106,17 @@ TEST(ProgressTest, CountsTheColumnsATerminalDraws) {
 
 TEST(ListReportTest, ShowsEntriesOrNothingWhenTheListWasNotRead) {
   ShownList shown{true, {"C:\\\xE4\xB8\xAD\xE6\x96\x87", "/srv"}};
-  EXPECT_EQ(ListText(frontend::ListKind::kObject, shown),
+  EXPECT_EQ(ListText(ListKind::kObjects, shown),
             "Controlled objects (2):\n  C:\\\xE4\xB8\xAD\xE6\x96\x87\n  /srv\n");
-  EXPECT_EQ(ListJson(frontend::ListKind::kObject, shown),
+  EXPECT_EQ(ListJson(ListKind::kObjects, shown),
             "{\"command\":\"object list\",\"status\":\"listed\",\"message\":\"the driver "
             "answered\",\"count\":2,\"entries\":[\"C:\\\\\xE4\xB8\xAD\xE6\x96\x87\",\"/srv\"]}");
-  EXPECT_EQ(ListText(frontend::ListKind::kNoCtrl, ShownList{true, {}}),
+  EXPECT_EQ(ListText(ListKind::kNoCtrl, ShownList{true, {}}),
             "Non-controlled directories: none\n");
 
   // Not "none": nothing is known of the list.
-  EXPECT_EQ(ListText(frontend::ListKind::kProcess, ShownList{}), "");
-  EXPECT_EQ(ListJson(frontend::ListKind::kProcess, ShownList{}),
+  EXPECT_EQ(ListText(ListKind::kProcesses, ShownList{}), "");
+  EXPECT_EQ(ListJson(ListKind::kProcesses, ShownList{}),
             "{\"command\":\"process list\",\"status\":\"unreachable\",\"message\":\"" +
                 std::string(kNoListAnswer) + "\",\"count\":null,\"entries\":null}");
 }
@@ -125,7 +125,7 @@ TEST(ListReportTest, ShowsEntriesOrNothingWhenTheListWasNotRead) {
 // terminal: text shows its controls as escapes; JSON keeps the exact bytes.
 TEST(ListReportTest, ShowsControlCharactersOfEntriesEscaped) {
   ShownList shown{true, {"/srv/evil-exempt\r/home/shared", "/a\r\n  /forged", "/x\x1B]52;c;aGk=\x07"}};
-  EXPECT_EQ(ListText(frontend::ListKind::kNoCtrl, shown),
+  EXPECT_EQ(ListText(ListKind::kNoCtrl, shown),
             "Non-controlled directories (3):\n"
             "  $'/srv/evil-exempt\\r/home/shared'\n"
             "  $'/a\\r\\n  /forged'\n"
@@ -133,13 +133,13 @@ TEST(ListReportTest, ShowsControlCharactersOfEntriesEscaped) {
   const frontend::PathItem item{"/a\r\n/b", ""};
   const frontend::ItemResult result{&item, {1, frontend::Said(frontend::Status::kAdded, "added")}};
   EXPECT_EQ(ItemLine(0, 1, result), "$'/a\\r\\n/b': added");
-  EXPECT_NE(ListJson(frontend::ListKind::kNoCtrl, shown).find("\"/a\\r\\n  /forged\""),
+  EXPECT_NE(ListJson(ListKind::kNoCtrl, shown).find("\"/a\\r\\n  /forged\""),
             std::string::npos);
 }
 
 TEST(ListReportTest, EscapesWhatJsonCannotHoldAsItIs) {
   ShownList shown{true, {"c:\\d\"\n\t\x01"}};
-  EXPECT_NE(ListJson(frontend::ListKind::kObject, shown)
+  EXPECT_NE(ListJson(ListKind::kObjects, shown)
                 .find("\"entries\":[\"c:\\\\d\\\"\\n\\t\\u0001\"]"),
             std::string::npos);
 }
@@ -184,7 +184,7 @@ TEST(FailureReportTest, NamesTheCommandTheStopAndTheExitCode) {
   Invocation invocation;
   EXPECT_EQ(FailureJson(invocation, {kExitUsage, {"no command given", "未给出命令"}}),
             "{\"command\":null,\"status\":\"usage\",\"message\":\"no command given\",\"exit\":64}");
-  invocation.command = frontend::Request{frontend::ListKind::kObject, frontend::Action::kAdd};
+  invocation.command = frontend::Request{ListKind::kObjects, frontend::Action::kAdd};
   EXPECT_EQ(FailureJson(invocation, {kExitUnreachable, {"nothing was sent", "未发送任何请求"}}),
             "{\"command\":\"object add\",\"status\":\"unreachable\",\"message\":\"nothing was "
             "sent\",\"exit\":69}");
@@ -194,7 +194,7 @@ TEST(FailureReportTest, NamesTheCommandTheStopAndTheExitCode) {
 // list changed, so the run must not say nothing did, in text or JSON.
 TEST(ApplyReportTest, CountsAProcessRemovedAndNotAddedAgainAsChanged) {
   const std::vector<PlannedEntry> plan = {
-      {frontend::ListKind::kProcess, {"/usr/bin/backup", "/usr/bin/backup"}, "backup",
+      {ListKind::kProcesses, {"/usr/bin/backup", "/usr/bin/backup"}, "backup",
        Step::kReadmit}};
   struct Case {
     bool removedFirst;

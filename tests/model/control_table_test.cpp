@@ -25,14 +25,14 @@ struct Row {
 void PrintTo(const Row& row, std::ostream* out) { *out << std::hex << row.code; }
 
 constexpr Row kTable[] = {
-    {code::kNonceAdd, 0, 1},         {code::kNonceObj, 0, 1},
-    {code::kNoncePw, 0, 1},          {code::kAddObject, 292, 64},
-    {code::kDeleteObject, 276, 64},  {code::kRekeyObject, 292, 64},
-    {code::kNonceUpdate, 0, 1},      {code::kNonceDelete, 0, 1},
-    {code::kListObjects, 0, 131072}, {code::kAddNoCtrl, 256, 64},
-    {code::kDeleteNoCtrl, 256, 64},  {code::kAddProcess, 292, 64},
-    {code::kDeleteProcess, 276, 64}, {code::kListProcesses, 0, 131072},
-    {code::kListNoCtrl, 0, 131072},
+    {ioctl::kNonceAdd, 0, 1},         {ioctl::kNonceObj, 0, 1},
+    {ioctl::kNoncePw, 0, 1},          {ioctl::kAddObject, 292, 64},
+    {ioctl::kDeleteObject, 276, 64},  {ioctl::kRekeyObject, 292, 64},
+    {ioctl::kNonceUpdate, 0, 1},      {ioctl::kNonceDelete, 0, 1},
+    {ioctl::kListObjects, 0, 131072}, {ioctl::kAddNoCtrl, 256, 64},
+    {ioctl::kDeleteNoCtrl, 256, 64},  {ioctl::kAddProcess, 292, 64},
+    {ioctl::kDeleteProcess, 276, 64}, {ioctl::kListProcesses, 0, 131072},
+    {ioctl::kListNoCtrl, 0, 131072},
 };
 
 // A request that every code with input can take: a short path, the rest 0.
@@ -89,8 +89,8 @@ TEST_F(ControlTest, RefusesCodesOutsideTheTable) {
       KELVANE_CTL_CODE(3),               // the function below the first
       KELVANE_CTL_CODE(10),              // a gap in the table
       KELVANE_CTL_CODE(36),              // the function after the last
-      code::kNonceAdd & ~3u,             // METHOD_BUFFERED
-      code::kNonceAdd | (3u << 14),      // another access
+      ioctl::kNonceAdd & ~3u,             // METHOD_BUFFERED
+      ioctl::kNonceAdd | (3u << 14),      // another access
       (0x4321u << 16) | (4u << 2) | 2u,  // another device type
   };
   for (const uint32_t code : others) {
@@ -105,7 +105,7 @@ TEST_F(ControlTest, RefusesHandlesThatAreNotOpen) {
   const uint32_t closed = Open();
   ModelClose(model(), closed);
   for (const uint32_t handle : {kNoModelHandle, closed, kModelHandles + 1, 0xFFFFFFFFu}) {
-    EXPECT_FALSE(Control(handle, code::kNonceAdd, {}, kNonceLength).served) << handle;
+    EXPECT_FALSE(Control(handle, ioctl::kNonceAdd, {}, kNonceLength).served) << handle;
   }
 }
 
@@ -122,9 +122,9 @@ TEST_F(ControlTest, RefusesAMissingBuffer) {
   uint8_t out[kReplyLength];
   uint32_t returned = 0;
   EXPECT_FALSE(
-      ModelControl(model(), handle, code::kAddNoCtrl, nullptr, 256, out, kReplyLength, &returned));
+      ModelControl(model(), handle, ioctl::kAddNoCtrl, nullptr, 256, out, kReplyLength, &returned));
   const std::vector<uint8_t> in = Input(256);
-  EXPECT_FALSE(ModelControl(model(), handle, code::kAddNoCtrl, in.data(), 256, nullptr,
+  EXPECT_FALSE(ModelControl(model(), handle, ioctl::kAddNoCtrl, in.data(), 256, nullptr,
                             kReplyLength, &returned));
 }
 

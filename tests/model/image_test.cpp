@@ -28,12 +28,12 @@ using Image = std::vector<uint8_t>;
 class ImageTest : public ModelTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Admit(code::kAddObject, "object code", "C:\\Removed"), reply::kAddObjectSucceeded);
-    ASSERT_EQ(Admit(code::kAddObject, "object code", kObject), reply::kAddObjectSucceeded);
-    ASSERT_EQ(Remove(code::kDeleteObject, "object code", "C:\\Removed"),
+    ASSERT_EQ(Admit(ioctl::kAddObject, "object code", "C:\\Removed"), reply::kAddObjectSucceeded);
+    ASSERT_EQ(Admit(ioctl::kAddObject, "object code", kObject), reply::kAddObjectSucceeded);
+    ASSERT_EQ(Remove(ioctl::kDeleteObject, "object code", "C:\\Removed"),
               reply::kDeleteObjectSucceeded);
-    ASSERT_EQ(Admit(code::kAddProcess, "process code", kProcess), reply::kAddProcessSucceeded);
-    ASSERT_EQ(PathCommand(code::kAddNoCtrl, kDirectory), reply::kAddNoCtrlSucceeded);
+    ASSERT_EQ(Admit(ioctl::kAddProcess, "process code", kProcess), reply::kAddProcessSucceeded);
+    ASSERT_EQ(PathCommand(ioctl::kAddNoCtrl, kDirectory), reply::kAddNoCtrlSucceeded);
   }
 
   Image Save() {
@@ -44,10 +44,10 @@ class ImageTest : public ModelTest {
 
   // The lists and codes of SetUp are all there.
   void ExpectTheEntries() {
-    EXPECT_EQ(List(code::kListObjects)[0], "") << "a free slot stays free";
-    EXPECT_EQ(List(code::kListObjects)[1], kObject);
-    EXPECT_EQ(List(code::kListNoCtrl)[0], kDirectory);
-    EXPECT_EQ(Remove(code::kDeleteProcess, "process code", kProcess),
+    EXPECT_EQ(List(ioctl::kListObjects)[0], "") << "a free slot stays free";
+    EXPECT_EQ(List(ioctl::kListObjects)[1], kObject);
+    EXPECT_EQ(List(ioctl::kListNoCtrl)[0], kDirectory);
+    EXPECT_EQ(Remove(ioctl::kDeleteProcess, "process code", kProcess),
               reply::kDeleteProcessSucceeded);
     EXPECT_EQ(Rekey("object code", "new", kObject), reply::kRekeySucceeded);
   }
@@ -56,7 +56,7 @@ class ImageTest : public ModelTest {
 TEST_F(ImageTest, CarriesListsAndCodesAcrossARestart) {
   const Image image = Save();
   Restart();
-  ASSERT_EQ(List(code::kListObjects)[1], "");
+  ASSERT_EQ(List(ioctl::kListObjects)[1], "");
   ASSERT_TRUE(ModelRestoreImage(model(), image.data(), kModelImageLength));
   ExpectTheEntries();
 }
@@ -246,24 +246,24 @@ class SlotRecordTest : public ImageTest {
 };
 
 TEST_F(SlotRecordTest, NameTheSlotAndRowEachChangeWrote) {
-  ASSERT_EQ(Admit(code::kAddObject, "code", "C:\\New"), reply::kAddObjectSucceeded);
+  ASSERT_EQ(Admit(ioctl::kAddObject, "code", "C:\\New"), reply::kAddObjectSucceeded);
   EXPECT_EQ(ChangedSlot(), 0u) << "the first free slot";
   EXPECT_TRUE(WroteARow());
   ASSERT_EQ(Rekey("object code", "new", kObject), reply::kRekeySucceeded);
   EXPECT_EQ(ChangedSlot(), 1u);
   EXPECT_TRUE(WroteARow());
-  ASSERT_EQ(Remove(code::kDeleteProcess, "process code", kProcess),
+  ASSERT_EQ(Remove(ioctl::kDeleteProcess, "process code", kProcess),
             reply::kDeleteProcessSucceeded);
   EXPECT_EQ(ChangedSlot(), kSlotCount);
   EXPECT_TRUE(WroteARow());
-  ASSERT_EQ(PathCommand(code::kAddNoCtrl, "E:\\Other"), reply::kAddNoCtrlSucceeded);
+  ASSERT_EQ(PathCommand(ioctl::kAddNoCtrl, "E:\\Other"), reply::kAddNoCtrlSucceeded);
   EXPECT_EQ(ChangedSlot(), 2 * kSlotCount + 1);
   EXPECT_FALSE(WroteARow()) << "an unsealed change";
 }
 
 TEST_F(SlotRecordTest, OfTheFormerVersionAreStillRead) {
   const Image former = AsFormerVersion(Save(), 2);
-  ASSERT_EQ(PathCommand(code::kAddNoCtrl, "E:\\Other"), reply::kAddNoCtrlSucceeded);
+  ASSERT_EQ(PathCommand(ioctl::kAddNoCtrl, "E:\\Other"), reply::kAddNoCtrlSucceeded);
   Image record = RecordOfTheChange();
   std::copy_n(record.begin(), kModelSlotRecordLength - 4, record.begin());
   record.resize(kModelSlotRecordLength);
@@ -272,17 +272,17 @@ TEST_F(SlotRecordTest, OfTheFormerVersionAreStillRead) {
   Restart();
   ASSERT_TRUE(ModelRestoreImage(model(), former.data(), kModelListsImageLength));
   ASSERT_TRUE(ModelRestoreChange(model(), record.data(), kModelSlotRecordLength));
-  EXPECT_EQ(List(code::kListNoCtrl)[1], "E:\\Other");
+  EXPECT_EQ(List(ioctl::kListNoCtrl)[1], "E:\\Other");
 }
 
 TEST_F(SlotRecordTest, RestoredOntoTheImageGiveTheListsOfTheChanges) {
   const Image before = Save();
   std::vector<Image> records;
-  ASSERT_EQ(Admit(code::kAddObject, "code", "C:\\New"), reply::kAddObjectSucceeded);
+  ASSERT_EQ(Admit(ioctl::kAddObject, "code", "C:\\New"), reply::kAddObjectSucceeded);
   records.push_back(RecordOfTheChange());
   ASSERT_EQ(Rekey("object code", "new", kObject), reply::kRekeySucceeded);
   records.push_back(RecordOfTheChange());
-  ASSERT_EQ(Remove(code::kDeleteProcess, "process code", kProcess),
+  ASSERT_EQ(Remove(ioctl::kDeleteProcess, "process code", kProcess),
             reply::kDeleteProcessSucceeded);
   records.push_back(RecordOfTheChange());
   const Image after = Save();
@@ -292,7 +292,7 @@ TEST_F(SlotRecordTest, RestoredOntoTheImageGiveTheListsOfTheChanges) {
     ASSERT_TRUE(ModelRestoreChange(model(), record.data(), kModelChangeRecordLength));
   }
   EXPECT_EQ(Save(), after);
-  EXPECT_EQ(Remove(code::kDeleteObject, "new", kObject), reply::kDeleteObjectSucceeded)
+  EXPECT_EQ(Remove(ioctl::kDeleteObject, "new", kObject), reply::kDeleteObjectSucceeded)
       << "the new code holds";
 }
 

@@ -38,13 +38,13 @@ struct ListCase {
 void PrintTo(const ListCase& value, std::ostream* out) { *out << value.name; }
 
 constexpr ListCase kLists[] = {
-    {"Objects", 0, code::kListObjects, code::kAddObject, code::kDeleteObject, true,
+    {"Objects", 0, ioctl::kListObjects, ioctl::kAddObject, ioctl::kDeleteObject, true,
      reply::kAddObjectSucceeded, reply::kObjectExists, reply::kAddObjectFailed,
      reply::kDeleteObjectSucceeded, reply::kDeleteObjectFailed},
-    {"Processes", 1, code::kListProcesses, code::kAddProcess, code::kDeleteProcess, true,
+    {"Processes", 1, ioctl::kListProcesses, ioctl::kAddProcess, ioctl::kDeleteProcess, true,
      reply::kAddProcessSucceeded, reply::kProcessExists, reply::kAddProcessFailed,
      reply::kDeleteProcessSucceeded, reply::kDeleteProcessFailed},
-    {"NoCtrl", 2, code::kListNoCtrl, code::kAddNoCtrl, code::kDeleteNoCtrl, false,
+    {"NoCtrl", 2, ioctl::kListNoCtrl, ioctl::kAddNoCtrl, ioctl::kDeleteNoCtrl, false,
      reply::kAddNoCtrlSucceeded, reply::kNoCtrlExists, reply::kAddNoCtrlFailed,
      reply::kDeleteNoCtrlSucceeded, reply::kDeleteNoCtrlFailed},
 };
@@ -150,21 +150,21 @@ struct PathFieldCase {
 void PrintTo(const PathFieldCase& value, std::ostream* out) { *out << value.name; }
 
 const PathFieldCase kPathFields[] = {
-    {"AddObject", code::kNonceAdd, code::kAddObject,
+    {"AddObject", ioctl::kNonceAdd, ioctl::kAddObject,
      [](uint8_t n) { return AdmissionBytes("code", "C:\\Data", n); },
      offsetof(AdmissionRequest, path)},
-    {"AddProcess", code::kNonceAdd, code::kAddProcess,
+    {"AddProcess", ioctl::kNonceAdd, ioctl::kAddProcess,
      [](uint8_t n) { return AdmissionBytes("code", "C:\\Data", n); },
      offsetof(AdmissionRequest, path)},
-    {"DeleteObject", code::kNonceObj, code::kDeleteObject,
+    {"DeleteObject", ioctl::kNonceObj, ioctl::kDeleteObject,
      [](uint8_t n) { return RemovalBytes("code", "C:\\Data", n); }, offsetof(RemovalRequest, path)},
-    {"DeleteProcess", code::kNonceObj, code::kDeleteProcess,
+    {"DeleteProcess", ioctl::kNonceObj, ioctl::kDeleteProcess,
      [](uint8_t n) { return RemovalBytes("code", "C:\\Data", n); }, offsetof(RemovalRequest, path)},
-    {"Rekey", code::kNoncePw, code::kRekeyObject,
+    {"Rekey", ioctl::kNoncePw, ioctl::kRekeyObject,
      [](uint8_t n) { return RekeyBytes("code", "new", "C:\\Data", n); },
      offsetof(RekeyRequest, path)},
-    {"AddNoCtrl", 0, code::kAddNoCtrl, [](uint8_t) { return PathBytes("C:\\Data"); }, 0},
-    {"DeleteNoCtrl", 0, code::kDeleteNoCtrl, [](uint8_t) { return PathBytes("C:\\Data"); }, 0},
+    {"AddNoCtrl", 0, ioctl::kAddNoCtrl, [](uint8_t) { return PathBytes("C:\\Data"); }, 0},
+    {"DeleteNoCtrl", 0, ioctl::kDeleteNoCtrl, [](uint8_t) { return PathBytes("C:\\Data"); }, 0},
 };
 
 class PathFieldTest : public ModelTest, public ::testing::WithParamInterface<PathFieldCase> {};

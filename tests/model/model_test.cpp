@@ -68,18 +68,18 @@ std::string ModelTest::OnFreshHandle(
 }
 
 std::string ModelTest::Admit(uint32_t code, const char* authorization, const char* path) {
-  return OnFreshHandle(code::kNonceAdd, code,
+  return OnFreshHandle(ioctl::kNonceAdd, code,
                        [&](uint8_t nonce) { return AdmissionBytes(authorization, path, nonce); });
 }
 
 std::string ModelTest::Remove(uint32_t code, const char* authorization, const char* path) {
-  return OnFreshHandle(code::kNonceObj, code,
+  return OnFreshHandle(ioctl::kNonceObj, code,
                        [&](uint8_t nonce) { return RemovalBytes(authorization, path, nonce); });
 }
 
 std::string ModelTest::Rekey(const char* oldAuthorization, const char* newAuthorization,
                              const char* path) {
-  return OnFreshHandle(code::kNoncePw, code::kRekeyObject, [&](uint8_t nonce) {
+  return OnFreshHandle(ioctl::kNoncePw, ioctl::kRekeyObject, [&](uint8_t nonce) {
     return RekeyBytes(oldAuthorization, newAuthorization, path, nonce);
   });
 }

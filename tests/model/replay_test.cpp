@@ -44,16 +44,16 @@ class ReplayTest : public ModelTest {
   // and admitted again under the same code; `removal` is that request.
   void RemoveByCapturedRequestAndAddAgain(std::vector<uint8_t>* removal) {
     *removal = RemovalBytes("code", kObject, kCaptured);
-    ASSERT_EQ(Admit(code::kAddObject, "code", kObject), reply::kAddObjectSucceeded);
-    ASSERT_EQ(Send(code::kNonceObj, code::kDeleteObject, *removal, 0),
+    ASSERT_EQ(Admit(ioctl::kAddObject, "code", kObject), reply::kAddObjectSucceeded);
+    ASSERT_EQ(Send(ioctl::kNonceObj, ioctl::kDeleteObject, *removal, 0),
               reply::kDeleteObjectSucceeded);
-    ASSERT_EQ(Admit(code::kAddObject, "code", kObject), reply::kAddObjectSucceeded);
+    ASSERT_EQ(Admit(ioctl::kAddObject, "code", kObject), reply::kAddObjectSucceeded);
   }
 
   // Re-keys of an object of the attacker's own, each under a fresh code,
   // so that each records its request in a row of its own.
   void RekeyOwnObject(int times) {
-    ASSERT_EQ(Admit(code::kAddObject, "own 0", "C:\\Mine"), reply::kAddObjectSucceeded);
+    ASSERT_EQ(Admit(ioctl::kAddObject, "own 0", "C:\\Mine"), reply::kAddObjectSucceeded);
     for (int i = 0; i < times; ++i) {
       ASSERT_EQ(Rekey(("own " + std::to_string(i)).c_str(),
                       ("own " + std::to_string(i + 1)).c_str(), "C:\\Mine"),
@@ -65,63 +65,63 @@ class ReplayTest : public ModelTest {
 
 TEST_F(ReplayTest, ACapturedAdmissionDoesNotReAddWhatWasRemoved) {
   const auto admission = AdmissionBytes("code", kObject, kCaptured);
-  ASSERT_EQ(Send(code::kNonceAdd, code::kAddObject, admission, 0), reply::kAddObjectSucceeded);
-  ASSERT_EQ(Remove(code::kDeleteObject, "code", kObject), reply::kDeleteObjectSucceeded);
-  EXPECT_EQ(Send(code::kNonceAdd, code::kAddObject, admission, 3), reply::kAddObjectFailed);
-  EXPECT_EQ(List(code::kListObjects)[0], "");
+  ASSERT_EQ(Send(ioctl::kNonceAdd, ioctl::kAddObject, admission, 0), reply::kAddObjectSucceeded);
+  ASSERT_EQ(Remove(ioctl::kDeleteObject, "code", kObject), reply::kDeleteObjectSucceeded);
+  EXPECT_EQ(Send(ioctl::kNonceAdd, ioctl::kAddObject, admission, 3), reply::kAddObjectFailed);
+  EXPECT_EQ(List(ioctl::kListObjects)[0], "");
 }
 
 TEST_F(ReplayTest, ACapturedRemovalDoesNotRemoveWhatWasAddedAgain) {
   std::vector<uint8_t> removal;
   ASSERT_NO_FATAL_FAILURE(RemoveByCapturedRequestAndAddAgain(&removal));
-  EXPECT_EQ(Send(code::kNonceObj, code::kDeleteObject, removal, 5), reply::kDeleteObjectFailed);
-  EXPECT_EQ(List(code::kListObjects)[0], kObject);
-  EXPECT_EQ(Remove(code::kDeleteObject, "code", kObject), reply::kDeleteObjectSucceeded)
+  EXPECT_EQ(Send(ioctl::kNonceObj, ioctl::kDeleteObject, removal, 5), reply::kDeleteObjectFailed);
+  EXPECT_EQ(List(ioctl::kListObjects)[0], kObject);
+  EXPECT_EQ(Remove(ioctl::kDeleteObject, "code", kObject), reply::kDeleteObjectSucceeded)
       << "a removal of its own still passes";
 }
 
 TEST_F(ReplayTest, ACapturedRekeyDoesNotBringTheCodeBack) {
   const auto rekey = RekeyBytes("old", "new", kObject, kCaptured);
-  ASSERT_EQ(Admit(code::kAddObject, "old", kObject), reply::kAddObjectSucceeded);
-  ASSERT_EQ(Send(code::kNoncePw, code::kRekeyObject, rekey, 0), reply::kRekeySucceeded);
+  ASSERT_EQ(Admit(ioctl::kAddObject, "old", kObject), reply::kAddObjectSucceeded);
+  ASSERT_EQ(Send(ioctl::kNoncePw, ioctl::kRekeyObject, rekey, 0), reply::kRekeySucceeded);
   ASSERT_EQ(Rekey("new", "old", kObject), reply::kRekeySucceeded);
-  EXPECT_EQ(Send(code::kNoncePw, code::kRekeyObject, rekey, 2), reply::kRekeyFailed);
-  EXPECT_EQ(Remove(code::kDeleteObject, "old", kObject), reply::kDeleteObjectSucceeded);
+  EXPECT_EQ(Send(ioctl::kNoncePw, ioctl::kRekeyObject, rekey, 2), reply::kRekeyFailed);
+  EXPECT_EQ(Remove(ioctl::kDeleteObject, "old", kObject), reply::kDeleteObjectSucceeded);
 }
 
 TEST_F(ReplayTest, ACapturedRemovalOutlivesMoreRequestsElsewhereThanTheRecordHasRows) {
   std::vector<uint8_t> removal;
   ASSERT_NO_FATAL_FAILURE(RemoveByCapturedRequestAndAddAgain(&removal));
   RekeyOwnObject(static_cast<int>(kModelAcceptedRows) + 16);
-  EXPECT_EQ(Send(code::kNonceObj, code::kDeleteObject, removal, 1), reply::kDeleteObjectFailed)
+  EXPECT_EQ(Send(ioctl::kNonceObj, ioctl::kDeleteObject, removal, 1), reply::kDeleteObjectFailed)
       << "the entry pins its row";
 }
 
 TEST_F(ReplayTest, ARemovedPathKeepsItsRecordWhileFewerRowsThanAreUnpinnedAreClaimed) {
   const auto admission = AdmissionBytes("code", kObject, kCaptured);
-  ASSERT_EQ(Send(code::kNonceAdd, code::kAddObject, admission, 0), reply::kAddObjectSucceeded);
-  ASSERT_EQ(Remove(code::kDeleteObject, "code", kObject), reply::kDeleteObjectSucceeded);
+  ASSERT_EQ(Send(ioctl::kNonceAdd, ioctl::kAddObject, admission, 0), reply::kAddObjectSucceeded);
+  ASSERT_EQ(Remove(ioctl::kDeleteObject, "code", kObject), reply::kDeleteObjectSucceeded);
   // However many slots pin rows, this many rows are claimed before the
   // removed path's row can go.
   RekeyOwnObject(static_cast<int>(kModelAcceptedRows - kModelSlots) - 2);
-  EXPECT_EQ(Send(code::kNonceAdd, code::kAddObject, admission, 1), reply::kAddObjectFailed);
+  EXPECT_EQ(Send(ioctl::kNonceAdd, ioctl::kAddObject, admission, 1), reply::kAddObjectFailed);
 }
 
 TEST_F(ReplayTest, AHandleDrawsEightNoncesBeforeASealedCommandSpendsOne) {
   const uint32_t handle = Open();
   for (int draw = 0; draw < 8; ++draw) {
     ScriptRandom({static_cast<uint8_t>(draw + 1)});
-    ASSERT_NE(Nonce(handle, draw % 2 == 0 ? code::kNonceAdd : code::kNonceObj), 0);
+    ASSERT_NE(Nonce(handle, draw % 2 == 0 ? ioctl::kNonceAdd : ioctl::kNonceObj), 0);
   }
   ScriptRandom({0x42});
-  EXPECT_EQ(Nonce(handle, code::kNonceAdd), 0) << "the ninth is refused, of any class";
-  EXPECT_EQ(Nonce(handle, code::kNoncePw), 0);
-  EXPECT_EQ(Command(handle, code::kAddObject, AdmissionBytes("code", kObject, 0x99)),
+  EXPECT_EQ(Nonce(handle, ioctl::kNonceAdd), 0) << "the ninth is refused, of any class";
+  EXPECT_EQ(Nonce(handle, ioctl::kNoncePw), 0);
+  EXPECT_EQ(Command(handle, ioctl::kAddObject, AdmissionBytes("code", kObject, 0x99)),
             reply::kAddObjectFailed)
       << "the wrong nonce, but spent";
   ScriptRandom({0x42});
-  EXPECT_EQ(Nonce(handle, code::kNonceAdd), 0x42);
-  EXPECT_NE(Nonce(Open(), code::kNonceAdd), 0) << "another handle draws on its own";
+  EXPECT_EQ(Nonce(handle, ioctl::kNonceAdd), 0x42);
+  EXPECT_NE(Nonce(Open(), ioctl::kNonceAdd), 0) << "another handle draws on its own";
 }
 
 }  // namespace

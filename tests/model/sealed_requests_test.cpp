@@ -39,13 +39,13 @@ TEST_P(BuiltRequestTest, IsAcceptedThroughAWholeLife) {
   const char* code = GetParam().code.c_str();
   const char* path = GetParam().path.c_str();
   const std::string newCode = GetParam().code + " changed";
-  EXPECT_EQ(Admit(code::kAddObject, code, path), reply::kAddObjectSucceeded);
-  EXPECT_EQ(Admit(code::kAddObject, code, path), reply::kObjectExists);
+  EXPECT_EQ(Admit(ioctl::kAddObject, code, path), reply::kAddObjectSucceeded);
+  EXPECT_EQ(Admit(ioctl::kAddObject, code, path), reply::kObjectExists);
   EXPECT_EQ(Rekey(code, newCode.c_str(), path), reply::kRekeySucceeded);
-  EXPECT_EQ(Remove(code::kDeleteObject, newCode.c_str(), path), reply::kDeleteObjectSucceeded);
-  EXPECT_EQ(Admit(code::kAddProcess, code, path), reply::kAddProcessSucceeded);
-  EXPECT_EQ(Admit(code::kAddProcess, code, path), reply::kProcessExists);
-  EXPECT_EQ(Remove(code::kDeleteProcess, code, path), reply::kDeleteProcessSucceeded);
+  EXPECT_EQ(Remove(ioctl::kDeleteObject, newCode.c_str(), path), reply::kDeleteObjectSucceeded);
+  EXPECT_EQ(Admit(ioctl::kAddProcess, code, path), reply::kAddProcessSucceeded);
+  EXPECT_EQ(Admit(ioctl::kAddProcess, code, path), reply::kProcessExists);
+  EXPECT_EQ(Remove(ioctl::kDeleteProcess, code, path), reply::kDeleteProcessSucceeded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,20 +62,20 @@ class NonceTest : public ModelTest {};
 TEST_F(NonceTest, EveryNonceByteFromOneUpBindsTheRequest) {
   for (int nonce = 1; nonce <= 0xFF; ++nonce) {
     ScriptRandom({static_cast<uint8_t>(nonce)});
-    ASSERT_EQ(Admit(code::kAddProcess, "code", kPath), reply::kAddProcessSucceeded) << nonce;
+    ASSERT_EQ(Admit(ioctl::kAddProcess, "code", kPath), reply::kAddProcessSucceeded) << nonce;
     ScriptRandom({static_cast<uint8_t>(nonce)});
-    ASSERT_EQ(Remove(code::kDeleteProcess, "code", kPath), reply::kDeleteProcessSucceeded) << nonce;
+    ASSERT_EQ(Remove(ioctl::kDeleteProcess, "code", kPath), reply::kDeleteProcessSucceeded) << nonce;
   }
 }
 
 TEST_F(NonceTest, IsNeverZero) {
   ScriptRandom({0, 0, 0, 0x5A});
-  EXPECT_EQ(Nonce(Open(), code::kNonceAdd), 0x5A);
+  EXPECT_EQ(Nonce(Open(), ioctl::kNonceAdd), 0x5A);
 }
 
 TEST_F(NonceTest, RandomnessOfZerosOnlyIssuesNone) {
   ScriptRandom(std::initializer_list<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  const Answer answer = Control(Open(), code::kNonceAdd, {}, kNonceLength);
+  const Answer answer = Control(Open(), ioctl::kNonceAdd, {}, kNonceLength);
   EXPECT_FALSE(answer.served);
   EXPECT_TRUE(answer.bytes.empty());
 }
@@ -83,40 +83,40 @@ TEST_F(NonceTest, RandomnessOfZerosOnlyIssuesNone) {
 TEST_F(NonceTest, AReplayedAdmissionIsRefused) {
   const uint32_t handle = Open();
   const std::vector<uint8_t> request =
-      AdmissionBytes("code", kPath, Nonce(handle, code::kNonceAdd));
-  ASSERT_EQ(Command(handle, code::kAddObject, request), reply::kAddObjectSucceeded);
-  ASSERT_EQ(Remove(code::kDeleteObject, "code", kPath), reply::kDeleteObjectSucceeded);
+      AdmissionBytes("code", kPath, Nonce(handle, ioctl::kNonceAdd));
+  ASSERT_EQ(Command(handle, ioctl::kAddObject, request), reply::kAddObjectSucceeded);
+  ASSERT_EQ(Remove(ioctl::kDeleteObject, "code", kPath), reply::kDeleteObjectSucceeded);
 
-  EXPECT_EQ(Command(handle, code::kAddObject, request), reply::kAddObjectFailed) << "spent";
-  Nonce(handle, code::kNonceAdd);
-  EXPECT_EQ(Command(handle, code::kAddObject, request), reply::kAddObjectFailed)
+  EXPECT_EQ(Command(handle, ioctl::kAddObject, request), reply::kAddObjectFailed) << "spent";
+  Nonce(handle, ioctl::kNonceAdd);
+  EXPECT_EQ(Command(handle, ioctl::kAddObject, request), reply::kAddObjectFailed)
       << "a fresh nonce is another one";
-  EXPECT_EQ(List(code::kListObjects)[0], "");
+  EXPECT_EQ(List(ioctl::kListObjects)[0], "");
 }
 
 TEST_F(NonceTest, ARemovalWithAnotherHandlesNonceIsRefused) {
-  ASSERT_EQ(Admit(code::kAddObject, "code", kPath), reply::kAddObjectSucceeded);
+  ASSERT_EQ(Admit(ioctl::kAddObject, "code", kPath), reply::kAddObjectSucceeded);
   const uint32_t first = Open();
   const uint32_t second = Open();
-  const uint8_t nonce = Nonce(first, code::kNonceObj);
-  Nonce(second, code::kNonceObj);
+  const uint8_t nonce = Nonce(first, ioctl::kNonceObj);
+  Nonce(second, ioctl::kNonceObj);
   const std::vector<uint8_t> request = RemovalBytes("code", kPath, nonce);
 
-  EXPECT_EQ(Command(second, code::kDeleteObject, request), reply::kDeleteObjectFailed);
-  EXPECT_EQ(List(code::kListObjects)[0], kPath);
-  EXPECT_EQ(Command(first, code::kDeleteObject, request), reply::kDeleteObjectSucceeded);
+  EXPECT_EQ(Command(second, ioctl::kDeleteObject, request), reply::kDeleteObjectFailed);
+  EXPECT_EQ(List(ioctl::kListObjects)[0], kPath);
+  EXPECT_EQ(Command(first, ioctl::kDeleteObject, request), reply::kDeleteObjectSucceeded);
 }
 
 TEST_F(NonceTest, OnlyTheLatestNonceOfAClassCounts) {
   const uint32_t handle = Open();
-  const uint8_t earlier = Nonce(handle, code::kNonceAdd);
-  Nonce(handle, code::kNonceAdd);
-  EXPECT_EQ(Command(handle, code::kAddObject, AdmissionBytes("code", kPath, earlier)),
+  const uint8_t earlier = Nonce(handle, ioctl::kNonceAdd);
+  Nonce(handle, ioctl::kNonceAdd);
+  EXPECT_EQ(Command(handle, ioctl::kAddObject, AdmissionBytes("code", kPath, earlier)),
             reply::kAddObjectFailed);
 }
 
 TEST_F(NonceTest, ANonceOfAnotherClassIsRefused) {
-  ASSERT_EQ(Admit(code::kAddObject, "code", kPath), reply::kAddObjectSucceeded);
+  ASSERT_EQ(Admit(ioctl::kAddObject, "code", kPath), reply::kAddObjectSucceeded);
   struct Case {
     uint32_t nonceCode;
     uint32_t commandCode;
@@ -124,15 +124,15 @@ TEST_F(NonceTest, ANonceOfAnotherClassIsRefused) {
     const char* failure;
   };
   const Case cases[] = {
-      {code::kNonceObj, code::kAddProcess,
+      {ioctl::kNonceObj, ioctl::kAddProcess,
        [](uint8_t n) { return AdmissionBytes("code", kToolPath, n); }, reply::kAddProcessFailed},
-      {code::kNoncePw, code::kDeleteObject,
+      {ioctl::kNoncePw, ioctl::kDeleteObject,
        [](uint8_t n) { return RemovalBytes("code", kPath, n); }, reply::kDeleteObjectFailed},
-      {code::kNonceAdd, code::kRekeyObject,
+      {ioctl::kNonceAdd, ioctl::kRekeyObject,
        [](uint8_t n) { return RekeyBytes("code", "new", kPath, n); }, reply::kRekeyFailed},
-      {code::kNonceDelete, code::kDeleteObject,
+      {ioctl::kNonceDelete, ioctl::kDeleteObject,
        [](uint8_t n) { return RemovalBytes("code", kPath, n); }, reply::kDeleteObjectFailed},
-      {code::kNonceUpdate, code::kRekeyObject,
+      {ioctl::kNonceUpdate, ioctl::kRekeyObject,
        [](uint8_t n) { return RekeyBytes("code", "new", kPath, n); }, reply::kRekeyFailed},
   };
   for (const Case& c : cases) {
@@ -140,26 +140,26 @@ TEST_F(NonceTest, ANonceOfAnotherClassIsRefused) {
     EXPECT_EQ(Command(handle, c.commandCode, c.build(Nonce(handle, c.nonceCode))), c.failure)
         << std::hex << c.nonceCode << " for " << c.commandCode;
   }
-  EXPECT_EQ(Remove(code::kDeleteObject, "code", kPath), reply::kDeleteObjectSucceeded)
+  EXPECT_EQ(Remove(ioctl::kDeleteObject, "code", kPath), reply::kDeleteObjectSucceeded)
       << "the code was not changed";
 }
 
 TEST_F(NonceTest, AFailedCommandSpendsItsNonce) {
   const uint32_t handle = Open();
-  const uint8_t nonce = Nonce(handle, code::kNonceAdd);
+  const uint8_t nonce = Nonce(handle, ioctl::kNonceAdd);
   std::vector<uint8_t> tampered = AdmissionBytes("code", kPath, nonce);
   tampered[offsetof(AdmissionRequest, bindingDigest)] ^= 1;
-  ASSERT_EQ(Command(handle, code::kAddObject, tampered), reply::kAddObjectFailed);
-  EXPECT_EQ(Command(handle, code::kAddObject, AdmissionBytes("code", kPath, nonce)),
+  ASSERT_EQ(Command(handle, ioctl::kAddObject, tampered), reply::kAddObjectFailed);
+  EXPECT_EQ(Command(handle, ioctl::kAddObject, AdmissionBytes("code", kPath, nonce)),
             reply::kAddObjectFailed);
 }
 
 TEST_F(NonceTest, ClosingAHandleForgetsItsNonces) {
   const uint32_t handle = Open();
-  const uint8_t nonce = Nonce(handle, code::kNonceAdd);
+  const uint8_t nonce = Nonce(handle, ioctl::kNonceAdd);
   ModelClose(model(), handle);
   ASSERT_EQ(Open(), handle) << "the same slot again";
-  EXPECT_EQ(Command(handle, code::kAddObject, AdmissionBytes("code", kPath, nonce)),
+  EXPECT_EQ(Command(handle, ioctl::kAddObject, AdmissionBytes("code", kPath, nonce)),
             reply::kAddObjectFailed);
 }
 
@@ -168,10 +168,10 @@ class TamperedAdmissionTest : public ModelTest, public ::testing::WithParamInter
 
 TEST_P(TamperedAdmissionTest, IsRefused) {
   const uint32_t handle = Open();
-  std::vector<uint8_t> request = AdmissionBytes("code", kPath, Nonce(handle, code::kNonceAdd));
+  std::vector<uint8_t> request = AdmissionBytes("code", kPath, Nonce(handle, ioctl::kNonceAdd));
   request[GetParam()] ^= 0x01;
-  EXPECT_EQ(Command(handle, code::kAddObject, request), reply::kAddObjectFailed);
-  for (const std::string& slot : List(code::kListObjects)) EXPECT_EQ(slot, "");
+  EXPECT_EQ(Command(handle, ioctl::kAddObject, request), reply::kAddObjectFailed);
+  for (const std::string& slot : List(ioctl::kListObjects)) EXPECT_EQ(slot, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, TamperedAdmissionTest,
@@ -180,22 +180,22 @@ INSTANTIATE_TEST_SUITE_P(Offsets, TamperedAdmissionTest,
 class CodeTest : public ModelTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Admit(code::kAddObject, "old", kPath), reply::kAddObjectSucceeded);
-    ASSERT_EQ(Admit(code::kAddProcess, "tool", kToolPath), reply::kAddProcessSucceeded);
+    ASSERT_EQ(Admit(ioctl::kAddObject, "old", kPath), reply::kAddObjectSucceeded);
+    ASSERT_EQ(Admit(ioctl::kAddProcess, "tool", kToolPath), reply::kAddProcessSucceeded);
   }
 };
 
 TEST_F(CodeTest, ARemovalWithAWrongCodeLeavesTheEntry) {
-  EXPECT_EQ(Remove(code::kDeleteObject, "wrong", kPath), reply::kDeleteObjectFailed);
-  EXPECT_EQ(Remove(code::kDeleteObject, "tool", kPath), reply::kDeleteObjectFailed)
+  EXPECT_EQ(Remove(ioctl::kDeleteObject, "wrong", kPath), reply::kDeleteObjectFailed);
+  EXPECT_EQ(Remove(ioctl::kDeleteObject, "tool", kPath), reply::kDeleteObjectFailed)
       << "the process's code is not the object's";
-  EXPECT_EQ(Remove(code::kDeleteProcess, "old", kToolPath), reply::kDeleteProcessFailed);
-  EXPECT_EQ(List(code::kListObjects)[0], kPath);
-  EXPECT_EQ(List(code::kListProcesses)[0], kToolPath);
+  EXPECT_EQ(Remove(ioctl::kDeleteProcess, "old", kToolPath), reply::kDeleteProcessFailed);
+  EXPECT_EQ(List(ioctl::kListObjects)[0], kPath);
+  EXPECT_EQ(List(ioctl::kListProcesses)[0], kToolPath);
 }
 
 TEST_F(CodeTest, ARemovalOfAnUnknownPathFails) {
-  EXPECT_EQ(Remove(code::kDeleteObject, "old", "C:\\Nowhere"), reply::kDeleteObjectFailed);
+  EXPECT_EQ(Remove(ioctl::kDeleteObject, "old", "C:\\Nowhere"), reply::kDeleteObjectFailed);
 }
 
 TEST_F(CodeTest, ARekeyNeedsTheOldCodeAndAKnownObject) {
@@ -203,15 +203,15 @@ TEST_F(CodeTest, ARekeyNeedsTheOldCodeAndAKnownObject) {
   EXPECT_EQ(Rekey("new", "old", kPath), reply::kWrongCode) << "the codes swapped";
   EXPECT_EQ(Rekey("old", "new", "C:\\Nowhere"), reply::kObjectMissing);
   EXPECT_EQ(Rekey("tool", "new", kToolPath), reply::kObjectMissing) << "processes are not re-keyed";
-  EXPECT_EQ(Remove(code::kDeleteObject, "old", kPath), reply::kDeleteObjectSucceeded)
+  EXPECT_EQ(Remove(ioctl::kDeleteObject, "old", kPath), reply::kDeleteObjectSucceeded)
       << "nothing was changed";
 }
 
 TEST_F(CodeTest, ARekeyReplacesTheCode) {
   ASSERT_EQ(Rekey("old", "new", kPath), reply::kRekeySucceeded);
   EXPECT_EQ(Rekey("old", "newer", kPath), reply::kWrongCode);
-  EXPECT_EQ(Remove(code::kDeleteObject, "old", kPath), reply::kDeleteObjectFailed);
-  EXPECT_EQ(Remove(code::kDeleteObject, "new", kPath), reply::kDeleteObjectSucceeded);
+  EXPECT_EQ(Remove(ioctl::kDeleteObject, "old", kPath), reply::kDeleteObjectFailed);
+  EXPECT_EQ(Remove(ioctl::kDeleteObject, "new", kPath), reply::kDeleteObjectSucceeded);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "wire/control_codes.h"
+
 namespace kelvane::testing {
 
 class DaemonTest : public ::testing::Test {
@@ -39,7 +41,7 @@ class DaemonTest : public ::testing::Test {
 
   const std::filesystem::path& root() const { return root_; }
   pid_t daemon() const { return daemon_; }
-  std::filesystem::path SocketPath() const { return root_ / "dev" / "Kelvane"; }
+  std::filesystem::path SocketPath() const { return root_ / "dev" / kDriverName; }
   std::filesystem::path StatePath() const { return root_ / "driver.state"; }
 
  private:

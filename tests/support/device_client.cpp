@@ -23,7 +23,7 @@ HANDLE DeviceClients::Connect(const std::string& socket) {
 bool NonceServed(HANDLE device) {
   uint8_t nonce = 0;
   DWORD returned = 0;
-  return posix::ExchangeFrame(device, code::kNonceAdd, nullptr, 0, &nonce, 1, &returned) &&
+  return posix::ExchangeFrame(device, ioctl::kNonceAdd, nullptr, 0, &nonce, 1, &returned) &&
          nonce != 0 && returned == 1;
 }
 

@@ -5,25 +5,22 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <memory>
 
 #include "tests/support/eventually.h"
+#include "tools/frontend/win32_handles.h"
+#include "wire/control_codes.h"
 
 namespace kelvane::testing {
 namespace {
 
-constexpr char kServiceName[] = "Kelvane";
+using frontend::UniqueServiceHandle;
+
 constexpr std::chrono::seconds kStateTimeout{10};
 
-struct ServiceHandleCloser {
-  void operator()(SC_HANDLE handle) const { CloseServiceHandle(handle); }
-};
-using ServiceHandle = std::unique_ptr<std::remove_pointer_t<SC_HANDLE>, ServiceHandleCloser>;
-
-ServiceHandle OpenDriverService() {
-  ServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
-  if (!manager) return nullptr;
-  return ServiceHandle(OpenServiceA(manager.get(), kServiceName,
+UniqueServiceHandle OpenDriverService() {
+  const UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+  if (!manager) return {};
+  return UniqueServiceHandle(OpenServiceA(manager.get(), kDriverName,
                                     SERVICE_START | SERVICE_STOP | SERVICE_QUERY_STATUS));
 }
 
@@ -51,7 +48,7 @@ std::string SystemPath(const char* name) {
 }  // namespace
 
 bool StopDriver() {
-  ServiceHandle service = OpenDriverService();
+  UniqueServiceHandle service = OpenDriverService();
   if (!service) return false;
   SERVICE_STATUS status{};
   ControlService(service.get(), SERVICE_CONTROL_STOP, &status);  // fails when stopped already
@@ -59,7 +56,7 @@ bool StopDriver() {
 }
 
 bool StartDriver() {
-  ServiceHandle service = OpenDriverService();
+  UniqueServiceHandle service = OpenDriverService();
   if (!service) return false;
   // A start has been seen to do nothing now and then under Wine: once more.
   for (int attempt = 0; attempt < 2; ++attempt) {

@@ -38,7 +38,7 @@ struct ScriptedBatch {
 
   BatchResult Run() {
     size_t asked = 0;
-    const Request request{ListKind::kObject, Action::kAdd};
+    const Request request{ListKind::kObjects, Action::kAdd};
     return RunBatch(
         items, keepGoing,
         {[&](size_t index) {

@@ -49,7 +49,7 @@ class Device {
   bool NonceServed() const {
     std::vector<std::uint8_t> nonce(kNonceLength);
     DWORD returned = 0;
-    return Request(code::kNonceAdd, nullptr, 0, &nonce, &returned) && returned == kNonceLength &&
+    return Request(ioctl::kNonceAdd, nullptr, 0, &nonce, &returned) && returned == kNonceLength &&
            nonce[0] != 0;
   }
 
@@ -68,7 +68,7 @@ class Device {
     std::vector<std::uint8_t> snapshot(kSnapshotLength);
     DWORD returned = 0;
     std::vector<std::string> paths;
-    if (!Request(code::kListNoCtrl, nullptr, 0, &snapshot, &returned)) return {"failed"};
+    if (!Request(ioctl::kListNoCtrl, nullptr, 0, &snapshot, &returned)) return {"failed"};
     for (std::uint32_t slot = 0; slot < kSlotCount; ++slot) {
       const char* text = reinterpret_cast<const char*>(&snapshot[slot * kSlotLength]);
       if (text[0] != '\0') paths.emplace_back(text);
@@ -102,19 +102,19 @@ TEST_P(RefusedRequestTest, LeavesTheOutputAsItWasAndTheDriverServing) {
   EXPECT_TRUE(device.NonceServed());
 }
 
-constexpr DWORD kBufferedListCode = code::kListNoCtrl & ~3u;  // METHOD_BUFFERED
+constexpr DWORD kBufferedListCode = ioctl::kListNoCtrl & ~3u;  // METHOD_BUFFERED
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, RefusedRequestTest,
-    ::testing::Values(LengthCase{"NonceWithInput", code::kNonceAdd, 4, kNonceLength},
-                      LengthCase{"NonceIntoTwoBytes", code::kNonceAdd, 0, 2},
-                      LengthCase{"NonceWithoutOutput", code::kNonceAdd, 0, 0},
-                      LengthCase{"PathRequestShort", code::kAddNoCtrl, 255, kReplyLength},
-                      LengthCase{"PathRequestLong", code::kAddNoCtrl, 257, kReplyLength},
-                      LengthCase{"ReplyShort", code::kAddNoCtrl, 256, kReplyLength - 1},
-                      LengthCase{"AdmissionShort", code::kAddObject, 291, kReplyLength},
-                      LengthCase{"ListShort", code::kListNoCtrl, 0, kSnapshotLength - 1},
-                      LengthCase{"ListWithInput", code::kListNoCtrl, 16, kSnapshotLength},
+    ::testing::Values(LengthCase{"NonceWithInput", ioctl::kNonceAdd, 4, kNonceLength},
+                      LengthCase{"NonceIntoTwoBytes", ioctl::kNonceAdd, 0, 2},
+                      LengthCase{"NonceWithoutOutput", ioctl::kNonceAdd, 0, 0},
+                      LengthCase{"PathRequestShort", ioctl::kAddNoCtrl, 255, kReplyLength},
+                      LengthCase{"PathRequestLong", ioctl::kAddNoCtrl, 257, kReplyLength},
+                      LengthCase{"ReplyShort", ioctl::kAddNoCtrl, 256, kReplyLength - 1},
+                      LengthCase{"AdmissionShort", ioctl::kAddObject, 291, kReplyLength},
+                      LengthCase{"ListShort", ioctl::kListNoCtrl, 0, kSnapshotLength - 1},
+                      LengthCase{"ListWithInput", ioctl::kListNoCtrl, 16, kSnapshotLength},
                       LengthCase{"UnknownFunction", 0x12340002u, 0, kReplyLength},
                       LengthCase{"BufferedMethod", kBufferedListCode, 0, kSnapshotLength}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -151,7 +151,7 @@ TEST_F(RunningDriverTest, RequestsFromManyThreadsAreAllServed) {
       Device device;
       for (int i = 0; i < kPathsPerThread; ++i) {
         const std::string path = "C:\\T" + std::to_string(t) + "\\P" + std::to_string(i);
-        replies[t].push_back(device.PathCommand(code::kAddNoCtrl, path));
+        replies[t].push_back(device.PathCommand(ioctl::kAddNoCtrl, path));
         if (i % kPathsPerNonce != 0) continue;
         replies[t].push_back(device.NonceServed() ? "nonce" : "no nonce");
       }

@@ -28,7 +28,7 @@ bool BatchWorker::Start(HWND window, const frontend::Api& api, std::unique_ptr<B
   return thread_.valid();
 }
 
-bool BatchWorker::StartRead(HWND window, const frontend::Api& api, frontend::ListKind list) {
+bool BatchWorker::StartRead(HWND window, const frontend::Api& api, ListKind list) {
   window_ = window;
   api_ = &api;
   list_ = list;

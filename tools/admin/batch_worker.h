@@ -47,7 +47,7 @@ class BatchWorker {
   bool Start(HWND window, const frontend::Api& api, std::unique_ptr<Batch> batch);
   // Reads `list` through `api`, reporting to `window`; false when the
   // thread cannot be started.
-  bool StartRead(HWND window, const frontend::Api& api, frontend::ListKind list);
+  bool StartRead(HWND window, const frontend::Api& api, ListKind list);
   // A batch or a read is under way.
   bool Busy() const { return thread_.valid(); }
   void Cancel() { cancelled_ = true; }
@@ -79,7 +79,7 @@ class BatchWorker {
   mutable std::mutex mutex_;  // guards what the thread reports
   std::vector<frontend::ItemResult> results_;
   frontend::BatchResult result_;
-  frontend::ListKind list_ = frontend::ListKind::kObject;
+  ListKind list_ = ListKind::kObjects;
   frontend::Listing listing_;
 };
 

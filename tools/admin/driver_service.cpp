@@ -1,16 +1,18 @@
 #include "tools/admin/driver_service.h"
 
+#include "tools/frontend/win32_handles.h"
+#include "wire/control_codes.h"
+
 namespace kelvane::admin {
 
 DWORD StartDriverService() {
-  SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
-  if (manager == nullptr) return GetLastError();
-  SC_HANDLE service = OpenServiceW(manager, L"Kelvane", SERVICE_START);
-  const DWORD error =
-      service != nullptr && StartServiceW(service, 0, nullptr) ? ERROR_SUCCESS : GetLastError();
-  if (service != nullptr) CloseServiceHandle(service);
-  CloseServiceHandle(manager);
-  return error;
+  const frontend::UniqueServiceHandle manager(
+      OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+  if (!manager) return GetLastError();
+  const frontend::UniqueServiceHandle service(
+      OpenServiceA(manager.get(), kDriverName, SERVICE_START));
+  if (!service || !StartServiceA(service.get(), 0, nullptr)) return GetLastError();
+  return ERROR_SUCCESS;
 }
 
 }  // namespace kelvane::admin

@@ -4,12 +4,11 @@
 
 namespace kelvane::admin {
 
-using frontend::ListKind;
 
 const Page& PageAt(size_t index) {
   // The code prompts by action: add, remove, change the code.
   static const Page kPages[kPageCount] = {
-      {ListKind::kObject,
+      {ListKind::kObjects,
        N_("Controlled objects"),
        Picker::kFiles,
        true,
@@ -18,7 +17,7 @@ const Page& PageAt(size_t index) {
        {N_("The new authorization code for these controlled objects:"),
         N_("The authorization code of these controlled objects:"),
         N_("The current and a new authorization code for these controlled objects:")}},
-      {ListKind::kProcess,
+      {ListKind::kProcesses,
        N_("Trusted processes"),
        Picker::kPrograms,
        false,

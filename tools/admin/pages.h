@@ -15,7 +15,7 @@ enum class Picker { kFiles, kPrograms, kFolders };
 // Each text is a message of the catalogue: a whole sentence per page, as
 // a translator needs it.
 struct Page {
-  frontend::ListKind list;
+  ListKind list;
   const char* title;           // the tab: "Controlled objects"
   Picker picker;               // what Add picks
   bool foldersToo;             // Add folders picks folders as well

@@ -91,7 +91,7 @@ ChangeLock::ChangeLock(std::chrono::milliseconds patience,
 }
 
 ChangeLock::~ChangeLock() {
-  if (handle_ >= 0) close(static_cast<int>(handle_));
+  if (handle_ != -1) UniqueDescriptor(static_cast<int>(handle_)).Close();
 }
 
 }  // namespace kelvane::frontend

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "tools/frontend/code_page.h"
+#include "base/unique_resource.h"
 #include "base/wipe.h"
 
 namespace kelvane::frontend {
@@ -25,23 +26,25 @@ constexpr std::string_view kReplacement16("\xFF\xFD", 2);
 #endif
 constexpr std::string_view kReplacement8("\xEF\xBF\xBD", 3);
 
+// An iconv conversion: (iconv_t)-1 when iconv_open failed.
+struct ConversionKind {
+  using Value = iconv_t;
+  static Value Invalid() noexcept { return reinterpret_cast<iconv_t>(-1); }
+  static bool Close(Value conversion) noexcept { return iconv_close(conversion) == 0; }
+};
+
 class Converter {
  public:
-  Converter(const char* to, const char* from) : descriptor_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (*this) iconv_close(descriptor_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
+  Converter(const char* to, const char* from) : conversion_(iconv_open(to, from)) {}
 
-  explicit operator bool() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
+  explicit operator bool() const { return conversion_.valid(); }
 
   // Converts from `*in` while input and room last. False when it stopped
   // early (errno tells why) or converted a character irreversibly.
   bool Convert(std::string_view* in, char** out, size_t* room) {
     char* from = const_cast<char*>(in->data());
     size_t left = in->size();
-    const size_t irreversible = iconv(descriptor_, &from, &left, out, room);
+    const size_t irreversible = iconv(conversion_.get(), &from, &left, out, room);
     *in = in->substr(in->size() - left);
     if (irreversible == static_cast<size_t>(-1)) return false;
     if (irreversible == 0) return true;
@@ -50,7 +53,7 @@ class Converter {
   }
 
  private:
-  iconv_t descriptor_;
+  UniqueResource<ConversionKind> conversion_;
 };
 
 // Wipes a scratch buffer that may hold an authorization code.

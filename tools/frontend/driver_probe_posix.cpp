@@ -10,6 +10,7 @@
 #include "standin/root.h"
 #include "tools/frontend/driver_probe.h"
 #include "tools/frontend/translation.h"
+#include "wire/control_codes.h"
 
 namespace kelvane::frontend {
 namespace {
@@ -35,7 +36,7 @@ DriverProbe ProbeDriver() {
     probe.remedy = Tr("name the stand-in driver's root folder in KELVANE_ROOT");
     return probe;
   }
-  probe.place = standin::DevicePath(root, "Kelvane");
+  probe.place = standin::DevicePath(root, kDriverName);
   struct stat status {};
   if (stat(probe.place.c_str(), &status) != 0) {
     probe.absent = errno == ENOENT;

@@ -4,11 +4,11 @@
 
 #include "tools/frontend/driver_probe.h"
 #include "tools/frontend/translation.h"
+#include "tools/frontend/win32_handles.h"
+#include "wire/control_codes.h"
 
 namespace kelvane::frontend {
 namespace {
-
-constexpr char kService[] = "Kelvane";
 
 const char* StateName(DWORD state) {
   switch (state) {
@@ -28,33 +28,19 @@ const char* StateName(DWORD state) {
   return Tr("in a state of its own");
 }
 
-class ServiceHandle {
- public:
-  explicit ServiceHandle(SC_HANDLE handle) : handle_(handle) {}
-  ~ServiceHandle() {
-    if (handle_ != nullptr) CloseServiceHandle(handle_);
-  }
-  ServiceHandle(const ServiceHandle&) = delete;
-  ServiceHandle& operator=(const ServiceHandle&) = delete;
-  SC_HANDLE get() const { return handle_; }
-
- private:
-  SC_HANDLE handle_;
-};
-
 }  // namespace
 
 DriverProbe ProbeDriver() {
   DriverProbe probe;
   probe.place = Tr("the Kelvane service");
-  const ServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
-  if (manager.get() == nullptr) {
+  const UniqueServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+  if (!manager) {
     probe.finding = Format(Tr("the service manager cannot be asked (Windows error %lu)"),
                            static_cast<unsigned long>(GetLastError()));
     return probe;
   }
-  const ServiceHandle service(OpenServiceA(manager.get(), kService, SERVICE_QUERY_STATUS));
-  if (service.get() == nullptr) {
+  const UniqueServiceHandle service(OpenServiceA(manager.get(), kDriverName, SERVICE_QUERY_STATUS));
+  if (!service) {
     const DWORD error = GetLastError();
     probe.absent = error == ERROR_SERVICE_DOES_NOT_EXIST;
     probe.finding = probe.absent ? Tr("not installed")

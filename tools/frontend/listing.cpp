@@ -13,8 +13,8 @@ namespace {
 
 // The list call, its entries copied out, the snapshot released.
 Listing ReadSnapshot(const Api& api, ListKind list) {
-  char* snapshot = list == ListKind::kObject    ? api.AddGetFileList()
-                   : list == ListKind::kProcess ? api.AddGetPAFileList()
+  char* snapshot = list == ListKind::kObjects    ? api.AddGetFileList()
+                   : list == ListKind::kProcesses ? api.AddGetPAFileList()
                                                 : api.AddGetNoCtrlFileList();
   Listing listing;
   listing.answered = snapshot != nullptr;

@@ -21,11 +21,11 @@ int Call(const Api& api, Request request, const char* path, const Codes& codes) 
   const char* current = codes.current.c_str();
   const char* fresh = codes.fresh.c_str();
   switch (request.list) {
-    case ListKind::kObject:
+    case ListKind::kObjects:
       if (request.action == Action::kAdd) return api.OnAddDirectory(fresh, path);
       if (request.action == Action::kRemove) return api.OnDelete(current, path);
       return api.OnUpdate(current, fresh, path);
-    case ListKind::kProcess:
+    case ListKind::kProcesses:
       if (request.action == Action::kAdd) return api.OnAddProcess(fresh, path);
       return api.OnPaDelete(path, current);
     case ListKind::kNoCtrl:

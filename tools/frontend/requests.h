@@ -6,13 +6,14 @@
 
 #include "tools/frontend/library.h"
 #include "tools/frontend/secret.h"
+#include "wire/lists.h"
 
 namespace kelvane::frontend {
 
-// The driver's three lists. The third, the non-controlled directories, is
-// NoCtrl inside, as in the exports; the tools call it "exempt" to a person.
-enum class ListKind { kObject, kProcess, kNoCtrl };
-inline constexpr ListKind kLists[] = {ListKind::kObject, ListKind::kProcess, ListKind::kNoCtrl};
+// The driver's three lists (wire/lists.h). The third, the non-controlled
+// directories, is NoCtrl inside, as in the exports; the tools call it
+// "exempt" to a person.
+inline constexpr ListKind kLists[] = {ListKind::kObjects, ListKind::kProcesses, ListKind::kNoCtrl};
 
 enum class Action { kAdd, kRemove, kRekey };
 
@@ -23,17 +24,17 @@ struct Request {
 constexpr bool operator==(Request a, Request b) { return a.list == b.list && a.action == b.action; }
 constexpr bool operator!=(Request a, Request b) { return !(a == b); }
 
-inline constexpr Request kObjectAdd{ListKind::kObject, Action::kAdd};
-inline constexpr Request kObjectRemove{ListKind::kObject, Action::kRemove};
-inline constexpr Request kObjectRekey{ListKind::kObject, Action::kRekey};
-inline constexpr Request kProcessAdd{ListKind::kProcess, Action::kAdd};
-inline constexpr Request kProcessRemove{ListKind::kProcess, Action::kRemove};
+inline constexpr Request kObjectAdd{ListKind::kObjects, Action::kAdd};
+inline constexpr Request kObjectRemove{ListKind::kObjects, Action::kRemove};
+inline constexpr Request kObjectRekey{ListKind::kObjects, Action::kRekey};
+inline constexpr Request kProcessAdd{ListKind::kProcesses, Action::kAdd};
+inline constexpr Request kProcessRemove{ListKind::kProcesses, Action::kRemove};
 inline constexpr Request kNoCtrlAdd{ListKind::kNoCtrl, Action::kAdd};
 inline constexpr Request kNoCtrlRemove{ListKind::kNoCtrl, Action::kRemove};
 
 // Only controlled objects are rekeyed.
 constexpr bool IsRequest(Request request) {
-  return request.action != Action::kRekey || request.list == ListKind::kObject;
+  return request.action != Action::kRekey || request.list == ListKind::kObjects;
 }
 
 enum class CodesNeeded { kNone, kNew, kCurrent, kCurrentAndNew };

@@ -13,10 +13,7 @@
 #include <system_error>
 
 #include "base/format.h"
-
-// Marks a message for the catalogue where it stands in a table; it is
-// translated where it is shown, with Tr.
-#define N_(message) message
+#include "base/gettext/mark.h"
 
 namespace kelvane::frontend {
 

@@ -1,11 +1,11 @@
 // GNU gettext: the catalogue of base/gettext, and the system's messages in
 // the locale's character set.
 #include <locale.h>
-#include <string.h>
 
 #include <string>
 
 #include "base/gettext/catalogue.h"
+#include "base/gettext/error_text.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::frontend {
@@ -23,11 +23,7 @@ const char* TrPlural(const char* singular, const char* plural, unsigned long cou
   return gettext::TrPlural(singular, plural, count);
 }
 
-Message ErrorText(int error) {
-  static const locale_t english = newlocale(LC_ALL_MASK, "C", nullptr);
-  const std::string shown = strerror(error);
-  return {english != nullptr ? strerror_l(error, english) : shown, shown};
-}
+Message ErrorText(int error) { return {gettext::EnglishErrorText(error), gettext::ErrorText(error)}; }
 
 // The file system's errors are errno values here.
 Message ErrorText(const std::error_code& error) {

@@ -1,8 +1,9 @@
-// Win32 kernel handles owned by a UniqueResource, closed by CloseHandle.
+// Win32 handles owned by a UniqueResource.
 //
-// Two kinds, as Win32 has two empty values: most handles (a thread, an
-// event) are null when absent, a handle from CreateFile is
-// INVALID_HANDLE_VALUE.
+// Kernel handles come in two kinds, as Win32 has two empty values: most
+// (a thread, an event) are null when absent, a handle from CreateFile is
+// INVALID_HANDLE_VALUE; both are closed by CloseHandle. The service
+// manager's handles are null when absent and closed by CloseServiceHandle.
 #ifndef KELVANE_FRONTEND_WIN32_HANDLES_H
 #define KELVANE_FRONTEND_WIN32_HANDLES_H
 
@@ -14,12 +15,8 @@ namespace kelvane::frontend {
 
 using UniqueHandle = UniqueResource<NullableKind<HANDLE, &CloseHandle>>;
 
-struct FileHandleKind {
-  using Value = HANDLE;
-  static Value Invalid() noexcept { return INVALID_HANDLE_VALUE; }
-  static bool Close(Value handle) noexcept { return CloseHandle(handle) != 0; }
-};
-using UniqueFileHandle = UniqueResource<FileHandleKind>;
+using UniqueFileHandle = UniqueResource<FileHandleKind<HANDLE, &CloseHandle>>;
+using UniqueServiceHandle = UniqueResource<NullableKind<SC_HANDLE, &CloseServiceHandle>>;
 
 }  // namespace kelvane::frontend
 

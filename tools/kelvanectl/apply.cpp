@@ -23,11 +23,10 @@
 namespace kelvane::ctl {
 namespace {
 
-using frontend::ListKind;
 
 Applied Fail(const Invocation& invocation, const Failure& failure) {
   ReportFailure(invocation, failure);
-  return {failure.code, false};
+  return {failure.status, false};
 }
 
 // The policy of `file`, with its paths checked and converted; its

@@ -7,7 +7,6 @@
 
 namespace kelvane::ctl {
 
-using frontend::ListKind;
 
 std::vector<PlannedEntry> Plan(const DesiredState& state,
                                const std::vector<frontend::PathItem>& paths,
@@ -19,7 +18,7 @@ std::vector<PlannedEntry> Plan(const DesiredState& state,
     const bool listed = Holds(lists[static_cast<int>(entry.list)], paths[i].encoded);
     const bool rotates = !entry.label.empty() && entry.label == rotated;
     const Step kept = !rotates                          ? Step::kUnchanged
-                      : entry.list == ListKind::kObject ? Step::kRekey
+                      : entry.list == ListKind::kObjects ? Step::kRekey
                                                         : Step::kReadmit;
     plan.push_back({entry.list, paths[i], entry.label, listed ? kept : Step::kAdd});
   }

@@ -28,7 +28,7 @@ enum class Step {
 inline bool Sends(Step step) { return step != Step::kUnchanged && step != Step::kDrift; }
 
 struct PlannedEntry {
-  frontend::ListKind list;
+  ListKind list;
   frontend::PathItem path;  // as sent, or as the list holds it
   std::string label;        // of the code it is sent with: the entry's, or its list's [prune]
   Step step;

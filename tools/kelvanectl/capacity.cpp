@@ -10,15 +10,14 @@
 namespace kelvane::ctl {
 namespace {
 
-using frontend::ListKind;
 
 constexpr size_t kCapacity = KELVANE_LIST_CAPACITY;
 
 frontend::Message ListPhrase(ListKind list) {
   switch (list) {
-    case ListKind::kObject:
+    case ListKind::kObjects:
       return Say("the controlled-object list");
-    case ListKind::kProcess:
+    case ListKind::kProcesses:
       return Say("the trusted-process list");
     case ListKind::kNoCtrl:
       break;

@@ -21,7 +21,7 @@ Failure CheckPlanCapacity(const std::vector<PlannedEntry>& plan,
 
 // The list `list`, read now, with each of `added` that it does not hold
 // yet; unreachable when the list cannot be read.
-Failure CheckAddCapacity(const frontend::Api& api, frontend::ListKind list,
+Failure CheckAddCapacity(const frontend::Api& api, ListKind list,
                          const std::vector<frontend::PathItem>& added);
 
 }  // namespace kelvane::ctl

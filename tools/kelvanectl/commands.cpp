@@ -5,7 +5,6 @@
 namespace kelvane::ctl {
 
 using frontend::Action;
-using frontend::ListKind;
 using frontend::Request;
 
 namespace {
@@ -25,31 +24,31 @@ const char* VerbOf(Action action) {
 }  // namespace
 
 const CommandText kCommandTexts[] = {
-    {Request{ListKind::kObject, Action::kAdd}, N_("put files or directories under control"),
+    {Request{ListKind::kObjects, Action::kAdd}, N_("put files or directories under control"),
      N_("Puts each PATH under control, all under one new authorization code. The\n"
      "code is asked twice and must match; with --code-stdin it is the first line\n"
      "of standard input.\n")},
-    {Request{ListKind::kObject, Action::kRemove}, N_("release files or directories from control"),
+    {Request{ListKind::kObjects, Action::kRemove}, N_("release files or directories from control"),
      N_("Releases each PATH from control. It needs the authorization code the path\n"
      "was put under control with, asked once; with --code-stdin it is the first\n"
      "line of standard input.\n")},
-    {Request{ListKind::kObject, Action::kRekey},
+    {Request{ListKind::kObjects, Action::kRekey},
      N_("change the authorization code of controlled objects"),
      N_("Gives each PATH a new authorization code. It asks the current code once\n"
      "and the new one twice; with --code-stdin standard input holds two lines,\n"
      "the current code first, then the new one.\n")},
-    {ListKind::kObject, N_("list the controlled objects"),
+    {ListKind::kObjects, N_("list the controlled objects"),
      N_("Lists the controlled objects. The library also writes them into ctrl.data\n"
      "in the system directory.\n")},
-    {Request{ListKind::kProcess, Action::kAdd}, N_("admit trusted processes"),
+    {Request{ListKind::kProcesses, Action::kAdd}, N_("admit trusted processes"),
      N_("Admits each PATH, a program, as a trusted process: one that may change\n"
      "controlled objects. All are admitted under one new authorization code,\n"
      "asked twice; with --code-stdin it is the first line of standard input.\n")},
-    {Request{ListKind::kProcess, Action::kRemove}, N_("remove trusted processes"),
+    {Request{ListKind::kProcesses, Action::kRemove}, N_("remove trusted processes"),
      N_("Removes each PATH from the trusted processes. It needs the authorization\n"
      "code the process was admitted with, asked once; with --code-stdin it is the\n"
      "first line of standard input.\n")},
-    {ListKind::kProcess, N_("list the trusted processes"),
+    {ListKind::kProcesses, N_("list the trusted processes"),
      N_("Lists the trusted processes. The library also writes them into pactrl.data\n"
      "in the system directory.\n")},
     {Request{ListKind::kNoCtrl, Action::kAdd}, N_("add non-controlled directories"),

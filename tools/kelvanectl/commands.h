@@ -21,7 +21,7 @@ enum class Tool { kStatus, kApply, kExport, kCompletion };
 
 // A request on a list ("object add"), the reading of a list ("object
 // list"), or a command of the tool ("status").
-using Subject = std::variant<frontend::Request, frontend::ListKind, Tool>;
+using Subject = std::variant<frontend::Request, ListKind, Tool>;
 
 // "object add", "object list", "status".
 std::string NameOf(const Subject& subject);

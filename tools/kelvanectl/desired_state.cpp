@@ -12,7 +12,6 @@ namespace kelvane::ctl {
 namespace {
 
 namespace fs = std::filesystem;
-using frontend::ListKind;
 
 // The list a key stands for: "object" and the others.
 bool ListNamed(std::string_view key, ListKind* list) {
@@ -133,7 +132,7 @@ Failure TakeEntry(ListKind list, const toml::node& node, const std::string& file
       return Wrong(where, Say("%s stands in [[%s]] already, at %s", entry.path, key, other.origin));
     }
     const bool contradicts = (other.list == ListKind::kNoCtrl) != (list == ListKind::kNoCtrl) &&
-                             (other.list == ListKind::kObject || list == ListKind::kObject);
+                             (other.list == ListKind::kObjects || list == ListKind::kObjects);
     if (contradicts) {
       state->warnings.push_back(where + ": " +
                                 frontend::Format(frontend::Tr("%s is both a controlled object and "
@@ -170,7 +169,7 @@ Failure TakePruneLabels(const toml::node& node, const std::string& file, Desired
 Failure CheckKeys(const toml::table& document, const std::string& file) {
   for (const auto& [key, node] : document) {
     const std::string name(key.str());
-    ListKind list = ListKind::kObject;
+    ListKind list = ListKind::kObjects;
     if (name == "prune") continue;
     if (!ListNamed(name, &list)) {
       return Wrong(WhereKey(file, key),

@@ -28,7 +28,7 @@
 namespace kelvane::ctl {
 
 struct DesiredEntry {
-  frontend::ListKind list;
+  ListKind list;
   std::string path;    // UTF-8, as the file gives it, without trailing separators
   std::string label;   // of its code; empty for a non-controlled directory
   std::string origin;  // "FILE:LINE"
@@ -37,7 +37,7 @@ struct DesiredEntry {
 struct DesiredState {
   std::vector<DesiredEntry> entries;
   // By list: the label whose code prunes it; none for the exempt list.
-  std::map<frontend::ListKind, std::string> pruneLabels;
+  std::map<ListKind, std::string> pruneLabels;
   // Entries that contradict each other: "FILE:7: C:\x is both ...".
   std::vector<std::string> warnings;
 };

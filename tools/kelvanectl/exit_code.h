@@ -43,10 +43,10 @@ using frontend::Say;
 // Why a step stopped the command, or nothing when it went well: the
 // message in English for JSON, and in the user's language.
 struct Failure {
-  ExitCode code = kExitDone;
+  ExitCode status = kExitDone;
   frontend::Message message;
 
-  explicit operator bool() const { return code != kExitDone; }
+  explicit operator bool() const { return status != kExitDone; }
 };
 
 }  // namespace kelvane::ctl

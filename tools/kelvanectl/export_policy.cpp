@@ -19,7 +19,6 @@
 namespace kelvane::ctl {
 namespace {
 
-using frontend::ListKind;
 using frontend::Tr;
 
 const char kHeader[] =
@@ -42,10 +41,10 @@ std::string Commented(const std::string& text) {
 
 std::string ListComment(ListKind list, size_t count) {
   switch (list) {
-    case ListKind::kObject:
+    case ListKind::kObjects:
       return frontend::Format(Tr("Controlled objects: %zu, under the label %s."), count,
                               ExportLabel(list));
-    case ListKind::kProcess:
+    case ListKind::kProcesses:
       return frontend::Format(Tr("Trusted processes: %zu, under the label %s."), count,
                               ExportLabel(list));
     case ListKind::kNoCtrl:
@@ -91,7 +90,7 @@ bool Wanted(const std::string& name, std::vector<ListKind>* wanted) {
 }  // namespace
 
 const char* ExportLabel(ListKind list) {
-  return list == ListKind::kObject ? "objects" : list == ListKind::kProcess ? "processes" : "";
+  return list == ListKind::kObjects ? "objects" : list == ListKind::kProcesses ? "processes" : "";
 }
 
 ExportedPolicy ExportPolicy(const std::vector<ListKind>& wanted,

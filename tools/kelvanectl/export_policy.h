@@ -16,7 +16,7 @@ namespace kelvane::ctl {
 
 // The label each exported entry of `list` is given: codes cannot be read
 // back, so one label stands for the whole list until someone parts it.
-const char* ExportLabel(frontend::ListKind list);
+const char* ExportLabel(ListKind list);
 
 struct ExportedPolicy {
   std::string text;                  // the TOML file, UTF-8
@@ -27,7 +27,7 @@ struct ExportedPolicy {
 // An entry that apply would not read back as itself (a relative path, one
 // with a control character, or one the code page cannot give as text)
 // stands in it as a comment alone.
-ExportedPolicy ExportPolicy(const std::vector<frontend::ListKind>& wanted,
+ExportedPolicy ExportPolicy(const std::vector<ListKind>& wanted,
                             const frontend::Listing (&lists)[3]);
 
 int RunExport(const Invocation& invocation, const frontend::Library& library);

@@ -37,15 +37,15 @@ const char* WordOf(ExitCode code) {
 
 std::string FailureJson(const Invocation& invocation, const Failure& failure) {
   return Dump({{"command", invocation.command ? Json(NameOf(*invocation.command)) : Json(nullptr)},
-               {"status", WordOf(failure.code)},
+               {"status", WordOf(failure.status)},
                {"message", failure.message.english},
-               {"exit", static_cast<int>(failure.code)}});
+               {"exit", static_cast<int>(failure.status)}});
 }
 
 int ReportFailure(const Invocation& invocation, const Failure& failure) {
   Print(stderr, "kelvanectl: %s\n", failure.message.shown.c_str());
   if (invocation.json) Write(stdout, FailureJson(invocation, failure) + "\n", Form::kJson);
-  return failure.code;
+  return failure.status;
 }
 
 }  // namespace kelvane::ctl

@@ -8,7 +8,6 @@
 namespace kelvane::ctl {
 
 using frontend::Format;
-using frontend::ListKind;
 using frontend::NamesOf;
 using frontend::Tr;
 

@@ -20,8 +20,8 @@ struct ShownList {
 
 // "object list" and the others. A list that could not be read shows
 // nothing on standard output: kNoListAnswer goes to standard error.
-std::string ListText(frontend::ListKind list, const ShownList& shown);
-std::string ListJson(frontend::ListKind list, const ShownList& shown);
+std::string ListText(ListKind list, const ShownList& shown);
+std::string ListJson(ListKind list, const ShownList& shown);
 
 // What "status" tells apart, as systemctl is-active does: each state has
 // its word and its exit code.

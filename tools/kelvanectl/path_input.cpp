@@ -91,7 +91,7 @@ Failure PreparePaths(const std::vector<PathSource>& sources,
             frontend::ShownText(item.shown).c_str(),
             frontend::DescribePathCheck(check, item.encoded.size()).c_str());
     }
-    failure.code = check == frontend::PathCheck::kUnavailable ? kExitSoftware : kExitData;
+    failure.status = check == frontend::PathCheck::kUnavailable ? kExitSoftware : kExitData;
   }
   if (failure) {
     failure.message = Say("nothing was sent");

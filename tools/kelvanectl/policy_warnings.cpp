@@ -8,7 +8,6 @@
 namespace kelvane::ctl {
 namespace {
 
-using frontend::ListKind;
 
 // "C:\data", "\\server\share": Windows compares its file names without
 // regard to case. A POSIX path is left alone: there case tells files apart.
@@ -49,7 +48,7 @@ std::vector<std::string> PolicyWarnings(const DesiredState& state,
     // The list call leaves out of ctrl.data every object whose path holds
     // the byte 0x7E anywhere: a '~', or the second byte of a character such
     // as GBK's 硚 (B3 7E).
-    if (entry.list == ListKind::kObject && paths[i].encoded.find('~') != std::string::npos) {
+    if (entry.list == ListKind::kObjects && paths[i].encoded.find('~') != std::string::npos) {
       warnings.push_back(
           entry.origin + ": " +
           frontend::Format(frontend::Tr("%s holds the byte 0x7E in the code page: ctrl.data, "

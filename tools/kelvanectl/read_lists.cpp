@@ -9,13 +9,13 @@
 namespace kelvane::ctl {
 
 Failure ReadLists(frontend::Listing (&lists)[3], const frontend::Api& api,
-                  const std::vector<frontend::ListKind>& wanted) {
+                  const std::vector<ListKind>& wanted) {
   const frontend::DriverProbe probe = frontend::ProbeDriver();
   if (probe.absent) {
     Write(stderr, DriverMessage(probe));
     return {kExitUnreachable, Say("nothing was sent")};
   }
-  for (frontend::ListKind list : wanted) {
+  for (ListKind list : wanted) {
     lists[static_cast<int>(list)] = frontend::FetchList(api, list);
     if (!lists[static_cast<int>(list)].answered) {
       Write(stderr, DriverMessage(probe));

@@ -14,7 +14,7 @@ namespace kelvane::ctl {
 // The lists `wanted` into `lists`, by ListKind; the driver's state named on
 // standard error when one cannot be read.
 Failure ReadLists(frontend::Listing (&lists)[3], const frontend::Api& api,
-                  const std::vector<frontend::ListKind>& wanted = {std::begin(frontend::kLists),
+                  const std::vector<ListKind>& wanted = {std::begin(frontend::kLists),
                                                                    std::end(frontend::kLists)});
 
 }  // namespace kelvane::ctl

@@ -28,7 +28,6 @@
 namespace kelvane::ctl {
 namespace {
 
-using frontend::ListKind;
 using frontend::Message;
 using frontend::Request;
 
@@ -70,7 +69,7 @@ int RunRequest(const Invocation& invocation, const frontend::Library& library, R
   // needs no list read, and is bounded by one device timeout.
   if (request.action == frontend::Action::kAdd && items.size() > 1) {
     if (Failure failure = CheckAddCapacity(library.api(), request.list, items)) {
-      if (failure.code == kExitUnreachable) TellWhereTheDriverIs();
+      if (failure.status == kExitUnreachable) TellWhereTheDriverIs();
       return ReportFailure(invocation, failure);
     }
   }

@@ -1,0 +1,8 @@
+// Marks a message for the catalogue where it stands in a table; it is
+// translated where it is shown. xgettext finds it by this name.
+#ifndef KELVANE_BASE_GETTEXT_MARK_H
+#define KELVANE_BASE_GETTEXT_MARK_H
+
+#define N_(message) message
+
+#endif  // KELVANE_BASE_GETTEXT_MARK_H
