@@ -73,7 +73,9 @@ Counts CountsOf(const Invocation& invocation, const std::vector<PlannedEntry>& p
       ++counts.notTried;
     }
     const bool pruned = result != nullptr && IsDone(result->sent.outcome.status);
-    counts.unchanged += plan[i].step == Step::kUnchanged ? 1 : 0;
+    // A rotated entry that held the new code already is unchanged too.
+    counts.unchanged += plan[i].step == Step::kUnchanged ||
+                        (result != nullptr && result->sent.outcome.status == Status::kUnchanged);
     counts.drift += plan[i].step == Step::kDrift || (plan[i].step == Step::kPrune && !pruned);
   }
   return counts;

@@ -12,23 +12,86 @@ namespace {
 
 using frontend::Action;
 
+using frontend::Sent;
+using frontend::Status;
+
+// A message of the catalogue set as a result's words.
+void Reword(Sent* sent, const frontend::Message& said) {
+  sent->outcome.message = said.english;
+  sent->outcome.shown = said.shown;
+}
+
+// The new code of a rotated label in both places: what finds out whether
+// an entry holds it already.
+struct NewCodeOnly : frontend::Codes {
+  explicit NewCodeOnly(const frontend::Codes& codes) {
+    current.Assign(codes.fresh);
+    fresh.Assign(codes.fresh);
+  }
+};
+
+// A rotation run again, after one that stopped halfway, finds entries that
+// it re-keyed already: they hold the new code, not the current one. Such
+// an entry is unchanged; one under neither code is an error.
+void AlreadyRotated(const PlannedEntry& entry, Sent* sent) {
+  sent->outcome.status = Status::kUnchanged;
+  Reword(sent, entry.list == ListKind::kObjects
+                   ? Say("already rotated: it holds the new code of %s", entry.label)
+                   : Say("already rotated: it held the new code of %s (removed and added again "
+                         "with it to tell)",
+                         entry.label));
+}
+
+void UnderNeitherCode(const PlannedEntry& entry, Sent* sent) {
+  Reword(sent, Say("under neither the current nor the new code of %s: %s", entry.label,
+                   frontend::Message{sent->outcome.message, sent->outcome.shown}));
+}
+
+// An object re-keyed from its label's current code to the new one.
+Sent Rekey(const frontend::Api& api, const PlannedEntry& entry, const frontend::Codes& code) {
+  const std::string& path = entry.path.encoded;
+  Sent rekeyed = frontend::SendRequest(api, {entry.list, Action::kRekey}, path, code, false);
+  if (rekeyed.outcome.status != Status::kWrongCode) return rekeyed;
+  // Re-keyed from the new code to itself, it changes nothing, and succeeds
+  // only where the object holds the new code.
+  Sent probed =
+      frontend::SendRequest(api, {entry.list, Action::kRekey}, path, NewCodeOnly(code), false);
+  if (probed.outcome.status == Status::kRekeyed) {
+    AlreadyRotated(entry, &probed);
+    return probed;
+  }
+  if (probed.outcome.status != Status::kWrongCode) return probed;
+  UnderNeitherCode(entry, &rekeyed);
+  return rekeyed;
+}
+
 // A process re-admitted under its label's new code: removed with the
 // current one, then added with the new one. Should the add fail, the
-// process is no longer trusted, and the message says so.
-frontend::Sent Readmit(const frontend::Api& api, const PlannedEntry& entry,
-                       const frontend::Codes& code) {
+// process is no longer trusted, and the message says so. A process that
+// the current code does not remove is tried with the new one: no request
+// tells a process's code without removing it.
+Sent Readmit(const frontend::Api& api, const PlannedEntry& entry, const frontend::Codes& code) {
   const std::string& path = entry.path.encoded;
-  const frontend::Sent removed =
-      frontend::SendRequest(api, {entry.list, Action::kRemove}, path, code, false);
+  Sent removed = frontend::SendRequest(api, {entry.list, Action::kRemove}, path, code, false);
+  bool held = false;
+  if (removed.outcome.status == Status::kRefused) {
+    Sent again =
+        frontend::SendRequest(api, {entry.list, Action::kRemove}, path, NewCodeOnly(code), false);
+    if (again.outcome.status == Status::kRefused) {
+      UnderNeitherCode(entry, &removed);
+      return removed;
+    }
+    removed = std::move(again);
+    held = true;
+  }
   if (!IsDone(removed.outcome.status)) return removed;
-  frontend::Sent added = frontend::SendRequest(api, {entry.list, Action::kAdd}, path, code, false);
+  Sent added = frontend::SendRequest(api, {entry.list, Action::kAdd}, path, code, false);
   if (!IsDone(added.outcome.status)) {
-    const frontend::Message said =
-        Say("removed, but not added again: %s",
-            frontend::Message{added.outcome.message, added.outcome.shown});
-    added.outcome.message = said.english;
-    added.outcome.shown = said.shown;
+    Reword(&added, Say("removed, but not added again: %s",
+                       frontend::Message{added.outcome.message, added.outcome.shown}));
     added.removedFirst = true;
+  } else if (held) {
+    AlreadyRotated(entry, &added);
   }
   return added;
 }
@@ -39,7 +102,7 @@ frontend::Sent Send(const frontend::Api& api, const PlannedEntry& entry, const L
   const std::string& path = entry.path.encoded;
   switch (entry.step) {
     case Step::kRekey:
-      return frontend::SendRequest(api, {entry.list, Action::kRekey}, path, code, false);
+      return Rekey(api, entry, code);
     case Step::kReadmit:
       return Readmit(api, entry, code);
     case Step::kPrune:
