@@ -8,7 +8,7 @@
 
 #include <stdint.h>
 
-/* The five classes, in the order the library tries their selectors. */
+/* The five classes. */
 #define KELVANE_NONCE_CLASS_ADD 0u    /* admissions */
 #define KELVANE_NONCE_CLASS_PW 1u     /* re-keys */
 #define KELVANE_NONCE_CLASS_OBJ 2u    /* removals */

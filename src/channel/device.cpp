@@ -17,16 +17,18 @@ HANDLE OpenControlDevice() {
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-bool OpenCurrentDevice() {
+DeviceSession::DeviceSession() {
   currentDevice.reset(OpenControlDevice());
-  return currentDevice.valid();
+  open_ = currentDevice.valid();
 }
 
-HANDLE CurrentDevice() { return currentDevice.get(); }
+void DeviceSession::Close() {
+  if (open_) currentDevice.reset();
+  open_ = false;
+}
 
-void CloseControlDevice() { currentDevice.reset(); }
-
-void SendCommand(uint32_t code, const void* request, uint32_t length, ReplyText* reply) {
+void DeviceSession::SendCommand(uint32_t code, const void* request, uint32_t length,
+                                ReplyText* reply) const {
   SecureWipeObject(*reply);
   DWORD returned = 0;
   platform::DeviceIoControl(currentDevice.get(), code, const_cast<void*>(request), length,
@@ -34,7 +36,7 @@ void SendCommand(uint32_t code, const void* request, uint32_t length, ReplyText*
   platform::Sleep(kSettleDelayMs);
 }
 
-bool ExchangeNonce(uint32_t code, uint8_t* nonce) {
+bool DeviceSession::ExchangeNonce(uint32_t code, uint8_t* nonce) const {
   *nonce = 0;
   DWORD returned = 0;
   return platform::DeviceIoControl(currentDevice.get(), code, nullptr, 0, nonce, kNonceLength,

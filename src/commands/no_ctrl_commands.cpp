@@ -22,13 +22,15 @@ constexpr uint32_t kDeletePrefixLength = 16;
 // releases the request. False when nothing was sent: the path does not
 // fit, the device did not open, or no memory.
 bool RunPathCommand(uint32_t code, const char* path, ReplyText* reply) {
-  if (!FitsPathField(path) || !OpenCurrentDevice()) return false;
+  if (!FitsPathField(path)) return false;
+  DeviceSession device;
+  if (!device) return false;
   HeapBuffer<PathRequest> request;
   if (request) {
     CopyPath(path, request->path);
-    SendCommand(code, request.get(), sizeof(PathRequest), reply);
+    device.SendCommand(code, request.get(), sizeof(PathRequest), reply);
   }
-  CloseControlDevice();
+  device.Close();
   return static_cast<bool>(request);
 }
 

@@ -10,17 +10,18 @@
 namespace kelvane {
 namespace {
 
-// Fetches the nonce, then builds a Request with `build(nonce, request)` and
-// sends it with `controlCode` over the device the fetch opened (a failed
-// fetch has closed it already). The device is closed first, and then the
-// request is wiped and released.
+// Opens the device and fetches the nonce, then builds a Request with
+// `build(nonce, request)` and sends it with `controlCode` over the same
+// session. The device is closed first, and then the request is wiped and
+// released.
 template <typename Request, typename Build>
 bool SendSealed(NonceClass nonceClass, uint32_t controlCode, const Build& build, ReplyText* reply) {
-  if (!FetchNonce(NonceSelector(nonceClass))) return false;
+  DeviceSession device;
+  if (!device || !FetchNonce(device, nonceClass)) return false;
   HeapBuffer<Request> request;
   const bool built = request && build(StoredNonce(nonceClass), request.get());
-  if (built) SendCommand(controlCode, request.get(), sizeof(Request), reply);
-  CloseControlDevice();
+  if (built) device.SendCommand(controlCode, request.get(), sizeof(Request), reply);
+  device.Close();
   return built;
 }
 

@@ -1,6 +1,6 @@
 // The course that every sealed command shares: check the arguments, fetch
 // the nonce of the request's class, build the request, send it over the
-// device that the fetch opened, close the device.
+// same device session, close the device.
 //
 // Each returns false when nothing was sent: an argument is null or the path
 // has more than 255 bytes (then nothing is opened or fetched), no nonce was

@@ -6,6 +6,7 @@
 
 #include "src/channel/device.h"
 #include "src/channel/reply.h"
+#include "src/platform/unique_file_handle.h"
 #include "tests/support/fake_test.h"
 #include "wire/reply_texts.h"
 
@@ -41,30 +42,35 @@ TEST_F(ControlDeviceTest, OpensWithExactlyTheDocumentedArguments) {
 TEST_F(ControlDeviceTest, AFailedOpenIsTriedOnce) {
   fake.FailAll(Call::kCreateFile);
   EXPECT_EQ(OpenControlDevice(), INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(OpenCurrentDevice());
+  DeviceSession device;
+  EXPECT_FALSE(device);
   EXPECT_EQ(Count(Call::kCreateFile), 2u);
-  CloseControlDevice();  // nothing open: nothing closed
+  device.Close();  // nothing open: nothing closed
   EXPECT_EQ(Count(Call::kCloseHandle), 0u);
 }
 
 TEST_F(ControlDeviceTest, ASecondCloseClosesNothing) {
-  ASSERT_TRUE(OpenCurrentDevice());
-  CloseControlDevice();
-  CloseControlDevice();
+  {
+    DeviceSession device;
+    ASSERT_TRUE(device);
+    device.Close();
+    device.Close();
+  }  // and the session's end
   EXPECT_EQ(Count(Call::kCloseHandle), 1u) << "a stale handle may name another object by now";
 }
 
 TEST_F(ControlDeviceTest, SendCommandZeroesTheReplySendsAndThenSettles) {
-  ASSERT_TRUE(OpenCurrentDevice());
+  DeviceSession device;
+  ASSERT_TRUE(device);
   ReplyText reply;
   std::memset(reply.bytes, 0x55, sizeof reply.bytes);
   const unsigned char request[276] = {1, 2, 3};
-  SendCommand(0x12340022u, request, sizeof request, &reply);
+  device.SendCommand(0x12340022u, request, sizeof request, &reply);
 
   const auto& calls = fake.calls();
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[1].call, Call::kDeviceIoControl);
-  EXPECT_EQ(calls[1].handle, CurrentDevice());
+  EXPECT_EQ(calls[1].handle, calls[0].handle);
   EXPECT_EQ(calls[1].code, 0x12340022u);
   EXPECT_EQ(calls[1].input, std::vector<std::uint8_t>(request, request + sizeof request));
   EXPECT_EQ(calls[1].outputLength, 64u);
@@ -74,28 +80,30 @@ TEST_F(ControlDeviceTest, SendCommandZeroesTheReplySendsAndThenSettles) {
   EXPECT_EQ(fake.clock(), 1000u);
   EXPECT_EQ(reply.bytes[0], 0) << "the driver wrote nothing: the reply must be all zero";
   EXPECT_EQ(std::memcmp(reply.bytes, ReplyText{}.bytes, sizeof reply.bytes), 0);
-  CloseControlDevice();
+  device.Close();
   EXPECT_EQ(Count(Call::kCloseHandle), 1u);
 }
 
 TEST_F(ControlDeviceTest, AFailedCommandRequestStillSettles) {
-  ASSERT_TRUE(OpenCurrentDevice());
+  const DeviceSession device;
+  ASSERT_TRUE(device);
   fake.FailAll(Call::kDeviceIoControl);
   ReplyText reply;
   const unsigned char request[256] = {};
-  SendCommand(0x1234005Au, request, sizeof request, &reply);
+  device.SendCommand(0x1234005Au, request, sizeof request, &reply);
   EXPECT_EQ(fake.clock(), 1000u);
-  CloseControlDevice();
 }
 
 TEST_F(ControlDeviceTest, NonceAndListExchangesHaveNoDelay) {
-  ASSERT_TRUE(OpenCurrentDevice());
+  const DeviceSession device;
+  ASSERT_TRUE(device);
+  const UniqueFileHandle listDevice(OpenControlDevice());
   fake.ScriptNonce(0x85);
   std::uint8_t nonce = 0;
-  EXPECT_TRUE(ExchangeNonce(0x12340012u, &nonce));
+  EXPECT_TRUE(device.ExchangeNonce(0x12340012u, &nonce));
   EXPECT_EQ(nonce, 0x85);
   static std::uint8_t snapshot[kSnapshotLength];
-  EXPECT_TRUE(ExchangeList(CurrentDevice(), 0x12340052u, snapshot));
+  EXPECT_TRUE(ExchangeList(listDevice.get(), 0x12340052u, snapshot));
   const auto requests = fake.CallsOf(Call::kDeviceIoControl);
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_TRUE(requests[0].inputNull);
@@ -104,9 +112,8 @@ TEST_F(ControlDeviceTest, NonceAndListExchangesHaveNoDelay) {
   EXPECT_EQ(requests[1].outputLength, 131072u);
   EXPECT_EQ(Count(Call::kSleep), 0u);
   fake.FailAll(Call::kDeviceIoControl);
-  EXPECT_FALSE(ExchangeNonce(0x12340012u, &nonce));
-  EXPECT_FALSE(ExchangeList(CurrentDevice(), 0x12340052u, snapshot));
-  CloseControlDevice();
+  EXPECT_FALSE(device.ExchangeNonce(0x12340012u, &nonce));
+  EXPECT_FALSE(ExchangeList(listDevice.get(), 0x12340052u, snapshot));
 }
 
 struct MatchCase {

@@ -21,16 +21,16 @@ using testing::SystemDirectoryTest;
 
 using ListCall = char*(KELVANE_CALL*)();
 
-struct ListKind {
+struct ListExport {
   ListCall call;
   const char* fileName;
   std::uint32_t code;
 };
 
-constexpr ListKind kObjects = {AddGetFileList, "ctrl.data", 0x12340052u};
-constexpr ListKind kProcesses = {AddGetPAFileList, "pactrl.data", 0x1234008Au};
-constexpr ListKind kNoCtrl = {AddGetNoCtrlFileList, "notctrl.data", 0x1234008Eu};
-constexpr ListKind kAllLists[] = {kObjects, kProcesses, kNoCtrl};
+constexpr ListExport kObjects = {AddGetFileList, "ctrl.data", 0x12340052u};
+constexpr ListExport kProcesses = {AddGetPAFileList, "pactrl.data", 0x1234008Au};
+constexpr ListExport kNoCtrl = {AddGetNoCtrlFileList, "notctrl.data", 0x1234008Eu};
+constexpr ListExport kAllLists[] = {kObjects, kProcesses, kNoCtrl};
 
 // Every slot filled with a different 255-byte text.
 Slots FullList() {
@@ -61,7 +61,7 @@ const std::string kGbkPath = "D:\\\xCE\xC4\xBC\xFE\\";  // D:\文件\ .
 
 struct ExportCase {
   const char* name;
-  ListKind list;
+  ListExport list;
   Slots slots;
   std::string file;                  // the export file's bytes
   std::vector<std::string> entries;  // the snapshot's entries, by position
@@ -133,12 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
 class ListCallTest : public SystemDirectoryTest {};
 
 TEST_F(ListCallTest, EachListIsOneExchangeOnItsOwnHandleWithoutDelay) {
-  ASSERT_TRUE(OpenCurrentDevice());
-  const HANDLE current = CurrentDevice();
-  for (const ListKind& list : kAllLists) {
-    FreeFileList(list.call());
-    EXPECT_EQ(CurrentDevice(), current) << list.fileName;
-  }
+  const DeviceSession device;
+  ASSERT_TRUE(device);
+  for (const ListExport& list : kAllLists) FreeFileList(list.call());
   const auto opens = fake.CallsOf(Call::kCreateFile);
   const auto requests = fake.CallsOf(Call::kDeviceIoControl);
   ASSERT_EQ(requests.size(), 3u);
@@ -152,7 +149,10 @@ TEST_F(ListCallTest, EachListIsOneExchangeOnItsOwnHandleWithoutDelay) {
   }
   EXPECT_EQ(Count(Call::kSleep), 0u);
   EXPECT_EQ(fake.OpenDevices(), 1u) << "only the current device is still open";
-  CloseControlDevice();
+  std::uint8_t nonce = 0;
+  EXPECT_TRUE(device.ExchangeNonce(NonceCode(NonceClass::kAdd), &nonce));
+  EXPECT_EQ(fake.CallsOf(Call::kDeviceIoControl).back().handle, opens[0].handle)
+      << "the session's handle is untouched";
 }
 
 TEST_F(ListCallTest, TheSnapshotHoldsTheDriversBytesUnchanged) {
@@ -247,7 +247,7 @@ TEST_F(ListCallTest, TwoCallsGiveTwoIndependentSnapshots) {
 // The longest system directory that still leaves room for "\", the name
 // and the NUL in MAX_PATH bytes, and one byte more.
 TEST_F(ListCallTest, ThePathMayFillMaxPathExactly) {
-  for (const ListKind& list : kAllLists) {
+  for (const ListExport& list : kAllLists) {
     const std::size_t longest = MAX_PATH - 2 - std::strlen(list.fileName);
     for (const std::size_t length : {longest, longest + 1}) {
       const std::string system = directory + "/" + std::string(length - directory.size() - 1, 'd');
