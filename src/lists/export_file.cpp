@@ -23,6 +23,13 @@ constexpr DWORD kMoveRetryDelayMs = 25;
 // behind by callers that crashed.
 constexpr int kTemporaryNames = 16;
 
+// When every name is in use, the call waits for one: the waits double from
+// 1 ms up to 64 ms, about 1.5 s in all (over a hundred writes of the whole
+// list by other callers), before it gives up.
+constexpr DWORD kFirstNameWaitMs = 1;
+constexpr DWORD kLongestNameWaitMs = 64;
+constexpr DWORD kNameWaitBoundMs = 1500;
+
 struct ExportPaths {
   char target[MAX_PATH];
   char temporary[MAX_PATH];
@@ -60,23 +67,38 @@ bool BuildPaths(const ExportFile& file, ExportPaths* paths) {
 }
 
 // Opens one of the list's temporary names for this call alone: a new file
-// where none stands, else one a crashed caller left, truncated. Held with
-// no sharing but deletion, so that no other caller can open it meanwhile
-// (a name in use by a live caller fails both opens), while this call can
-// still move it into place before it lets go. Invalid when every name is
-// in use or the directory refuses new files.
-HANDLE OpenOwnTemporary(ExportPaths* paths) {
+// where none stands, else one a crashed caller left, truncated (the
+// platform takes over only a regular file of the caller's own with one
+// link, and puts a new file in the place of anything else). Held with no
+// sharing but deletion, so that no other caller can open it meanwhile (a
+// name in use by a live caller fails both opens), while this call can
+// still move it into place before it lets go. Invalid when no name is free.
+HANDLE OpenFreeTemporary(ExportPaths* paths) {
   static const char kDigits[] = "0123456789abcdef";
   static_assert(sizeof kDigits - 1 == kTemporaryNames, "a digit per name");
   for (int name = 0; name < kTemporaryNames; ++name) {
     paths->temporary[paths->digit] = kDigits[name];
     for (const DWORD disposition : {DWORD{CREATE_NEW}, DWORD{TRUNCATE_EXISTING}}) {
-      const HANDLE file = platform::CreateFileA(paths->temporary, GENERIC_WRITE, FILE_SHARE_DELETE,
-                                                nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+      const HANDLE file =
+          platform::CreateFileA(paths->temporary, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file != INVALID_HANDLE_VALUE) return file;
     }
   }
   return INVALID_HANDLE_VALUE;
+}
+
+// A temporary name of this call's own, waiting for one while others list:
+// a call never fails only because many callers list at once. Invalid once
+// the wait is over, or when the directory refuses new files.
+HANDLE OpenOwnTemporary(ExportPaths* paths) {
+  DWORD waited = 0;
+  for (DWORD wait = kFirstNameWaitMs;; wait = wait < kLongestNameWaitMs ? wait * 2 : wait) {
+    const HANDLE file = OpenFreeTemporary(paths);
+    if (file != INVALID_HANDLE_VALUE || waited >= kNameWaitBoundMs) return file;
+    platform::Sleep(wait);
+    waited += wait;
+  }
 }
 
 // One line per entry in slot order: its text, copied byte for byte, and CR

@@ -15,8 +15,10 @@ namespace kelvane::host {
 
 // CreateFileA for ordinary files: OPEN_EXISTING; CREATE_NEW, which makes a
 // new file and fails when anything, a symbolic link included, has the name;
-// or TRUNCATE_EXISTING, which empties an existing file (never through a
-// symbolic link) once it is held.
+// or TRUNCATE_EXISTING, which empties an existing file once it is held,
+// and takes only a regular file of this user's own with one link: POSIX
+// puts a new file in the place of anything else (a FIFO, a link, a folder
+// that is empty, another's file), Windows refuses it.
 HANDLE OpenFile(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition);
 BOOL WriteToFile(HANDLE file, const void* buffer, DWORD length, DWORD* written);
 BOOL FlushFile(HANDLE file);

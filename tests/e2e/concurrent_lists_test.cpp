@@ -1,12 +1,13 @@
 // Several processes list at once while another reads the export file, as
-// two front ends and a script of an administrator's might: every call gets
-// its snapshot, every read finds the file whole, and no temporary file is
-// left behind.
+// two front ends and a script of an administrator's might, and twice as
+// many as there are temporary names: every call gets its snapshot, every
+// read finds the file whole, and no temporary file is left behind.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,21 +23,25 @@ using testing::DaemonTest;
 using testing::DeviceClients;
 using testing::PathCommand;
 
-constexpr int kListers = 4;
-constexpr int kCallsEach = 150;
 constexpr int kEntries = 128;
 
-class ConcurrentListsTest : public DaemonTest {
+struct Crowd {
+  int listers;
+  int callsEach;
+};
+void PrintTo(const Crowd& crowd, std::ostream* out) { *out << crowd.listers << " listers"; }
+
+class ConcurrentListsTest : public DaemonTest, public ::testing::WithParamInterface<Crowd> {
  protected:
   void SetUp() override { StartDaemon(); }
 
-  // Lists `kCallsEach` times in a child process, which exits with the
+  // Lists `callsEach` times in a child process, which exits with the
   // number of calls that gave no snapshot or not every entry.
   pid_t StartLister() {
     const pid_t child = fork();
     if (child != 0) return child;
     int failures = 0;
-    for (int call = 0; call < kCallsEach; ++call) {
+    for (int call = 0; call < GetParam().callsEach; ++call) {
       char* snapshot = AddGetNoCtrlFileList();
       failures += snapshot == nullptr || GetFileListSize(snapshot) != kEntries;
       FreeFileList(snapshot);
@@ -45,7 +50,7 @@ class ConcurrentListsTest : public DaemonTest {
   }
 };
 
-TEST_F(ConcurrentListsTest, EveryCallSucceedsAndEveryReadIsWhole) {
+TEST_P(ConcurrentListsTest, EveryCallSucceedsAndEveryReadIsWhole) {
   DeviceClients clients;
   const HANDLE device = clients.Connect(SocketPath());
   std::string expected;
@@ -59,7 +64,7 @@ TEST_F(ConcurrentListsTest, EveryCallSucceedsAndEveryReadIsWhole) {
   ASSERT_EQ(ExportFile("notctrl.data"), expected);
 
   std::vector<pid_t> listers;
-  for (int n = 0; n < kListers; ++n) listers.push_back(StartLister());
+  for (int n = 0; n < GetParam().listers; ++n) listers.push_back(StartLister());
   int reads = 0, partial = 0;
   for (std::size_t running = listers.size(); running > 0;) {
     ++reads;
@@ -82,6 +87,10 @@ TEST_F(ConcurrentListsTest, EveryCallSucceedsAndEveryReadIsWhole) {
   }
   EXPECT_EQ(files, std::vector<std::string>{"notctrl.data"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Crowds, ConcurrentListsTest,
+                         ::testing::Values(Crowd{4, 150}, Crowd{32, 20}),
+                         [](const auto& info) { return std::to_string(info.param.listers); });
 
 }  // namespace
 }  // namespace kelvane

@@ -127,9 +127,11 @@ TEST_F(PosixPlatformTest, AWriterSharingNoWritingHoldsTheFileAlone) {
 
   const std::string victim = File("victim.data", "not yours");
   fs::create_symlink(victim, root_ + "/link.data");
-  EXPECT_EQ(Open((root_ + "/link.data").c_str(), GENERIC_WRITE, kTruncateExisting),
-            INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(
+      UniqueFileHandle(Open((root_ + "/link.data").c_str(), GENERIC_WRITE, kTruncateExisting)))
+      << "a new file in the link's place";
   EXPECT_EQ(Read(victim), "not yours");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root_ + "/link.data")));
 }
 
 TEST_F(PosixPlatformTest, TheSystemDirectoryIsMeasuredAsWindowsMeasuresIt) {

@@ -84,8 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FakePlatform& f) { f.SetSystemDirectory(std::string(250, 'd')); }, false},
         FailureCase{"NoTemporaryFileOpens",
                     [](FakePlatform& f) {
-                      // every open after the device's: both tries at each of 16 names
-                      for (int n = 2; n <= 33; ++n) f.FailNthCallOf(Call::kCreateFile, n);
+                      // every open after the device's: both tries at each of 16
+                      // names, in every round of the wait for a name
+                      for (int n = 2; n <= 2000; ++n) f.FailNthCallOf(Call::kCreateFile, n);
                     },
                     true},
         FailureCase{"FirstWriteFails", [](FakePlatform& f) { f.FailAll(Call::kWriteFile); }, true},

@@ -1,7 +1,8 @@
 // The temporary files of the list export files, with other callers at
 // work: each call writes under a name no live caller holds, never opens or
-// removes another caller's file, and takes over what a crashed caller left,
-// so that no more than sixteen temporary files per list ever stand there.
+// removes another caller's file, waits for a name while all are in use,
+// and takes over what a crashed caller left, so that no more than sixteen
+// temporary files per list ever stand there.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -99,15 +100,48 @@ std::set<int> Names(int first, int last) {
 
 INSTANTIATE_TEST_SUITE_P(
     OtherCallers, ListTemporariesTest,
-    ::testing::Values(
-        TemporariesCase{"NoneAtWork", {}, {}, 0},
-        TemporariesCase{"OneWritingTakesTheNextName", {0}, {}, 1},
-        TemporariesCase{"FifteenWritingLeaveTheLastName", Names(0, 14), {}, 15},
-        TemporariesCase{"SixteenWritingLeaveNoName", Names(0, 15), {}, -1},
-        TemporariesCase{"ACrashedCallersFileIsTakenOver", {}, {0}, 0},
-        TemporariesCase{"OnlyAFileNoOneHoldsIsTakenOver", Names(0, 2), Names(3, 15), 3},
-        TemporariesCase{"EveryNameLeftByCrashesStillLeavesOne", {}, Names(0, 15), 0}),
+    ::testing::Values(TemporariesCase{"NoneAtWork", {}, {}, 0},
+                      TemporariesCase{"OneWritingTakesTheNextName", {0}, {}, 1},
+                      TemporariesCase{"FifteenWritingLeaveTheLastName", Names(0, 14), {}, 15},
+                      TemporariesCase{"ACrashedCallersFileIsTakenOver", {}, {0}, 0},
+                      TemporariesCase{"OnlyAFileNoOneHoldsIsTakenOver", Names(0, 2), Names(3, 15),
+                                      3},
+                      TemporariesCase{"EveryNameLeftByCrashesStillLeavesOne", {}, Names(0, 15), 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Sixteen callers at work: the call waits, with growing pauses, until one
+// lets go, and writes under that name.
+TEST_F(ListTemporariesTest, WithEveryNameInUseWaitsForOne) {
+  for (int digit = 0; digit < kNames; ++digit) Hold(digit);
+  int sleeps = 0;
+  fake.OnSleep([&](DWORD) {
+    if (++sleeps == 4) LetGo();
+  });
+  fake.ScriptList(Snapshot({{0, "C:\\New"}}));
+
+  char* snapshot = AddGetNoCtrlFileList();
+  EXPECT_NE(snapshot, nullptr);
+  FreeFileList(snapshot);
+  EXPECT_EQ(Read("notctrl.data"), "C:\\New\r\n");
+  std::vector<DWORD> waits;
+  for (const auto& sleep : fake.CallsOf(fake::Call::kSleep)) waits.push_back(sleep.milliseconds);
+  EXPECT_EQ(waits, (std::vector<DWORD>{1, 2, 4, 8}));
+}
+
+// Names held for good (by a process that never lets go): the wait is
+// bounded, and the export file stays as it was.
+TEST_F(ListTemporariesTest, TheWaitForANameIsBounded) {
+  Write("notctrl.data", kOldFile);
+  for (int digit = 0; digit < kNames; ++digit) Hold(digit);
+  fake.ScriptList(Snapshot({{0, "C:\\New"}}));
+
+  EXPECT_EQ(AddGetNoCtrlFileList(), nullptr);
+  EXPECT_EQ(Read("notctrl.data"), kOldFile);
+  DWORD waited = 0;
+  for (const auto& sleep : fake.CallsOf(fake::Call::kSleep)) waited += sleep.milliseconds;
+  EXPECT_GE(waited, 1000u);
+  EXPECT_LE(waited, 2000u);
+}
 
 }  // namespace
 }  // namespace kelvane

@@ -37,6 +37,30 @@ using posix::HostPath;
 
 namespace {
 
+// The lock of the folder that holds `path` (flock on the folder itself),
+// taken without waiting: a process that holds it long makes the opens
+// fail as a held file does.
+class FolderLock {
+ public:
+  FolderLock(const std::string& path, int operation) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    descriptor_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    held_ = descriptor_ >= 0 && flock(descriptor_, operation | LOCK_NB) == 0;
+  }
+  ~FolderLock() {
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  bool held() const { return held_; }
+
+ private:
+  int descriptor_ = -1;
+  bool held_ = false;
+};
+
 // Takes the lock that stands for "shared with no other writer" on the open
 // file: false when another writer holds it, or when the name no longer
 // names this file (moved away or replaced between the open and the lock),
@@ -48,29 +72,67 @@ bool HoldAlone(int descriptor, const std::string& path) {
          S_ISREG(held.st_mode) && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
+// Whether `named`, what a name stands for, may be emptied and written: a
+// regular file of this user's own with no other name. A second link would
+// carry the writing into a file elsewhere; another user's file, or a FIFO,
+// a folder or a link, is not a file this user left.
+bool IsOwnLeftover(const struct stat& named) {
+  return S_ISREG(named.st_mode) && named.st_nlink == 1 && named.st_uid == geteuid();
+}
+
+// TRUNCATE_EXISTING: the file at `path`, emptied once held; anything that
+// is not an own leftover is removed (a FIFO, a link, another's file, an
+// empty folder) and a new file made in its place. Invalid while another
+// writer holds the file. The look and the removal are made under the
+// folder's lock, which every open that creates shares, so that no file
+// another caller has just made, and not yet held, is taken for a plant.
+int OpenLeftover(const std::string& path, int flags) {
+  const FolderLock folder(path, LOCK_EX);
+  struct stat named;
+  if (!folder.held()) return -1;
+  if (lstat(path.c_str(), &named) != 0) {
+    if (errno != ENOENT) return -1;
+  } else if (IsOwnLeftover(named)) {
+    return open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK);
+  } else if (unlink(path.c_str()) != 0 && rmdir(path.c_str()) != 0) {
+    return -1;
+  }
+  return open(path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+}
+
+// The handle of `descriptor` (closed on failure), held alone when asked
+// and emptied once held.
+HANDLE Held(int descriptor, const std::string& path, bool alone, bool empty) {
+  if (descriptor < 0) return INVALID_HANDLE_VALUE;
+  if ((alone && !HoldAlone(descriptor, path)) || (empty && ftruncate(descriptor, 0) != 0)) {
+    close(descriptor);
+    return INVALID_HANDLE_VALUE;
+  }
+  return HandleFromDescriptor(descriptor);
+}
+
 }  // namespace
 
 HANDLE OpenFile(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition) {
   const bool reads = (desiredAccess & GENERIC_READ) != 0;
   const bool writes = (desiredAccess & GENERIC_WRITE) != 0;
-  int flags = O_CLOEXEC | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
-  if (creationDisposition == CREATE_NEW) {
-    flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
-  } else if (creationDisposition == TRUNCATE_EXISTING) {
-    flags |= O_NOFOLLOW | O_NONBLOCK;  // emptied once held, below; a FIFO does not block
-  } else if (creationDisposition != OPEN_EXISTING) {
-    return INVALID_HANDLE_VALUE;
-  }
+  const int flags = O_CLOEXEC | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
   const std::string hostPath = HostPath(path);
-  const int descriptor = open(hostPath.c_str(), flags, 0644);
-  if (descriptor < 0) return INVALID_HANDLE_VALUE;
   const bool alone = writes && (shareMode & FILE_SHARE_WRITE) == 0;
-  if ((alone && !HoldAlone(descriptor, hostPath)) ||
-      (creationDisposition == TRUNCATE_EXISTING && ftruncate(descriptor, 0) != 0)) {
-    close(descriptor);
-    return INVALID_HANDLE_VALUE;
+  if (creationDisposition == CREATE_NEW) {
+    // Made and held under the folder's shared lock: see OpenLeftover.
+    const FolderLock folder(hostPath, LOCK_SH);
+    return folder.held() ? Held(open(hostPath.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0644),
+                                hostPath, alone, false)
+                         : INVALID_HANDLE_VALUE;
   }
-  return HandleFromDescriptor(descriptor);
+  if (creationDisposition == TRUNCATE_EXISTING) {
+    return Held(OpenLeftover(hostPath, flags), hostPath, alone, true);
+  }
+  if (creationDisposition == OPEN_EXISTING) {
+    return Held(open(hostPath.c_str(), flags), hostPath, alone, false);
+  }
+  return INVALID_HANDLE_VALUE;
 }
 
 BOOL WriteToFile(HANDLE file, const void* buffer, DWORD length, DWORD* written) {

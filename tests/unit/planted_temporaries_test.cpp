@@ -1,0 +1,72 @@
+// What another process of the same user plants at a temporary name of the
+// list export files is never written through: the call puts a file of its
+// own in its place.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/system_directory_test.h"
+
+namespace kelvane {
+namespace {
+
+using testing::Snapshot;
+using testing::SystemDirectoryTest;
+
+// What a process of the same user may plant at a temporary name, and what
+// it would have the list written into.
+enum class Planted { kHardLink, kFifo, kEmptyFolder, kAnotherUsersFile };
+const char* NameOf(Planted planted) {
+  static const char* const kNames[] = {"HardLink", "Fifo", "EmptyFolder", "AnotherUsersFile"};
+  return kNames[static_cast<int>(planted)];
+}
+void PrintTo(Planted value, std::ostream* out) { *out << NameOf(value); }
+
+class PlantedTemporaryTest : public SystemDirectoryTest,
+                             public ::testing::WithParamInterface<Planted> {};
+
+TEST_P(PlantedTemporaryTest, IsReplacedByAFileOfTheCallsOwn) {
+  const std::string victim = PathOf("victim");
+  const std::string planted = PathOf("notctrl.tmp0");
+  Write("victim", "not yours");
+  switch (GetParam()) {
+    case Planted::kHardLink:
+      ASSERT_EQ(link(victim.c_str(), planted.c_str()), 0);
+      break;
+    case Planted::kFifo:
+      ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
+      break;
+    case Planted::kEmptyFolder:
+      ASSERT_EQ(mkdir(planted.c_str(), 0700), 0);
+      break;
+    case Planted::kAnotherUsersFile:
+      if (geteuid() != 0) GTEST_SKIP() << "only root gives files away";
+      Write("notctrl.tmp0", "theirs");
+      ASSERT_EQ(chown(planted.c_str(), 65534, 65534), 0);
+      break;
+  }
+  fake.ScriptList(Snapshot({{0, "C:\\New"}}));
+
+  char* snapshot = AddGetNoCtrlFileList();
+  EXPECT_NE(snapshot, nullptr);
+  FreeFileList(snapshot);
+  EXPECT_EQ(Read("notctrl.data"), "C:\\New\r\n");
+  EXPECT_EQ(Read("victim"), "not yours");
+  struct stat exported {};
+  ASSERT_EQ(lstat(PathOf("notctrl.data").c_str(), &exported), 0);
+  EXPECT_EQ(exported.st_nlink, 1u);
+  EXPECT_EQ(exported.st_uid, geteuid());
+  EXPECT_EQ(Files(), (std::vector<std::string>{"notctrl.data", "victim"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, PlantedTemporaryTest,
+                         ::testing::Values(Planted::kHardLink, Planted::kFifo,
+                                           Planted::kEmptyFolder, Planted::kAnotherUsersFile),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
+
+}  // namespace
+}  // namespace kelvane
