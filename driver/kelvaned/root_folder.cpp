@@ -11,6 +11,7 @@
 #include "driver/kelvaned/strict_modes.h"
 #include "driver/kelvaned/translation.h"
 #include "standin/local_socket.h"
+#include "standin/safe_folders.h"
 
 namespace kelvane::daemon {
 namespace {
@@ -51,6 +52,23 @@ bool CheckState(const std::string& path, std::string* error) {
   return !S_ISREG(status.st_mode) || Secure(path, status, error);
 }
 
+// Every folder above the root: another user who may change one could move
+// the root away and put their own in its place, into which the owner's
+// tools would then write.
+bool CheckAncestors(const std::string& root, std::string* error) {
+  const standin::UnsafeAncestor unsafe = standin::FindUnsafeAncestor(root);
+  if (!unsafe.found) return true;
+  // TRANSLATORS: a folder above the root, the uid that owns it, its mode
+  // in octal, then the root.
+  *error = Format(Tr("%s, a folder above the root, belongs to uid %u with mode %04o: a user other "
+                     "than root and kelvaned's could put a root of their own in the place of %s. "
+                     "Serve a root whose every folder above belongs to root or to you and is "
+                     "writable by nobody else (or is sticky, as /tmp is)."),
+                  unsafe.path.c_str(), static_cast<unsigned>(unsafe.status.st_uid),
+                  static_cast<unsigned>(unsafe.status.st_mode & 07777), root.c_str());
+  return false;
+}
+
 }  // namespace
 
 RootFolder::~RootFolder() {
@@ -59,7 +77,7 @@ RootFolder::~RootFolder() {
 
 bool RootFolder::Prepare(std::string* error) {
   const std::string devices = root_ + "/dev";
-  if (!MakeFolder(root_, error) || !MakeFolder(devices, error) ||
+  if (!MakeFolder(root_, error) || !CheckAncestors(root_, error) || !MakeFolder(devices, error) ||
       !MakeFolder(root_ + "/system32", error) || !CheckState(StatePath(), error)) {
     return false;
   }

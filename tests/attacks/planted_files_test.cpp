@@ -158,6 +158,34 @@ TEST_F(PlantedFileTest, ALinkAtAnExportTemporaryFileIsNotWrittenThrough) {
   EXPECT_EQ(ExportFile("notctrl.data"), "C:\\Temp\r\n");
 }
 
+// A system folder opened to the group once the daemon serves: another user
+// could plant what becomes the export file, so the list call writes none.
+TEST_F(PlantedFileTest, ASystemFolderOpenedLaterIsNotWrittenInto) {
+  StartDaemon();
+  ASSERT_EQ(PathCommand(Connect(), ioctl::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
+  ASSERT_EQ(chmod((root() / "system32").c_str(), 0770), 0);
+
+  EXPECT_EQ(AddGetNoCtrlFileList(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(root() / "system32" / "notctrl.data"));
+}
+
+// A root in a folder that another user may change: they could move the
+// root away and put their own in its place.
+TEST_F(PlantedFileTest, ARootInAFolderOthersMayChangeIsRefused) {
+  MakeRoot();
+  const std::filesystem::path above = root().parent_path();
+  struct stat before {};
+  ASSERT_EQ(stat(above.c_str(), &before), 0);
+  ASSERT_EQ(chmod(above.c_str(), 0777), 0);
+  const int refused = RunDaemon();
+  ASSERT_EQ(chmod(above.c_str(), before.st_mode & 07777), 0);
+
+  EXPECT_EQ(refused, kRefused);
+  const std::string log = DaemonLog();
+  EXPECT_NE(log.find(above.string() + ", a folder above the root"), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(SocketPath())) << "nothing served";
+}
+
 TEST_F(PlantedFileTest, AFifoForAStateIsRefusedAtOnce) {
   MakeRoot();
   std::filesystem::remove(StatePath());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,50 @@ TEST_F(PosixPlatformTest, TheSystemDirectoryIsMeasuredAsWindowsMeasuresIt) {
 
 // Without a root the home folder holds it, and without HOME the home
 // folder of the user database.
+// What another user could be let do to the folders the export files are
+// written into, at any time after the daemon made them: the system
+// directory is then refused to every call.
+struct Opening {
+  const char* name;
+  const char* folder;  // below the root; "" for the root, ".." for the folder above it
+  mode_t mode;         // 0: given to another user instead
+  bool refused;
+};
+void PrintTo(const Opening& value, std::ostream* out) { *out << value.name; }
+
+class SystemFolderTest : public PosixPlatformTest, public ::testing::WithParamInterface<Opening> {};
+
+TEST_P(SystemFolderTest, IsRefusedOnceAnotherUserCouldChangeIt) {
+  const Opening& opening = GetParam();
+  if (opening.mode == 0 && geteuid() != 0) GTEST_SKIP() << "only root gives folders away";
+  // A root one folder down, so that the folder above it is the test's own.
+  const std::string root = root_ + "/above/root";
+  fs::create_directories(root + "/system32");
+  for (const std::string& folder : {root_ + "/above", root, root + "/system32"}) {
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  }
+  setenv("KELVANE_ROOT", root.c_str(), 1);
+  char buffer[MAX_PATH];
+  ASSERT_GT(platform::GetSystemDirectoryA(buffer, MAX_PATH), 0u);
+
+  const std::string folder = root + "/" + opening.folder;
+  ASSERT_EQ(
+      opening.mode == 0 ? chown(folder.c_str(), 65534, 65534) : chmod(folder.c_str(), opening.mode),
+      0);
+  EXPECT_EQ(platform::GetSystemDirectoryA(buffer, MAX_PATH) == 0, opening.refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, SystemFolderTest,
+                         ::testing::Values(Opening{"RootToTheGroup", "", 0770, true},
+                                           Opening{"System32ToOthers", "system32", 0703, true},
+                                           Opening{"System32OfAnotherUser", "system32", 0, true},
+                                           Opening{"RootOfAnotherUser", "", 0, true},
+                                           Opening{"FolderAboveToOthers", "..", 0777, true},
+                                           Opening{"FolderAboveOfAnotherUser", "..", 0, true},
+                                           Opening{"FolderAboveStickyAsTmp", "..", 01777, false},
+                                           Opening{"FolderAboveReadableByAll", "..", 0755, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PosixPlatformTest, WithoutARootTheHomeFolderHoldsIt) {
   struct Case {
     const char* root;  // null: unset

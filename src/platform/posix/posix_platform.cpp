@@ -3,6 +3,7 @@
 // driver (kelvaned), and system32/ is the system directory.
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "src/platform/posix/device_socket.h"
 #include "src/platform/posix/files.h"
 #include "standin/root.h"
+#include "standin/safe_folders.h"
 
 namespace {
 
@@ -28,6 +30,12 @@ std::string DeviceSocketPath(const char* name) {
   const std::string root = kelvane::standin::Root();
   if (device.find_first_of("/\\") != std::string::npos || root.empty()) return "";
   return kelvane::standin::DevicePath(root, device);
+}
+
+bool IsSafeOrMissing(const std::string& folder) {
+  struct stat status {};
+  return (lstat(folder.c_str(), &status) != 0 && errno == ENOENT) ||
+         kelvane::standin::IsOwnSafeFolder(folder);
 }
 
 // A heap handle that names the C library's allocator.
@@ -69,6 +77,11 @@ UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
   const std::string root = standin::Root();
   if (root.empty()) return 0;  // no system directory without a home
   const std::string directory = root + "/system32";
+  // Judged at every call, as what another user could change since the
+  // daemon started (the root, its system32, any folder above) would let
+  // them choose what the export files become. One that is missing holds
+  // nothing to write into, and nobody else can make it in a safe folder.
+  if (!IsSafeOrMissing(root) || !IsSafeOrMissing(directory)) return 0;
   const UINT length = static_cast<UINT>(directory.size());
   if (buffer == nullptr || size <= length) return length + 1;
   memcpy(buffer, directory.c_str(), length + 1);
