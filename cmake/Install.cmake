@@ -2,24 +2,30 @@
 # (find_package(kelvane CONFIG) gives kelvane::kelvane) and, on Linux, a
 # pkg-config file; the tool and the driver; the docs. On Windows also
 # kelvane.def and an import library for MSVC's linker beside mingw's.
+# Every rule names its component, which is what each package is made of:
+# Runtime (the library), Tools (the front ends), Driver (the driver or its
+# stand-in) and SDK (what a developer builds against, and the documents).
 include(CMakePackageConfigHelpers)
+set(KELVANE_COMPONENTS Runtime Tools Driver SDK)
+set(KELVANE_HELP_URL "" CACHE STRING "The MSI's support link in Apps (ARPHELPLINK), if any")
+set(KELVANE_ABOUT_URL "" CACHE STRING "The MSI's link to the product in Apps (ARPURLINFOABOUT), if any")
 
 set(KELVANE_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/kelvane")
 install(TARGETS kelvane EXPORT kelvane-targets
-  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
-  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
-  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Runtime NAMELINK_COMPONENT SDK
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT SDK
   INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
-install(FILES include/kelvane.h DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
-install(EXPORT kelvane-targets NAMESPACE kelvane:: DESTINATION "${KELVANE_CMAKE_DIR}")
+install(FILES include/kelvane.h DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT SDK)
+install(EXPORT kelvane-targets NAMESPACE kelvane:: DESTINATION "${KELVANE_CMAKE_DIR}" COMPONENT SDK)
 set(KELVANE_MSVC_IMPORT "${CMAKE_INSTALL_LIBDIR}/kelvane.lib")
 configure_package_config_file(cmake/kelvane-config.cmake.in kelvane-config.cmake
   INSTALL_DESTINATION "${KELVANE_CMAKE_DIR}" PATH_VARS KELVANE_MSVC_IMPORT)
 write_basic_package_version_file(kelvane-config-version.cmake COMPATIBILITY SameMajorVersion)
 install(FILES "${PROJECT_BINARY_DIR}/kelvane-config.cmake" "${PROJECT_BINARY_DIR}/kelvane-config-version.cmake"
-  DESTINATION "${KELVANE_CMAKE_DIR}")
+  DESTINATION "${KELVANE_CMAKE_DIR}" COMPONENT SDK)
 
-install(TARGETS kelvanectl RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS kelvanectl RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Tools)
 
 # The documentation folder holds the manuals (docs/, with its language
 # folders), the READMEs, CHANGELOG and LICENSE beside them, and the examples
@@ -48,20 +54,20 @@ block(SCOPE_FOR VARIABLES)
     file(GENERATE OUTPUT "${docs}/${document}" CONTENT "${text}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
     get_filename_component(folder "${document}" DIRECTORY)
-    install(FILES "${docs}/${document}" DESTINATION "${CMAKE_INSTALL_DOCDIR}/${folder}")
+    install(FILES "${docs}/${document}" DESTINATION "${CMAKE_INSTALL_DOCDIR}/${folder}" COMPONENT SDK)
   endforeach()
 endblock()
-install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}")
-install(DIRECTORY docs/images DESTINATION "${CMAKE_INSTALL_DOCDIR}")
-install(DIRECTORY examples DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT SDK)
+install(DIRECTORY docs/images DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT SDK)
+install(DIRECTORY examples DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT SDK)
 # The Ansible collection kelvane.fleet, where docs/fleet.md's ansible.cfg
 # looks for it.
-install(DIRECTORY ansible/collections DESTINATION "${CMAKE_INSTALL_DATADIR}/kelvane/ansible")
+install(DIRECTORY ansible/collections DESTINATION "${CMAKE_INSTALL_DATADIR}/kelvane/ansible" COMPONENT SDK)
 
 if(WIN32)
-  install(TARGETS kelvane-admin RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-  install(PROGRAMS "$<TARGET_FILE:kelvane_sys>" DESTINATION driver)
-  install(FILES kelvane.def DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+  install(TARGETS kelvane-admin RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Tools)
+  install(PROGRAMS "$<TARGET_FILE:kelvane_sys>" DESTINATION driver COMPONENT Driver)
+  install(FILES kelvane.def DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT SDK)
   # kelvane.lib for MSVC's linker: short import records (the COFF import
   # library format), each mapping the caller's _Name@N to the undecorated
   # export, from the same decorated .def as mingw's kelvane.dll.a.
@@ -73,18 +79,18 @@ if(WIN32)
     COMMAND "${KELVANE_LLVM_DLLTOOL}" -m i386 -k -d "${msvc_def}" -D kelvane.dll -l kelvane.lib
     DEPENDS "${msvc_def}" WORKING_DIRECTORY "${PROJECT_BINARY_DIR}" VERBATIM)
   add_custom_target(kelvane_msvc_import ALL DEPENDS "${msvc_import}")
-  install(FILES "${msvc_import}" DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+  install(FILES "${msvc_import}" DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT SDK)
 else()
-  install(TARGETS kelvaned RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(TARGETS kelvaned RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Driver)
   # A user unit names kelvaned by an absolute path: where the Debian
   # package puts it.
   set(KELVANE_UNIT_KELVANED "/usr/${CMAKE_INSTALL_BINDIR}/kelvaned")
   configure_file(packaging/linux/kelvaned.service.in kelvaned.service @ONLY)
-  install(FILES "${PROJECT_BINARY_DIR}/kelvaned.service" DESTINATION lib/systemd/user)
+  install(FILES "${PROJECT_BINARY_DIR}/kelvaned.service" DESTINATION lib/systemd/user COMPONENT Driver)
   # Relocatable: the prefix is found from where the file lies.
   string(REGEX REPLACE "[^/]+" ".." KELVANE_PC_PREFIX "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
   configure_file(cmake/kelvane.pc.in kelvane.pc @ONLY)
-  install(FILES "${PROJECT_BINARY_DIR}/kelvane.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+  install(FILES "${PROJECT_BINARY_DIR}/kelvane.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig" COMPONENT SDK)
 endif()
 
 # The packages: a ZIP for Windows, a .tar.gz and a Debian package for
@@ -119,5 +125,9 @@ if(WIN32)
   set(CPACK_KELVANE_PYTHON "${Python3_EXECUTABLE}")
   set(CPACK_KELVANE_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
   set(CPACK_KELVANE_SIGN "${KELVANE_SIGN}")
+  set(CPACK_KELVANE_BINARY_DIR "${PROJECT_BINARY_DIR}")
+  set(CPACK_KELVANE_COMPONENTS ${KELVANE_COMPONENTS})
+  set(CPACK_KELVANE_HELP_URL "${KELVANE_HELP_URL}")
+  set(CPACK_KELVANE_ABOUT_URL "${KELVANE_ABOUT_URL}")
 endif()
 include(CPack)
