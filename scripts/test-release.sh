@@ -33,9 +33,9 @@ for binary in kelvane.dll kelvanectl.exe kelvane-admin.exe kelvane.sys; do
 done
 echo "kelvane.dll, kelvanectl.exe, kelvane-admin.exe and kelvane.sys are byte-identical in both builds"
 elapsed "second build"
-# Compared unsigned, as two signatures differ: then the second build signed.
-"$checks/check_signatures.sh" "$PWD/build/reproducible/sources" "$PWD/build/reproducible/build/again" \
-  build/win32-release/kelvane.dll $key
+# Compared unsigned, as two signatures differ: then the second checkout
+# built and signed as docs/windows.md does it.
+"$checks/check_signatures.sh" "$PWD/build/reproducible/sources" build/win32-release/kelvane.dll $key
 elapsed "signatures"
 
 # What both packages document: the manuals and READMEs in each language,
@@ -66,10 +66,7 @@ cpack -G ZIP >/dev/null
   ../../examples/python/kelvane.py kelvane.dll
 ../../tests/packages/check_nupkg.py packaging/nuget/Kelvane.*.nupkg "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' CMakeCache.txt)" \
   /usr/lib/mono/4.7.1-api/Facades/netstandard.dll kelvane.dll
-# The MSI holds the ZIP's files.
-rm -rf msi-check && mkdir -p msi-check/zip
-(cd msi-check/zip && cmake -E tar xf "$OLDPWD"/kelvane-*-win32.zip)
-"../../$checks/check_msi.sh" "$PWD"/kelvane-*-win32.msi "$(echo "$PWD"/msi-check/zip/kelvane-*)" "$PWD/msi-check/wine"
+"../../$checks/check_msi.sh" "$PWD"/kelvane-*-win32.msi "$PWD/msi-staging" "$PWD/msi-check"
 cd ../..
 elapsed "win32 checks"
 

@@ -2,7 +2,9 @@
 # Signs a Windows file in place with Authenticode (osslsigncode, SHA-256):
 # a PE image (dll, exe, sys) or an MSI. The key's password, if it has one,
 # comes from the environment (KELVANE_SIGN_PASSWORD) through standard
-# input, never from a command line.
+# input, never from a command line. A file that cannot be signed is
+# removed: nothing unsigned stays under the name of a signed one, and the
+# next build makes it again.
 # usage: sign.sh [-t TIMESTAMP-URL] CERT.pem KEY.pem FILE
 set -euo pipefail
 timestamp=()
@@ -17,5 +19,10 @@ if [ -n "${KELVANE_SIGN_PASSWORD:-}" ]; then
 fi
 signed=$file.signed
 rm -f "$signed"
-printf '%s' "${KELVANE_SIGN_PASSWORD:-}" | osslsigncode sign "${options[@]}" -in "$file" -out "$signed" >/dev/null
+if ! printf '%s' "${KELVANE_SIGN_PASSWORD:-}" |
+    osslsigncode sign "${options[@]}" -in "$file" -out "$signed" >/dev/null; then
+  rm -f "$file" "$signed"
+  echo "sign.sh: $file could not be signed, and is removed" >&2
+  exit 1
+fi
 mv "$signed" "$file"

@@ -1,43 +1,101 @@
 #!/usr/bin/env bash
-# The MSI under Wine, in a prefix of its own: a silent install of a lower
-# version without the SDK (INSTALLDIR, ADDLOCAL, a verbose log), the major
-# upgrade to this one with the SDK, which keeps the driver's service, and
-# the older one refused over it; the
-# installed kelvanectl.exe against the started driver; the Start-menu
-# shortcut, named by kelvane-admin.exe's strings in each language (Wine
-# shows the English name: check_msi_shortcut.py reads the MSI and the
-# program); and an uninstall that leaves no file, service or shortcut.
-# usage: check_msi.sh MSI TREE WORK (TREE: the installed files the MSI holds)
+# The MSI under Wine, in a prefix of its own, as docs/windows.md has an
+# administrator use it:
+# - a lower version whose driver cannot start, installed silently with
+#   INSTALLDIR and ADDLOCAL and a verbose log: it succeeds, Runtime and Tools
+#   stay, the service is there, stopped;
+# - the major upgrade to this one with the SDK, which keeps the service; Apps
+#   shows one product, with its install folder and no Change; a rebuild of
+#   this version over it changes nothing; the older one is refused;
+# - the installed kelvanectl.exe against the started driver; a repair that
+#   brings a deleted file back; the silent uninstall by the ProductCode,
+#   which leaves no file (the list files in the system folder either),
+#   service, shortcut or registry key;
+# - the ProductCode that belongs to the version; the driver refused, before
+#   anything is installed, where Windows is 64-bit (Wine's is not: a copy of
+#   the MSI without that term of the condition shows the refusal); and a
+#   default install, which brings no driver;
+# - the Start-menu shortcut, named by kelvane-admin.exe's strings in each
+#   language (check_msi_shortcut.py reads the MSI and the program);
+# - the Windows paths of docs/windows.md and docs/fleet.md, each one the MSI
+#   installs; the prefix made as docs/windows.md makes it; and the Windows
+#   playbook's steps run against the installed product.
+# usage: check_msi.sh MSI STAGING WORK (STAGING: the install tree of each
+# component, from which the MSI was made)
 set -euo pipefail
-msi=$1 tree=$2 work=$3
+msi=$1 staging=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
+make_msi=$here/../../packaging/windows/make_msi.py
+docs=$here/../../docs
 rm -rf "$work" && mkdir -p "$work"
-"$here/check_msi_shortcut.py" "$msi" "$tree/bin/kelvane-admin.exe" i686-w64-mingw32-windres
-export WINEPREFIX=$work/wine WINEARCH=win32 WINEDEBUG=-all
-wine_quiet() { wine "$@" </dev/null; }
+"$here/check_msi_shortcut.py" "$msi" "$staging/Tools/bin/kelvane-admin.exe" i686-w64-mingw32-windres
+"$here/check_msi_paths.py" "$msi" "$docs/windows.md" "$docs/zh-CN/windows.md" "$docs/fleet.md" "$docs/zh-CN/fleet.md"
 fail() { echo "FAIL: $*"; exit 1; }
-windows() { winepath -w "$1" 2>/dev/null </dev/null; }
 
-wineboot --init >"$work/wineboot.log" 2>&1 </dev/null
-wineserver -w
-wineserver -p >"$work/wineserver.log" 2>&1 </dev/null &
+# The prefix and the server that stays, as docs/windows.md makes them: its
+# block that sets WINEPREFIX to $HOME/kelvane-wine, the home here the work
+# folder.
+recipe=$(awk '/^    export WINEPREFIX=\$HOME\/kelvane-wine / { inside = 1 } inside && !/^    / { exit }
+              inside { print substr($0, 5) }' "$docs/windows.md")
+[ -n "$recipe" ] || fail "docs/windows.md makes no Wine prefix"
+export WINEPREFIX=$work/kelvane-wine WINEARCH=win32 WINEDEBUG=-all
 trap 'wineserver -k' EXIT
-wineboot >>"$work/wineboot.log" 2>&1 </dev/null
+HOME=$work bash -euc "$recipe"
+[ -d "$WINEPREFIX/drive_c" ] || fail "docs/windows.md's recipe made no prefix"
+wine_quiet() { wine "$@" </dev/null; }
+windows() { winepath -w "$1" 2>/dev/null </dev/null; }
+table() { msiinfo export "$1" "$2" | tr -d '\r' | tail -n +4; }
 
 drive=$WINEPREFIX/drive_c
 installed=$drive/kelvane
-driver=$drive/windows/system32/drivers/kelvane.sys
+system=$drive/windows/system32
+driver=$system/drivers/kelvane.sys
 # msiexec, silent, with a verbose log; a failed action is "Return value 3".
 msiexec_logged() {
   local log=$work/$1.log
   shift
-  wine_quiet msiexec "$@" /qn /l*v "$(windows "$log")" || { cat "$log"; fail "msiexec $*"; }
+  wine_quiet msiexec "$@" /qn /l*v "$(windows "$log")" >>"$work/msiexec.out" 2>&1 ||
+    { cat "$log"; fail "msiexec $*"; }
   ! grep -q 'Return value 3' "$log" || { grep -B5 'Return value 3' "$log"; fail "an action failed: $*"; }
 }
 shortcut() { find "$drive" -iname 'kelvane administration.lnk' | head -1; }
 service_type() { wine_quiet sc query Kelvane | tr -d '\r' | sed -n 's/^ *TYPE *: *\([0-9]*\).*/\1/p'; }
+products() {
+  wine_quiet reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s |
+    grep -c 'DisplayName.*kelvane' || true
+}
+version=$(table "$msi" Property | sed -n 's/^ProductVersion\t//p')
+code=$(table "$msi" Property | sed -n 's/^ProductCode\t//p')
+upgrade_code=$(table "$msi" Property | sed -n 's/^UpgradeCode\t//p')
+# Apps' entry of the product: its value NAME.
+uninstall_value() {
+  wine_quiet reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$code" /v "$1" |
+    tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+}
 
-python3 "$here/../../packaging/windows/make_msi.py" "$tree" 0.9.0 "$work/kelvane-0.9.0.msi"
+# The ProductCode, worked out from the UpgradeCode and the version as
+# docs/windows.md says: the same for every build of the version.
+expected=$(python3 -c 'import sys, uuid; print("{%s}" % str(uuid.uuid5(uuid.UUID(sys.argv[1]), sys.argv[2])).upper())' \
+  "$upgrade_code" "$version")
+[ "$code" = "$expected" ] || fail "the ProductCode $code is not $expected, of $upgrade_code and $version"
+# The codes docs/windows.md publishes: this version's, its command that
+# works it out, and no other.
+published=$(sed -n "s/^| ProductCode of $version | \`\(.*\)\` |\$/\1/p" "$docs/windows.md")
+[ "$published" = "$code" ] || fail "docs/windows.md publishes '$published' as the ProductCode of $version, not $code"
+[ "$(bash -c "$(sed -n 's/^    \(python3 -c .*uuid5.*\)$/\1/p' "$docs/windows.md")")" = "$code" ] ||
+  fail "docs/windows.md's command does not work out $code"
+others=$(cat "$docs/windows.md" "$docs/zh-CN/windows.md" | grep -o '{[0-9A-F-]\{36\}}' | sort -u |
+  grep -vxF -e "$code" -e "$upgrade_code" || true)
+[ -z "$others" ] || fail "docs/windows.md names codes that are not the MSI's: $others"
+python3 "$make_msi" "$staging" "$version" "$work/rebuilt.msi"
+[ "$(table "$work/rebuilt.msi" Property | sed -n 's/^ProductCode\t//p')" = "$code" ] ||
+  fail "a rebuild of $version has another ProductCode"
+
+# The older version, its driver no driver at all: the start fails, the
+# install stands.
+cp -r "$staging" "$work/old-staging"
+echo 'not a driver' >"$work/old-staging/Driver/driver/kelvane.sys"
+python3 "$make_msi" "$work/old-staging" 0.9.0 "$work/kelvane-0.9.0.msi"
 msiexec_logged install-old /i "$(windows "$work/kelvane-0.9.0.msi")" 'INSTALLDIR=C:\kelvane\' \
   ADDLOCAL=Runtime,Tools,Driver
 for file in bin/kelvane.dll bin/kelvanectl.exe bin/kelvane-admin.exe; do
@@ -46,29 +104,37 @@ done
 [ ! -e "$installed/include" ] || fail "ADDLOCAL without SDK installed the SDK"
 [ -f "$driver" ] || fail "the driver is not in system32\\drivers"
 [ "$(service_type)" = 1 ] || fail "Kelvane is not a kernel-driver service"
+! wine_quiet sc query Kelvane | grep -q RUNNING || fail "a file that is no driver runs"
+grep -q 'Action ended .*StartDriver' "$work/install-old.log" || fail "the install did not try to start the driver"
 [ -n "$(shortcut)" ] || fail "no Start-menu shortcut"
 
-msiexec_logged upgrade /i "$(windows "$msi")" 'INSTALLDIR=C:\kelvane\' ADDLOCAL=Runtime,Tools,Driver,SDK
+msiexec_logged upgrade /i "$(windows "$msi")" ADDLOCAL=Runtime,Tools,Driver,SDK
 for file in include/kelvane.h lib/kelvane.lib lib/cmake/kelvane/kelvane-config.cmake \
     share/doc/kelvane/LICENSE share/doc/kelvane/examples/csharp/Kelvane.cs; do
   [ -f "$installed/$file" ] || fail "the upgrade lacks $file"
 done
-cmp "$tree/bin/kelvane.dll" "$installed/bin/kelvane.dll" || fail "the upgrade left the old kelvane.dll"
+cmp "$staging/Runtime/bin/kelvane.dll" "$installed/bin/kelvane.dll" || fail "the upgrade left the old kelvane.dll"
 [ "$(service_type)" = 1 ] || fail "the upgrade lost the service"
-products=$(wine_quiet reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s |
-  grep -c 'DisplayName.*kelvane' || true)
-[ "$products" -eq 1 ] || fail "$products kelvane products are installed after the upgrade"
+[ "$(products)" -eq 1 ] || fail "$(products) kelvane products are installed after the upgrade"
+[ "$(uninstall_value InstallLocation)" = 'C:\kelvane\' ] || fail "Apps shows the folder '$(uninstall_value InstallLocation)'"
+[ "$(uninstall_value NoModify)" = 0x1 ] || fail "Apps offers to change the product"
+
+# A rebuild of the same version upgrades in place or is refused, never
+# installed beside it.
+wine_quiet msiexec /i "$(windows "$work/rebuilt.msi")" /qn >>"$work/msiexec.out" 2>&1 || true
+[ "$(products)" -eq 1 ] || fail "a rebuild of $version is installed beside it"
+[ -f "$installed/include/kelvane.h" ] || fail "a rebuild of $version took the SDK away"
 
 # An older MSI over this one stops, and changes nothing.
 ! wine_quiet msiexec /i "$(windows "$work/kelvane-0.9.0.msi")" /qn >/dev/null 2>&1 ||
   fail "the older MSI installed over the newer one"
-cmp "$tree/bin/kelvane.dll" "$installed/bin/kelvane.dll" || fail "the older MSI changed kelvane.dll"
+cmp "$staging/Runtime/bin/kelvane.dll" "$installed/bin/kelvane.dll" || fail "the older MSI changed kelvane.dll"
 
-# Wine does not start a service from the install: started as an
-# administrator would, then the installed tool against it.
+# Wine's start during the install can come too early for the new prefix:
+# started as an administrator would, then the installed tool against it.
 for _ in 1 2; do
-  wine_quiet sc start Kelvane >"$work/sc-start.log" 2>&1 || true
   wine_quiet sc query Kelvane | grep -q RUNNING && break
+  wine_quiet sc start Kelvane >"$work/sc-start.log" 2>&1 || true
 done
 wine_quiet sc query Kelvane | grep -q RUNNING || fail "Kelvane does not start"
 wine_quiet "$installed/bin/kelvanectl.exe" exempt add 'C:\FromTheMsi' >"$work/add.log" 2>&1 ||
@@ -76,12 +142,49 @@ wine_quiet "$installed/bin/kelvanectl.exe" exempt add 'C:\FromTheMsi' >"$work/ad
 wine_quiet "$installed/bin/kelvanectl.exe" exempt list | tr -d '\r' >"$work/list.log"
 grep -qxF '  C:\FromTheMsi' "$work/list.log" ||
   { cat "$work/list.log"; fail "the installed kelvanectl.exe does not list what it added"; }
+[ -f "$system/notctrl.data" ] || fail "the list was not written to the system folder"
+/usr/bin/python3 "$here/check_fleet_windows.py" "$docs/fleet.md" || fail "the Windows playbook's steps"
 
-msiexec_logged uninstall /x "$(windows "$msi")"
+# The repair of docs/windows.md.
+rm "$installed/bin/kelvanectl.exe"
+msiexec_logged repair /i "$(windows "$msi")" REINSTALL=ALL REINSTALLMODE=amus
+cmp "$staging/Tools/bin/kelvanectl.exe" "$installed/bin/kelvanectl.exe" || fail "the repair did not bring kelvanectl.exe back"
+
+msiexec_logged uninstall /x "$code"
 leftovers=$(find "$installed" -type f 2>/dev/null || true)
 [ -z "$leftovers" ] || fail "the uninstall left: $leftovers"
 [ ! -e "$driver" ] || fail "the uninstall left kelvane.sys"
+for file in ctrl.data pactrl.data notctrl.data; do
+  [ ! -e "$system/$file" ] || fail "the uninstall left $file in the system folder"
+done
 ! wine_quiet sc query Kelvane >/dev/null 2>&1 || fail "the uninstall left the service"
 [ -z "$(shortcut)" ] || fail "the uninstall left the shortcut"
 ! wine_quiet reg query 'HKLM\Software\kelvane' >/dev/null 2>&1 || fail "the uninstall left HKLM\Software\kelvane"
-echo "$(basename "$msi"): silent install, upgrade keeping the service, the tool against the driver, clean uninstall"
+
+# The driver on 64-bit Windows: refused once the features are chosen,
+# before the install begins.
+refusal=$(table "$msi" InstallExecuteSequence | awk -F'\t' '$1 == "RefuseDriver"')
+[ "$(cut -f2 <<<"$refusal")" = 'VersionNT64 AND &Driver = 3' ] || fail "the driver's refusal is '$refusal'"
+sequence() { table "$msi" InstallExecuteSequence | awk -F'\t' -v action="$1" '$1 == action { print $3 }'; }
+[ "$(sequence CostFinalize)" -lt "$(cut -f3 <<<"$refusal")" ] &&
+  [ "$(cut -f3 <<<"$refusal")" -lt "$(sequence InstallInitialize)" ] ||
+  fail "the driver is refused at $(cut -f3 <<<"$refusal"), not between the choice and the install"
+cp "$msi" "$work/as-64-bit.msi"
+msiinfo export "$work/as-64-bit.msi" InstallExecuteSequence >"$work/InstallExecuteSequence.idt"
+sed -i 's/VersionNT64 AND &Driver = 3/\&Driver = 3/' "$work/InstallExecuteSequence.idt"
+msibuild "$work/as-64-bit.msi" -i "$work/InstallExecuteSequence.idt"
+status=0
+wine_quiet msiexec /i "$(windows "$work/as-64-bit.msi")" /qn ADDLOCAL=Runtime,Tools,Driver \
+  /l*v "$(windows "$work/refused.log")" >>"$work/msiexec.out" 2>&1 || status=$?
+# 1603, as the 8 bits of a Linux exit status.
+[ $status -eq $((1603 % 256)) ] || fail "the refused install exited $status, not 1603"
+grep -q 'Action start .*RefuseDriver' "$work/refused.log" || fail "the refusal did not run"
+[ ! -e "$installed" ] && [ ! -e "$drive/Program Files/kelvane" ] || fail "the refused install left files"
+[ "$(products)" -eq 0 ] || fail "the refused install registered the product"
+
+msiexec_logged default /i "$(windows "$msi")"
+[ -f "$drive/Program Files/kelvane/bin/kelvanectl.exe" ] || fail "the default install lacks kelvanectl.exe"
+[ ! -e "$driver" ] || fail "the default install brought the driver"
+! wine_quiet sc query Kelvane >/dev/null 2>&1 || fail "the default install made the service"
+msiexec_logged uninstall-default /x "$(windows "$msi")"
+echo "$(basename "$msi"): silent install and upgrade, a driver that does not start, one product a version, repair, clean uninstall, the driver refused on 64-bit"
