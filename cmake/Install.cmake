@@ -6,7 +6,6 @@
 # Runtime (the library), Tools (the front ends), Driver (the driver or its
 # stand-in) and SDK (what a developer builds against, and the documents).
 include(CMakePackageConfigHelpers)
-set(KELVANE_COMPONENTS Runtime Tools Driver SDK)
 set(KELVANE_HELP_URL "" CACHE STRING "The MSI's support link in Apps (ARPHELPLINK), if any")
 set(KELVANE_ABOUT_URL "" CACHE STRING "The MSI's link to the product in Apps (ARPURLINFOABOUT), if any")
 
@@ -126,7 +125,6 @@ if(WIN32)
   set(CPACK_KELVANE_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
   set(CPACK_KELVANE_SIGN "${KELVANE_SIGN}")
   set(CPACK_KELVANE_BINARY_DIR "${PROJECT_BINARY_DIR}")
-  set(CPACK_KELVANE_COMPONENTS ${KELVANE_COMPONENTS})
   set(CPACK_KELVANE_HELP_URL "${KELVANE_HELP_URL}")
   set(CPACK_KELVANE_ABOUT_URL "${KELVANE_ABOUT_URL}")
 endif()

@@ -11,7 +11,7 @@ set(partial "${msi}.partial")
 set(staging "${CPACK_KELVANE_BINARY_DIR}/msi-staging")
 file(REMOVE "${msi}" "${partial}")
 file(REMOVE_RECURSE "${staging}")
-foreach(component IN LISTS CPACK_KELVANE_COMPONENTS)
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   execute_process(
     COMMAND "${CMAKE_COMMAND}" --install "${CPACK_KELVANE_BINARY_DIR}" --component ${component}
             --prefix "${staging}/${component}"

@@ -20,16 +20,15 @@ cmake --preset win32-release -DKELVANE_TRANSPORT_KEY=$key >/dev/null
 cmake --build --preset win32-release
 elapsed build
 
-# The second build: the same sources checked out elsewhere, built in a
-# folder of another depth, only the binaries that ship.
+# The second build: the same sources checked out elsewhere, built in its
+# preset's folder there, of another depth, only the binaries that ship.
+again=build/reproducible/sources/build/win32-release
 mkdir -p build/reproducible/sources
 git ls-files -z | tar --null -T - -cf - | tar -xf - -C build/reproducible/sources
-cmake --preset win32-release -S build/reproducible/sources -B build/reproducible/build/again \
-  -DKELVANE_TRANSPORT_KEY=$key >/dev/null
-cmake --build build/reproducible/build/again \
-  --target kelvane kelvanectl kelvane-admin kelvane_sys >/dev/null
+cmake --preset win32-release -S build/reproducible/sources -DKELVANE_TRANSPORT_KEY=$key >/dev/null
+cmake --build $again --target kelvane kelvanectl kelvane-admin kelvane_sys >/dev/null
 for binary in kelvane.dll kelvanectl.exe kelvane-admin.exe kelvane.sys; do
-  cmp build/win32-release/$binary build/reproducible/build/again/$binary
+  cmp build/win32-release/$binary $again/$binary
 done
 echo "kelvane.dll, kelvanectl.exe, kelvane-admin.exe and kelvane.sys are byte-identical in both builds"
 elapsed "second build"
@@ -66,6 +65,9 @@ cpack -G ZIP >/dev/null
   ../../examples/python/kelvane.py kelvane.dll
 ../../tests/packages/check_nupkg.py packaging/nuget/Kelvane.*.nupkg "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' CMakeCache.txt)" \
   /usr/lib/mono/4.7.1-api/Facades/netstandard.dll kelvane.dll
+# Each package holds its install components (the MSI's staging, made by
+# cpack), and the MSI installs as documented.
+"../../$checks/check_manifests.py" . msi-staging kelvane-*-win32.zip kelvane-*-win32.msi
 "../../$checks/check_msi.sh" "$PWD"/kelvane-*-win32.msi "$PWD/msi-staging" "$PWD/msi-check"
 cd ../..
 elapsed "win32 checks"
@@ -86,6 +88,8 @@ cpack -G "TGZ;DEB" >/dev/null
   libkelvane.so.1.0.0.debug kelvanectl.debug kelvaned.debug
 ../../tests/packages/check_wheel.py packaging/python/dist/kelvane-*-py3-none-any.whl \
   ../../examples/python/kelvane.py
+"../../$checks/stage_components.sh" . stage
+"../../$checks/check_manifests.py" . stage "$(ls kelvane-*-linux-*.tar.gz | grep -v -- -debug)" kelvane_*.deb
 "../../$checks/check_deb.sh" "$PWD"/kelvane_*.deb "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' CMakeCache.txt)"
 cd ../..
 elapsed "linux-release"

@@ -9,10 +9,10 @@ Registry tables (msiinfo).
 usage: check_msi_paths.py MSI PAGE..."""
 import pathlib
 import re
-import subprocess
 import sys
 
-HKLM = "2"
+from msi_tables import HKLM, Layout, table
+
 # Where a page's path starts, and which of the MSI's folders that is.
 INSTALL_FOLDERS = r"C:\\Program Files(?: \(x86\))?\\kelvane\\"
 SYSTEM_FOLDERS = r"%SystemRoot%\\(?:System32|SysWOW64)\\?"
@@ -25,46 +25,21 @@ REST = r"[^\s`'\"]*"
 RELATIVE = re.compile(r"`((?:bin|lib|include|share)\\[^`]*)`")
 
 
-def table(msi, name):
-    text = subprocess.run(["msiinfo", "export", msi, name], check=True, capture_output=True,
-                          text=True).stdout.replace("\r", "")
-    lines = text.split("\n")
-    columns = lines[0].split("\t")
-    return [dict(zip(columns, line.split("\t"))) for line in lines[3:] if line]
-
-
-def long_name(name):
-    return name.split("|")[-1]
-
-
 def installed(msi):
     """{root: set of lower-case paths below it, folders and files}, and the
     registry: {lower-case key: set of lower-case value names} of HKLM."""
-    folders = {row["Directory"]: row for row in table(msi, "Directory")}
-
-    def where(folder):
-        """(root, path below it) of one of the MSI's folders."""
-        if folder in ROOTS:
-            return folder, ""
-        row = folders[folder]
-        if not row["Directory_Parent"]:
-            return None, ""
-        root, parent = where(row["Directory_Parent"])
-        name = long_name(row["DefaultDir"])
-        return root, f"{parent}\\{name}" if parent else name
-
+    layout = Layout(msi)
     paths = {root: {""} for root in ROOTS}
-    for folder in folders:
-        root, path = where(folder)
+    for folder in layout.folders:
+        root, path = layout.where(folder)
         if root:
             paths[root].add(path.lower())
-    components = {row["Component"]: row["Directory_"] for row in table(msi, "Component")}
-    files = [(components[row["Component_"]], row["FileName"]) for row in table(msi, "File")]
-    files += [(row["DirProperty"], row["FileName"]) for row in table(msi, "RemoveFile") if row["FileName"]]
-    for folder, name in files:
-        root, path = where(folder)
+    files = [root_path for _, *root_path in layout.files()]
+    files += [layout.file_path(row["DirProperty"], row["FileName"])
+              for row in table(msi, "RemoveFile") if row["FileName"]]
+    for root, path in files:
         if root:
-            paths[root].add(f"{path}\\{long_name(name)}".lstrip("\\").lower())
+            paths[root].add(path.lower())
     registry = {}
     for row in table(msi, "Registry"):
         if row["Root"] == HKLM:
