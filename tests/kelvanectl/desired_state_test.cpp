@@ -7,7 +7,6 @@
 namespace kelvane::ctl {
 namespace {
 
-
 Failure Parse(const std::string& text, DesiredState* state) {
   return ParseDesiredState(text, "p.toml", state);
 }

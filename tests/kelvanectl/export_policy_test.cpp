@@ -10,7 +10,6 @@
 namespace kelvane::ctl {
 namespace {
 
-
 TEST(ExportPolicyTest, WritesWhatApplyReadsBackAndLeavesOutTheRest) {
   frontend::Listing lists[3];
   lists[0].entries = {"C:\\it's", "/srv/\xB1\xA8\xB8\xE6"};  // /srv/报告 in code page 936

@@ -14,7 +14,6 @@
 namespace kelvane::ctl {
 namespace {
 
-
 // `count` entries "/held/N" in the list `list`.
 void Hold(frontend::Listing (&lists)[3], ListKind list, size_t count) {
   for (auto& listing : lists) listing.answered = true;

@@ -20,7 +20,6 @@ using frontend::Tr;
 using frontend::TrPlural;
 
 constexpr wchar_t kWindowClass[] = L"KelvaneAdminWindow";
-constexpr COLORREF kBannerColour = RGB(255, 236, 160);
 // The smallest window that shows every control, at 96 dpi.
 constexpr int kMinimumWidth = 640;
 constexpr int kMinimumHeight = 420;
@@ -89,12 +88,12 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CTLCOLORSTATIC:
       if (HBRUSH brush =
-              StaticColours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam))) {
+              banner_.Colours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam))) {
         return reinterpret_cast<LRESULT>(brush);
       }
       break;
     case WM_TIMER:
-      ServiceTick();
+      if (!worker_.Busy() && banner_.Tick()) ReadPage();
       return 0;
     case kBatchProgressMessage:
       BatchProgress(static_cast<size_t>(wParam));
@@ -129,12 +128,6 @@ void MainWindow::CommandMessage(WORD id, WORD notification) {
   }
 }
 
-HBRUSH MainWindow::StaticColours(HWND control, HDC context) {
-  if (control != banner_) return nullptr;
-  SetBkColor(context, kBannerColour);
-  return bannerBrush_.get();
-}
-
 void MainWindow::CloseRequested() {
   if (worker_.Busy()) {  // closes once the request under way is through
     closeWhenDone_ = true;
@@ -148,8 +141,7 @@ bool MainWindow::Created(HWND window) {
   window_ = window;
   SetWindowTextW(window_, ProgramTitle().c_str());
   accelerators_.reset(LoadAcceleratorsW(instance_, MAKEINTRESOURCEW(IDR_ACCELERATORS)));
-  bannerBrush_.reset(CreateSolidBrush(kBannerColour));
-  if (!accelerators_.valid() || !bannerBrush_.valid() || !CreateControls()) return false;
+  if (!accelerators_.valid() || !CreateControls()) return false;
   ApplyDpi(GetDpiForWindow(window_));
   DragAcceptFiles(window_, TRUE);
   ShowPage(0);
@@ -174,12 +166,12 @@ void MainWindow::OnCommand(int id) {
       if (!worker_.Busy()) ReadPage();
       break;
     case IDC_START_SERVICE:
-      StartService();
+      if (banner_.StartService()) Layout();
       break;
     case IDC_CANCEL:
     case IDCANCEL:  // Escape
       if (worker_.Busy()) worker_.Cancel();
-      EnableWindow(cancel_, FALSE);
+      results_.Cancelled();
       break;
     case ID_NEXT_PAGE:
     case ID_PREVIOUS_PAGE: {
@@ -259,6 +251,10 @@ void MainWindow::ShowList(frontend::Listing listing) {
   read.encoded = std::move(listing.entries);
   ShowBanner(!read.answered);
   ShowEntries();
+}
+
+void MainWindow::ShowBanner(bool driverDown) {
+  if (banner_.Show(driverDown)) Layout();
 }
 
 void MainWindow::ShowEntries() {

@@ -1,7 +1,9 @@
-// The main window's state and its handlers: messages, pages and commands
-// in main_window.cpp, controls and layout in main_window_controls.cpp, the
-// changes (add, remove, change code) and their batch in
-// main_window_changes.cpp, the driver's banner in main_window_banner.cpp.
+// The main window: its messages, pages and commands in main_window.cpp,
+// its controls and layout in main_window_controls.cpp, the changes (add,
+// remove, change code) and their batch in main_window_changes.cpp. Its
+// parts keep their own state: the driver's banner (driver_banner.h), the
+// results and progress below the pages (results_pane.h), and the worker
+// thread that makes every call into the library (library_worker.h).
 #ifndef KELVANE_ADMIN_MAIN_WINDOW_H
 #define KELVANE_ADMIN_MAIN_WINDOW_H
 
@@ -11,10 +13,13 @@
 #include <vector>
 
 #include "tools/admin/admin_window.h"
-#include "tools/admin/batch_worker.h"
+#include "tools/admin/driver_banner.h"
 #include "tools/admin/entry_view.h"
 #include "tools/admin/gdi_resources.h"
+#include "tools/admin/library_worker.h"
 #include "tools/admin/pages.h"
+#include "tools/admin/results_pane.h"
+#include "tools/admin/window_parts.h"
 
 namespace kelvane::admin {
 
@@ -34,8 +39,6 @@ class MainWindow {
   bool Created(HWND window);
   void DpiChanged(UINT dpi, const RECT& suggested);
   void CommandMessage(WORD id, WORD notification);
-  // The banner's colours; null for any other static control.
-  HBRUSH StaticColours(HWND control, HDC context);
   void CloseRequested();
   void OnCommand(int id);
   LRESULT Notify(const NMHDR& header);
@@ -46,12 +49,9 @@ class MainWindow {
   bool CreateControls();
   void ApplyDpi(UINT dpi);
   void Layout();
-  // The progress row and the results pane, upwards from `bottom`; gives
-  // the bottom left for the pages.
-  int LayoutBelowPages(int left, int width, int bottom);
   // The banner, the filter row and the entries inside the page's frame.
   void LayoutPage(const RECT& page);
-  int Scale(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
+  int Scale(int pixels) const { return Scaled(pixels, dpi_); }
 
   // main_window.cpp
   const Page& page() const { return PageAt(page_); }
@@ -63,11 +63,9 @@ class MainWindow {
   void ShowEntries();
   void UpdateCommands();
   void ShowContextMenu(LPARAM position);
-
-  // main_window_banner.cpp
+  // Shows the banner when the driver is down, and lays the window out
+  // again when that changed it.
   void ShowBanner(bool driverDown);
-  void StartService();
-  void ServiceTick();
 
   // main_window_changes.cpp
   void Add(Picker kind);
@@ -82,29 +80,26 @@ class MainWindow {
                   const Paths& shown);
   void BatchProgress(size_t index);
   void BatchDone();
-  void AddResult(const std::wstring& path, const std::wstring& result);
   void ShowProgress(bool busy);
 
   HINSTANCE instance_;
   WindowSetup setup_;
   HWND window_ = nullptr;
-  HWND pages_ = nullptr, banner_ = nullptr, startService_ = nullptr;
+  HWND pages_ = nullptr;
   HWND filterLabel_ = nullptr, filter_ = nullptr, entryView_ = nullptr;
   HWND add_ = nullptr, addFolders_ = nullptr, remove_ = nullptr, changeCode_ = nullptr;
-  HWND refresh_ = nullptr, resultsLabel_ = nullptr, results_ = nullptr;
-  HWND progress_ = nullptr, progressText_ = nullptr, cancel_ = nullptr, status_ = nullptr;
+  HWND refresh_ = nullptr, status_ = nullptr;
+  DriverBanner banner_;
+  ResultsPane results_;
   UniqueAcceleratorTable accelerators_;
   UniqueFont font_;
-  UniqueBrush bannerBrush_;
   UINT dpi_ = 96;
 
   size_t page_ = 0;
   size_t readPage_ = 0;  // the page whose list is read, or was last
   PageEntries entries_[kPageCount];
-  bool driverDown_ = false;
-  int serviceTicks_ = 0;  // left while the service is being started
 
-  BatchWorker worker_;
+  LibraryWorker worker_;
   bool closeWhenDone_ = false;
 };
 

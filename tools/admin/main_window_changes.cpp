@@ -13,7 +13,6 @@
 #include "tools/admin/text.h"
 #include "tools/frontend/code_page.h"
 #include "tools/frontend/driver_probe.h"
-#include "tools/frontend/time_left.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::admin {
@@ -104,12 +103,12 @@ bool MainWindow::Prepare(const Paths& paths, std::vector<PathItem>* items) {
   }
   if (refused.empty()) return true;
   items->clear();
-  ListView_DeleteAllItems(results_);
+  results_.Clear();
   Paths lines;
   for (size_t index = 0; index < refused.size(); ++index) {
     // TRANSLATORS: a path's result: why it was not sent, as the end of a sentence about
     // it ("holds a NUL byte").
-    AddResult(refused[index], FromUtf8(Format(Tr("not sent: it %s"), reasons[index].c_str())));
+    results_.Add(refused[index], FromUtf8(Format(Tr("not sent: it %s"), reasons[index].c_str())));
     // The path, then why: the reason is worded to follow it.
     lines.push_back(refused[index] + L" " + FromUtf8(reasons[index]));
   }
@@ -138,44 +137,33 @@ void MainWindow::StartBatch(Action action, std::vector<PathItem> items, const Pa
                 &batch->codes)) {
     return;
   }
-  ListView_DeleteAllItems(results_);
-  if (!worker_.Start(window_, *setup_.api, std::move(batch))) {
+  results_.Clear();
+  if (!worker_.StartBatch(window_, *setup_.api, std::move(batch))) {
     ShowMessage(window_, N_("The change cannot be started: no thread for it."),
                 MB_OK | MB_ICONERROR);
     return;
   }
-  SendMessageW(progress_, PBM_SETRANGE32, 0, static_cast<LPARAM>(worker_.batch().items.size()));
-  SendMessageW(progress_, PBM_SETPOS, 0, 0);
+  results_.StartProgress(worker_.batch().items.size());
   ShowProgress(true);
   BatchProgress(static_cast<size_t>(-1));
 }
 
 void MainWindow::BatchProgress(size_t index) {
-  const size_t total = worker_.batch().items.size();
   if (index != static_cast<size_t>(-1)) {
     const frontend::ItemResult result = worker_.ResultAt(index);
-    AddResult(FromCodePage(result.item->encoded), FromUtf8(result.sent.outcome.shown));
+    results_.Add(FromCodePage(result.item->encoded), FromUtf8(result.sent.outcome.shown));
   }
-  const size_t done = worker_.Done();
-  SendMessageW(progress_, PBM_SETPOS, done, 0);
-  const std::string left =
-      frontend::FormatDuration(frontend::EstimateLeft(done, total, worker_.Elapsed()));
-  const std::wstring text = FromUtf8(
-      // TRANSLATORS: a change under way: the paths done, the paths in all, and the time
-      // left ("1 min 05 s").
-      Format(TrPlural("%zu of %zu done, about %s left", "%zu of %zu done, about %s left", total),
-             done, total, left.c_str()));
-  SetWindowTextW(progressText_, text.c_str());
+  results_.Progress(worker_.Done(), worker_.batch().items.size(), worker_.Elapsed());
 }
 
 void MainWindow::BatchDone() {
-  const frontend::BatchResult result = worker_.Finish();
+  const frontend::BatchResult result = worker_.FinishBatch();
   const std::vector<PathItem>& items = worker_.batch().items;
   const std::wstring why = Translated(result.stop == frontend::Stop::kInterrupted
                                           ? N_("not sent: cancelled")
                                           : N_("not sent: the driver stopped answering"));
   for (size_t index = result.results.size(); index < items.size(); ++index) {
-    AddResult(FromCodePage(items[index].encoded), why);
+    results_.Add(FromCodePage(items[index].encoded), why);
   }
   ShowProgress(false);
   if (closeWhenDone_) {
@@ -185,21 +173,8 @@ void MainWindow::BatchDone() {
   ReadPage();
 }
 
-void MainWindow::AddResult(const std::wstring& path, const std::wstring& result) {
-  LVITEMW item{};
-  item.mask = LVIF_TEXT;
-  item.iItem = ListView_GetItemCount(results_);
-  item.pszText = const_cast<wchar_t*>(path.c_str());
-  const int row = ListView_InsertItem(results_, &item);
-  ListView_SetItemText(results_, row, 1, const_cast<wchar_t*>(result.c_str()));
-  ListView_EnsureVisible(results_, row, FALSE);
-}
-
 void MainWindow::ShowProgress(bool busy) {
-  for (HWND control : {progress_, progressText_, cancel_}) {
-    ShowWindow(control, busy ? SW_SHOW : SW_HIDE);
-  }
-  EnableWindow(cancel_, busy);
+  results_.ShowProgress(busy);
   UpdateCommands();
   Layout();
 }

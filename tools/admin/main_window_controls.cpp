@@ -11,26 +11,18 @@
 #include <string>
 #include <utility>
 
-#include "tools/admin/list_columns.h"
 #include "tools/admin/main_window.h"
 #include "tools/admin/resource.h"
 #include "tools/admin/text.h"
+#include "tools/admin/window_parts.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::admin {
 namespace {
 
 // Sizes at 96 dpi.
-constexpr int kMargin = 8;
-constexpr int kRow = 24;
-constexpr int kButtonWidth = 104;
 constexpr int kFilterWidth = 220;
-constexpr int kResultsHeight = 120;
-constexpr int kProgressBarWidth = 260;
-constexpr int kLabelHeight = 16;  // the caption above the results
 constexpr int kFilterLabelWidth = 40;
-constexpr int kGap = 4;  // between a control and the next, inside a group
-constexpr int kServiceButtonWidth = kButtonWidth + 40;  // "Start the driver" is longer
 
 struct ButtonSpec {
   int id;
@@ -42,11 +34,6 @@ constexpr ButtonSpec kButtons[] = {{IDC_ADD, N_("&Add...")},
                                    {IDC_REMOVE, N_("&Remove...")},
                                    {IDC_CHANGE_CODE, N_("&Change code...")},
                                    {IDC_REFRESH, N_("R&efresh")}};
-
-constexpr ColumnSpec kResultColumns[] = {{N_("Path"), 360}, {N_("Result"), 420}};
-
-// Whether the control is shown, even before its window is.
-bool Shown(HWND control) { return (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 // The width of a control's text in `font`, as drawn: the access key's &
 // takes no room.
@@ -67,9 +54,7 @@ int TextWidth(HWND control, HFONT font) {
 
 HWND MainWindow::Child(const wchar_t* kind, const wchar_t* text, DWORD style, int id,
                        DWORD extendedStyle) {
-  return CreateWindowExW(extendedStyle, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                         window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_,
-                         nullptr);
+  return CreateChild(window_, kind, text, style, id, extendedStyle);
 }
 
 // Created in tab order; false when one of them could not be.
@@ -82,8 +67,7 @@ bool MainWindow::CreateControls() {
     tab.pszText = title.data();
     TabCtrl_InsertItem(pages_, static_cast<int>(index), &tab);
   }
-  banner_ = Child(WC_STATICW, L"", SS_LEFT | SS_CENTERIMAGE, IDC_BANNER);
-  startService_ = Child(WC_BUTTONW, Translated(N_("&Start the service")).c_str(), WS_TABSTOP, IDC_START_SERVICE);
+  if (!banner_.Create(window_)) return false;
   filterLabel_ = Child(WC_STATICW, Translated(N_("Fi&lter:")).c_str(), SS_LEFT | SS_CENTERIMAGE, IDC_FILTER_LABEL);
   filter_ = Child(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, IDC_FILTER);
   SendMessageW(filter_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(Translated(N_("Part of a path")).c_str()));
@@ -96,21 +80,12 @@ bool MainWindow::CreateControls() {
   remove_ = GetDlgItem(window_, IDC_REMOVE);
   changeCode_ = GetDlgItem(window_, IDC_CHANGE_CODE);
   refresh_ = GetDlgItem(window_, IDC_REFRESH);
-  resultsLabel_ = Child(WC_STATICW, Translated(N_("Results of the last change:")).c_str(), SS_LEFT, IDC_RESULTS_LABEL);
-  results_ = Child(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_NOSORTHEADER, IDC_RESULTS,
-                   WS_EX_CLIENTEDGE);
-  ListView_SetExtendedListViewStyle(results_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  progress_ = Child(PROGRESS_CLASSW, L"", 0, IDC_PROGRESS);
-  progressText_ = Child(WC_STATICW, L"", SS_LEFT | SS_CENTERIMAGE, IDC_PROGRESS_TEXT);
-  cancel_ = Child(WC_BUTTONW, Translated(N_("Cancel")).c_str(), WS_TABSTOP, IDC_CANCEL);
+  if (!results_.Create(window_)) return false;
   status_ = Child(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, IDC_STATUS);
-  for (HWND control : {pages_, banner_, startService_, filterLabel_, filter_, entryView_, add_,
-                       addFolders_, remove_, changeCode_, refresh_, resultsLabel_, results_,
-                       progress_, progressText_, cancel_, status_}) {
+  for (HWND control : {pages_, filterLabel_, filter_, entryView_, add_, addFolders_, remove_,
+                       changeCode_, refresh_, status_}) {
     if (control == nullptr) return false;
   }
-  ShowBanner(false);
-  ShowProgress(false);
   return true;
 }
 
@@ -127,7 +102,7 @@ void MainWindow::ApplyDpi(UINT dpi) {
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
   }
   SetEntryColumns(entryView_, dpi_);
-  SetColumns(results_, kResultColumns, std::size(kResultColumns), dpi_);
+  results_.ApplyDpi(dpi_);
   Layout();
 }
 
@@ -143,8 +118,8 @@ void MainWindow::Layout() {
   const int margin = Scale(kMargin);
   const int left = margin;
   const int width = client.right - 2 * margin;
-  const int bottom =
-      LayoutBelowPages(left, width, client.bottom - (statusRect.bottom - statusRect.top) - margin);
+  const int bottom = results_.Layout(
+      left, width, client.bottom - (statusRect.bottom - statusRect.top) - margin, dpi_);
   MoveWindow(pages_, left, margin, width, bottom - margin, TRUE);
   RECT page{left, margin, left + width, bottom};
   TabCtrl_AdjustRect(pages_, FALSE, &page);
@@ -152,37 +127,11 @@ void MainWindow::Layout() {
   LayoutPage(page);
 }
 
-int MainWindow::LayoutBelowPages(int left, int width, int bottom) {
-  const int margin = Scale(kMargin);
-  const int row = Scale(kRow);
-  if (Shown(cancel_)) {
-    const int button = Scale(kButtonWidth);
-    const int bar = Scale(kProgressBarWidth);
-    MoveWindow(progress_, left, bottom - row, bar, row, TRUE);
-    MoveWindow(progressText_, left + bar + margin, bottom - row, width - bar - button - 2 * margin,
-               row, TRUE);
-    MoveWindow(cancel_, left + width - button, bottom - row, button, row, TRUE);
-    bottom -= row + margin;
-  }
-  const int resultsHeight = Scale(kResultsHeight);
-  const int labelHeight = Scale(kLabelHeight);
-  MoveWindow(results_, left, bottom - resultsHeight, width, resultsHeight, TRUE);
-  bottom -= resultsHeight + Scale(kGap);
-  MoveWindow(resultsLabel_, left, bottom - labelHeight, width, labelHeight, TRUE);
-  return bottom - labelHeight - margin;
-}
-
 void MainWindow::LayoutPage(const RECT& page) {
   const int margin = Scale(kMargin);
   const int row = Scale(kRow);
   const int inner = page.right - page.left;
-  int top = page.top;
-  if (Shown(banner_)) {
-    const int button = Scale(kServiceButtonWidth);
-    MoveWindow(banner_, page.left, top, inner - button - margin, row, TRUE);
-    MoveWindow(startService_, page.right - button, top, button, row, TRUE);
-    top += row + margin;
-  }
+  int top = banner_.Layout(page, dpi_);
   // As wide as its text, which may be longer in another language.
   const int labelWidth =
       std::max(Scale(kFilterLabelWidth), TextWidth(filterLabel_, font_.get()) + Scale(kGap));

@@ -4,7 +4,6 @@
 
 namespace kelvane::admin {
 
-
 const Page& PageAt(size_t index) {
   // The code prompts by action: add, remove, change the code.
   static const Page kPages[kPageCount] = {

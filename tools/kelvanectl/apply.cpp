@@ -23,7 +23,6 @@
 namespace kelvane::ctl {
 namespace {
 
-
 Applied Fail(const Invocation& invocation, const Failure& failure) {
   ReportFailure(invocation, failure);
   return {failure.status, false};

@@ -7,7 +7,6 @@
 
 namespace kelvane::ctl {
 
-
 std::vector<PlannedEntry> Plan(const DesiredState& state,
                                const std::vector<frontend::PathItem>& paths,
                                const frontend::Listing (&lists)[3], bool prune,

@@ -10,7 +10,6 @@
 namespace kelvane::ctl {
 namespace {
 
-
 constexpr size_t kCapacity = KELVANE_LIST_CAPACITY;
 
 frontend::Message ListPhrase(ListKind list) {

@@ -8,7 +8,6 @@
 namespace kelvane::ctl {
 namespace {
 
-
 // "C:\data", "\\server\share": Windows compares its file names without
 // regard to case. A POSIX path is left alone: there case tells files apart.
 bool IsWindowsPath(const std::string& path) {

@@ -1,4 +1,4 @@
-#include "tools/admin/batch_worker.h"
+#include "tools/admin/library_worker.h"
 
 #include "tools/frontend/send_request.h"
 
@@ -8,13 +8,13 @@ using frontend::BatchResult;
 using frontend::ItemResult;
 using frontend::Sent;
 
-BatchWorker::~BatchWorker() {
+LibraryWorker::~LibraryWorker() {
   if (!thread_.valid()) return;
   cancelled_ = true;
   WaitForSingleObject(thread_.get(), INFINITE);
 }
 
-bool BatchWorker::Start(HWND window, const frontend::Api& api, std::unique_ptr<Batch> batch) {
+bool LibraryWorker::StartBatch(HWND window, const frontend::Api& api, std::unique_ptr<Batch> batch) {
   window_ = window;
   api_ = &api;
   batch_ = std::move(batch);
@@ -23,12 +23,12 @@ bool BatchWorker::Start(HWND window, const frontend::Api& api, std::unique_ptr<B
   results_.reserve(batch_->items.size());
   result_ = BatchResult();
   started_ = frontend::Clock::now();
-  thread_.reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
+  thread_.reset(CreateThread(nullptr, 0, BatchMain, this, 0, nullptr));
   if (!thread_.valid()) batch_.reset();
   return thread_.valid();
 }
 
-bool BatchWorker::StartRead(HWND window, const frontend::Api& api, ListKind list) {
+bool LibraryWorker::StartRead(HWND window, const frontend::Api& api, ListKind list) {
   window_ = window;
   api_ = &api;
   list_ = list;
@@ -37,8 +37,8 @@ bool BatchWorker::StartRead(HWND window, const frontend::Api& api, ListKind list
   return thread_.valid();
 }
 
-DWORD WINAPI BatchWorker::ReadMain(void* self) {
-  auto* worker = static_cast<BatchWorker*>(self);
+DWORD WINAPI LibraryWorker::ReadMain(void* self) {
+  auto* worker = static_cast<LibraryWorker*>(self);
   try {
     frontend::Listing listing = frontend::FetchList(*worker->api_, worker->list_);
     std::lock_guard<std::mutex> lock(worker->mutex_);
@@ -49,8 +49,8 @@ DWORD WINAPI BatchWorker::ReadMain(void* self) {
   return 0;
 }
 
-DWORD WINAPI BatchWorker::ThreadMain(void* self) {
-  auto* worker = static_cast<BatchWorker*>(self);
+DWORD WINAPI LibraryWorker::BatchMain(void* self) {
+  auto* worker = static_cast<LibraryWorker*>(self);
   try {
     worker->Run();
   } catch (...) {  // out of memory: the batch ends with the paths done so far
@@ -59,7 +59,7 @@ DWORD WINAPI BatchWorker::ThreadMain(void* self) {
   return 0;
 }
 
-void BatchWorker::Run() {
+void LibraryWorker::Run() {
   const Batch& batch = *batch_;
   // Every path gets its result: the window shows each one in words.
   const frontend::BatchSteps steps{
@@ -84,24 +84,24 @@ void BatchWorker::Run() {
   PostMessageW(window_, kBatchDoneMessage, 0, 0);
 }
 
-ItemResult BatchWorker::ResultAt(size_t index) const {
+ItemResult LibraryWorker::ResultAt(size_t index) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return results_[index];
 }
 
-size_t BatchWorker::Done() const {
+size_t LibraryWorker::Done() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return results_.size();
 }
 
-frontend::Listing BatchWorker::FinishRead() {
+frontend::Listing LibraryWorker::FinishRead() {
   WaitForSingleObject(thread_.get(), INFINITE);
   thread_.reset();
   std::lock_guard<std::mutex> lock(mutex_);
   return std::move(listing_);
 }
 
-BatchResult BatchWorker::Finish() {
+BatchResult LibraryWorker::FinishBatch() {
   WaitForSingleObject(thread_.get(), INFINITE);
   thread_.reset();
   // The codes are needed no longer.

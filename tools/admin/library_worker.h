@@ -4,8 +4,8 @@
 // timeout): a batch of changes, or the read of a list. The window hears of
 // each path, and of the end, by messages posted to it; Cancel stops a
 // batch after the request under way.
-#ifndef KELVANE_ADMIN_BATCH_WORKER_H
-#define KELVANE_ADMIN_BATCH_WORKER_H
+#ifndef KELVANE_ADMIN_LIBRARY_WORKER_H
+#define KELVANE_ADMIN_LIBRARY_WORKER_H
 
 #include <windows.h>
 
@@ -35,16 +35,16 @@ struct Batch {
   frontend::Codes codes;
 };
 
-class BatchWorker {
+class LibraryWorker {
  public:
-  BatchWorker() = default;
-  ~BatchWorker();
-  BatchWorker(const BatchWorker&) = delete;
-  BatchWorker& operator=(const BatchWorker&) = delete;
+  LibraryWorker() = default;
+  ~LibraryWorker();
+  LibraryWorker(const LibraryWorker&) = delete;
+  LibraryWorker& operator=(const LibraryWorker&) = delete;
 
   // Starts `batch` against `api`, reporting to `window`; false when the
   // thread cannot be started (the batch is then released).
-  bool Start(HWND window, const frontend::Api& api, std::unique_ptr<Batch> batch);
+  bool StartBatch(HWND window, const frontend::Api& api, std::unique_ptr<Batch> batch);
   // Reads `list` through `api`, reporting to `window`; false when the
   // thread cannot be started.
   bool StartRead(HWND window, const frontend::Api& api, ListKind list);
@@ -60,12 +60,12 @@ class BatchWorker {
   frontend::Clock::duration Elapsed() const { return frontend::Clock::now() - started_; }
 
   // After the done message: waits for the thread and gives the result.
-  frontend::BatchResult Finish();
+  frontend::BatchResult FinishBatch();
   // After the read message: waits for the thread and gives the list.
   frontend::Listing FinishRead();
 
  private:
-  static DWORD WINAPI ThreadMain(void* self);
+  static DWORD WINAPI BatchMain(void* self);
   static DWORD WINAPI ReadMain(void* self);
   void Run();
 
@@ -85,4 +85,4 @@ class BatchWorker {
 
 }  // namespace kelvane::admin
 
-#endif  // KELVANE_ADMIN_BATCH_WORKER_H
+#endif  // KELVANE_ADMIN_LIBRARY_WORKER_H

@@ -1,9 +1,12 @@
-// The banner shown when the driver does not answer: the state of the
-// Kelvane service, and a button that starts it.
+#include "tools/admin/driver_banner.h"
+
+#include <commctrl.h>
+
 #include "tools/admin/driver_service.h"
-#include "tools/admin/main_window.h"
 #include "tools/admin/message_box.h"
+#include "tools/admin/resource.h"
 #include "tools/admin/text.h"
+#include "tools/admin/window_parts.h"
 #include "tools/frontend/driver_probe.h"
 #include "tools/frontend/translation.h"
 
@@ -12,13 +15,26 @@ namespace {
 
 using frontend::Tr;
 
+constexpr COLORREF kBannerColour = RGB(255, 236, 160);
+constexpr int kServiceButtonWidth = kButtonWidth + 40;  // "Start the driver" is longer
 constexpr UINT_PTR kServiceTimer = 1;
 constexpr UINT kServicePollMs = 200;
 constexpr int kServiceTicks = 50;  // how long a start is watched: 10 s
 
 }  // namespace
 
-void MainWindow::ShowBanner(bool driverDown) {
+bool DriverBanner::Create(HWND window) {
+  window_ = window;
+  brush_.reset(CreateSolidBrush(kBannerColour));
+  banner_ = CreateChild(window, WC_STATICW, L"", SS_LEFT | SS_CENTERIMAGE, IDC_BANNER);
+  startService_ = CreateChild(window, WC_BUTTONW, Translated(N_("&Start the service")).c_str(),
+                              WS_TABSTOP, IDC_START_SERVICE);
+  if (!brush_.valid() || banner_ == nullptr || startService_ == nullptr) return false;
+  Show(false);
+  return true;
+}
+
+bool DriverBanner::Show(bool driverDown) {
   const bool changed = driverDown != driverDown_;
   driverDown_ = driverDown;
   if (driverDown) {
@@ -28,43 +44,58 @@ void MainWindow::ShowBanner(bool driverDown) {
         // Kelvane service"), and what was found there.
         Tr("The driver does not answer; %s: %s."), probe.place.c_str(), probe.finding.c_str()));
     SetWindowTextW(banner_, (L"  " + text).c_str());
-    const bool startable = probe.absent && serviceTicks_ == 0;
+    const bool startable = probe.absent && ticks_ == 0;
     ShowWindow(startService_, startable ? SW_SHOW : SW_HIDE);
   } else {
     ShowWindow(startService_, SW_HIDE);
   }
   ShowWindow(banner_, driverDown ? SW_SHOW : SW_HIDE);
-  if (changed) Layout();
+  return changed;
 }
 
-void MainWindow::StartService() {
+bool DriverBanner::StartService() {
   const DWORD error = StartDriverService();
   if (error == ERROR_ACCESS_DENIED) {
     ShowMessage(window_, N_("Starting the Kelvane service needs an administrator."),
                 MB_OK | MB_ICONWARNING);
-    return;
+    return false;
   }
   if (error != ERROR_SUCCESS && error != ERROR_SERVICE_ALREADY_RUNNING) {
     ShowMessage(window_,
                 FromUtf8(frontend::Format(
                     Tr("The Kelvane service cannot be started (Windows error %lu)."), error)),
                 MB_OK | MB_ICONERROR);
-    return;
+    return false;
   }
-  serviceTicks_ = kServiceTicks;
+  ticks_ = kServiceTicks;
   SetTimer(window_, kServiceTimer, kServicePollMs, nullptr);
-  ShowBanner(true);
+  return Show(true);
 }
 
-// Watches a start: reads the page until the driver answers, for a while.
+// Watches a start: the page is read until the driver answers, for a while.
 // Each read ends on the worker; the next tick sees what it found.
-void MainWindow::ServiceTick() {
-  if (worker_.Busy()) return;
-  if (!driverDown_ || --serviceTicks_ <= 0) {
-    serviceTicks_ = 0;
+bool DriverBanner::Tick() {
+  if (!driverDown_ || --ticks_ <= 0) {
+    ticks_ = 0;
     KillTimer(window_, kServiceTimer);
   }
-  if (driverDown_) ReadPage();
+  return driverDown_;
+}
+
+HBRUSH DriverBanner::Colours(HWND control, HDC context) const {
+  if (control != banner_) return nullptr;
+  SetBkColor(context, kBannerColour);
+  return brush_.get();
+}
+
+int DriverBanner::Layout(const RECT& page, UINT dpi) const {
+  if (!Shown(banner_)) return page.top;
+  const int row = Scaled(kRow, dpi);
+  const int button = Scaled(kServiceButtonWidth, dpi);
+  MoveWindow(banner_, page.left, page.top, page.right - page.left - button - Scaled(kMargin, dpi),
+             row, TRUE);
+  MoveWindow(startService_, page.right - button, page.top, button, row, TRUE);
+  return page.top + row + Scaled(kMargin, dpi);
 }
 
 }  // namespace kelvane::admin
