@@ -304,7 +304,7 @@ TEST_F(AdminChineseTest, CodePromptAndRefusalsSpeakChinese) {
   window.Drop(unsendable);
   EXPECT_EQ(refusal.caption, L"kelvane 管理");
   EXPECT_TRUE(StartsWith(refusal.text, L"未发送任何请求：以下路径无法发送给驱动程序。\n" +
-                                           unsendable[0] + L" 含有系统代码页（936）无法表示的字符\n"))
+                                           unsendable[0] + L" 含有字符“\u05D0”（U+05D0），无法用 GBK 表示\n"))
       << refusal.text;
   EXPECT_NE(refusal.text.find(unsendable[11]), std::wstring::npos);
   EXPECT_EQ(refusal.text.find(unsendable[12]), std::wstring::npos);
@@ -312,7 +312,7 @@ TEST_F(AdminChineseTest, CodePromptAndRefusalsSpeakChinese) {
   const Strings results = window.Column(IDC_RESULTS, 1);
   ASSERT_EQ(results.size(), unsendable.size());
   HWND resultsView = window.Control(IDC_RESULTS);
-  EXPECT_EQ(results[0], L"未发送：该路径含有系统代码页（936）无法表示的字符");
+  EXPECT_EQ(results[0], L"未发送：该路径含有字符“\u05D0”（U+05D0），无法用 GBK 表示");
   EXPECT_LE(ListView_GetStringWidth(resultsView, results[0].c_str()),
             ListView_GetColumnWidth(resultsView, 1));
 }

@@ -124,7 +124,7 @@ TEST_F(AdminWindowTest, UnsendablePathsAreRefusedBeforeAnythingIsSent) {
   script_.Then(Press(IDOK, &message));
   window.Drop({L"C:\\Fits", hebrew, tooLong});
   EXPECT_THAT(message, HasSubstr(L"Nothing was sent"));
-  EXPECT_THAT(message, HasSubstr(hebrew + L" holds characters"));
+  EXPECT_THAT(message, HasSubstr(hebrew + L" holds the character \u05D0 (U+05D0), which GBK"));
   EXPECT_THAT(message, HasSubstr(L"is 257 bytes"));
   EXPECT_EQ(window.Column(IDC_RESULTS, 0), (Strings{hebrew, tooLong}));
   window.Command(IDC_REFRESH);

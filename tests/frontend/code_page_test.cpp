@@ -103,7 +103,8 @@ struct PathCase {
   size_t encodedLength;
 };
 void PrintTo(const PathCase& path, std::ostream* out) {
-  *out << DescribePathCheck(path.check, path.encodedLength) << ", " << path.text.size()
+  *out << DescribePathCheck(path.check, {path.text, std::string(path.encodedLength, 'x')}) << ", "
+       << path.text.size()
        << " bytes of UTF-8";
 }
 
@@ -144,11 +145,35 @@ const PathCase kPaths[] = {
 INSTANTIATE_TEST_SUITE_P(Paths, PathCheckTest, ::testing::ValuesIn(kPaths));
 
 TEST(PathCheckTest, DescribesTheLengthInTheCodePage) {
-  EXPECT_EQ(DescribePathCheck(PathCheck::kTooLong, 256),
-            "is 256 bytes in " + CodePageName().shown + ", more than 255");
-  EXPECT_EQ(DescribePathCheck(PathCheck::kNotInCodePage, 0),
-            "holds characters that " + CodePageName().shown + " cannot hold");
+  EXPECT_EQ(DescribePathCheck(PathCheck::kTooLong, {Repeat(kCjk, 128), std::string(256, 'x')}),
+            "is 256 bytes in GBK, more than 255");
 }
+
+// The first character that GBK lacks, named with its code point: those of
+// GB18030 beyond GBK (in the BMP and beyond it), one of another script, and
+// one after a character that GBK holds (the euro sign).
+struct UnheldCase {
+  std::string path;
+  std::string description;
+};
+
+class UnheldCharacterTest : public ::testing::TestWithParam<UnheldCase> {};
+
+TEST_P(UnheldCharacterTest, IsNamedWithItsCodePoint) {
+  const UnheldCase& unheld = GetParam();
+  std::string encoded;
+  ASSERT_EQ(EncodePath(unheld.path, &encoded), PathCheck::kNotInCodePage);
+  EXPECT_EQ(DescribePathCheck(PathCheck::kNotInCodePage, {unheld.path, encoded}),
+            "holds the character " + unheld.description + ", which GBK cannot hold");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, UnheldCharacterTest,
+    ::testing::Values(UnheldCase{"/srv/\xE4\xB6\xAE", "\xE4\xB6\xAE (U+4DAE)"},         // 䶮
+                      UnheldCase{"/a/\xF0\xA0\x80\x80" "b", "\xF0\xA0\x80\x80 (U+20000)"},  // 𠀀
+                      UnheldCase{"C:\\\xE3\xB5\x98", "\xE3\xB5\x98 (U+3D58)"},        // 㵘
+                      UnheldCase{"/x/\xE0\xB8\x81", "\xE0\xB8\x81 (U+0E01)"},            // ก
+                      UnheldCase{std::string("/\xE2\x82\xAC/") + kEmoji, std::string(kEmoji) + " (U+1F600)"}));
 
 }  // namespace
 }  // namespace kelvane::frontend

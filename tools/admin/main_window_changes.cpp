@@ -98,7 +98,7 @@ bool MainWindow::Prepare(const Paths& paths, std::vector<PathItem>* items) {
       items->push_back(std::move(item));
     } else {
       refused.push_back(path);
-      reasons.push_back(frontend::DescribePathCheck(check, item.encoded.size()));
+      reasons.push_back(frontend::DescribePathCheck(check, item));
     }
   }
   if (refused.empty()) return true;

@@ -30,8 +30,7 @@ bool HoldsNul(std::basic_string_view<Char> text) {
   return text.find(Char{}) != std::basic_string_view<Char>::npos;
 }
 
-// The code page by name, for messages, in English and as shown: "code page
-// 936 (GBK)".
+// The code page by name, for messages, in English and as shown: "GBK".
 Message CodePageName();
 
 // The most bytes a conversion of `text` into the code page can take: a

@@ -162,7 +162,7 @@ std::optional<std::string> Recode(const char* from, std::string_view text, const
 
 }  // namespace
 
-Message CodePageName() { return Say("code page 936 (GBK)"); }
+Message CodePageName() { return Say("GBK"); }
 
 Encoding ToCodePage(std::string_view text, char* out, size_t* length) {
   *length = 0;

@@ -74,7 +74,12 @@ std::optional<std::u16string> Widen(UINT codePage, DWORD flags, std::string_view
 
 }  // namespace
 
-Message CodePageName() { return Say("the system code page (%u)", GetACP()); }
+// GBK, the driver's own, by the name a Chinese system gives it; another by
+// its number.
+Message CodePageName() {
+  const UINT codePage = GetACP();
+  return codePage == 936 ? Say("GBK") : Say("code page %u", codePage);
+}
 
 Encoding ToCodePage(std::string_view text, char* out, size_t* length) {
   *length = 0;

@@ -89,7 +89,7 @@ Failure PreparePaths(const std::vector<PathSource>& sources,
       // characters or bytes that are no text, shown escaped.
       Print(stderr, "kelvanectl: %s%s %s\n", Where(source).c_str(),
             frontend::ShownText(item.shown).c_str(),
-            frontend::DescribePathCheck(check, item.encoded.size()).c_str());
+            frontend::DescribePathCheck(check, item).c_str());
     }
     failure.status = check == frontend::PathCheck::kUnavailable ? kExitSoftware : kExitData;
   }

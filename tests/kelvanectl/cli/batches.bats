@@ -64,7 +64,7 @@ Processed 2 paths: 1 done, 1 failed' ]
 @test "a path the code page cannot hold is refused before anything is sent" {
   # Where no driver answers at all, the path is refused all the same.
   KELVANE_ROOT="$BATS_TEST_TMPDIR/nowhere" run -65 kelvanectl exempt add '/srv/😀'
-  [ "$output" = 'kelvanectl: /srv/😀 holds characters that code page 936 (GBK) cannot hold
+  [ "$output" = 'kelvanectl: /srv/😀 holds the character 😀 (U+1F600), which GBK cannot hold
 kelvanectl: nothing was sent' ]
 }
 
@@ -74,8 +74,8 @@ kelvanectl: nothing was sent' ]
   printf '%s\n' /refused/good '/refused/😀' "$long" $'/refused/\xff' $'/refused/\e[2Jx' \
     >"$BATS_TEST_TMPDIR/paths"
   run -65 kelvanectl exempt add --from "$BATS_TEST_TMPDIR/paths"
-  [ "$output" = "kelvanectl: $BATS_TEST_TMPDIR/paths:2: /refused/😀 holds characters that code page 936 (GBK) cannot hold
-kelvanectl: $BATS_TEST_TMPDIR/paths:3: $long is 258 bytes in code page 936 (GBK), more than 255
+  [ "$output" = "kelvanectl: $BATS_TEST_TMPDIR/paths:2: /refused/😀 holds the character 😀 (U+1F600), which GBK cannot hold
+kelvanectl: $BATS_TEST_TMPDIR/paths:3: $long is 258 bytes in GBK, more than 255
 kelvanectl: $BATS_TEST_TMPDIR/paths:4: \$'/refused/\\xff' is not UTF-8 text
 kelvanectl: $BATS_TEST_TMPDIR/paths:5: \$'/refused/\\e[2Jx' holds a control character
 kelvanectl: nothing was sent" ]

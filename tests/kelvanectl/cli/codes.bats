@@ -81,7 +81,7 @@ echo: on' ]
   [ "$output" = 'kelvanectl: an empty authorization code cannot be chosen' ]
 
   run -65 kelvanectl object add --code-stdin / <<<'😀'
-  [ "$output" = 'kelvanectl: the new authorization code holds characters that code page 936 (GBK) cannot hold' ]
+  [ "$output" = 'kelvanectl: the new authorization code holds characters that GBK cannot hold' ]
 }
 
 @test "a code holding a NUL byte is refused, not cut short, and nothing is sent" {

@@ -67,9 +67,9 @@ setup() {
 
 @test "the code page is named in Chinese, in a refused path and a refused code" {
   run -65 --separate-stderr zh exempt add '/srv/😀'
-  [ "$stderr" = $'kelvanectl: /srv/😀 含有代码页 936（GBK）无法表示的字符\nkelvanectl: 未发送任何请求' ]
+  [ "$stderr" = $'kelvanectl: /srv/😀 含有字符“😀”（U+1F600），无法用 GBK 表示\nkelvanectl: 未发送任何请求' ]
   run -65 --separate-stderr zh --json object add --code-stdin /srv/a <<<'码😀'
-  [[ "$output" == *'"message":"the new authorization code holds characters that code page 936 (GBK) cannot hold"'* ]]
+  [[ "$output" == *'"message":"the new authorization code holds characters that GBK cannot hold"'* ]]
 }
 
 @test "--json is the same whatever the language" {
