@@ -25,8 +25,8 @@ class PathFileTest : public ::testing::Test {
 TEST_F(PathFileTest, TakesOneLinePerPathAndSaysWhereEachCameFrom) {
   const std::string file = Write("\xEF\xBB\xBF/a\r\n\n# a comment\n/b c\n/d");
   std::vector<PathSource> paths;
-  frontend::Message error;
-  ASSERT_TRUE(ReadPathFile(file, &paths, &error)) << error.english;
+  const Failure failure = ReadPathFile(file, &paths);
+  ASSERT_FALSE(failure) << failure.message.english;
   ASSERT_EQ(paths.size(), 3u);
   EXPECT_EQ(paths[0].text, "/a");
   EXPECT_EQ(paths[0].origin, file + ":1");
@@ -37,9 +37,37 @@ TEST_F(PathFileTest, TakesOneLinePerPathAndSaysWhereEachCameFrom) {
 
 TEST_F(PathFileTest, NamesAFileThatCannotBeRead) {
   std::vector<PathSource> paths;
-  frontend::Message error;
-  EXPECT_FALSE(ReadPathFile("/nonexistent/paths.txt", &paths, &error));
-  EXPECT_EQ(error.english, "cannot read /nonexistent/paths.txt: No such file or directory");
+  const Failure failure = ReadPathFile("/nonexistent/paths.txt", &paths);
+  EXPECT_EQ(failure.status, kExitNoInput);
+  EXPECT_EQ(failure.message.english, "cannot read /nonexistent/paths.txt: No such file or directory");
+}
+
+// A file saved as GBK (财务, "finance", as Notepad saves it on a Chinese
+// system) is told apart from UTF-8 and from bytes that are neither, whose
+// paths are refused one by one later.
+TEST_F(PathFileTest, TellsAFileSavedAsGbkHowToConvertIt) {
+  const struct {
+    std::string content;
+    bool gbk;
+  } kFiles[] = {
+      {"D:\\\xB2\xC6\xCE\xF1\r\n", true},
+      {"D:\\\xE8\xB4\xA2\xE5\x8A\xA1\n", false},  // the same in UTF-8
+      {"/a/\xFF\n", false},
+  };
+  for (const auto& saved : kFiles) {
+    std::vector<PathSource> paths;
+    const Failure failure = ReadPathFile(Write(saved.content), &paths);
+    if (!saved.gbk) {
+      EXPECT_FALSE(failure) << failure.message.english;
+      EXPECT_EQ(paths.size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(failure.status, kExitData);
+    EXPECT_EQ(failure.message.english, file_ + " is not UTF-8 text, but reads as GBK: convert it "
+                                       "first with iconv -f GBK -t UTF-8 " + file_ + " -o " +
+                                       file_ + ".utf8");
+    EXPECT_TRUE(paths.empty());
+  }
 }
 
 TEST(MakeAbsoluteTest, PutsTheCurrentDirectoryBeforeARelativePath) {

@@ -51,6 +51,10 @@ Encoding ToCodePage(std::u16string_view text, char* out, size_t* length);
 std::optional<std::string> FromCodePage(std::string_view bytes);
 std::optional<std::u16string> FromCodePageToUtf16(std::string_view bytes);
 
+// Whether `bytes` are text in GBK, every byte part of a character: what
+// Notepad and Excel save as text on a Chinese system.
+bool IsGbkText(std::string_view bytes);
+
 // Between UTF-8 and UTF-16; nothing for text that is not valid.
 std::optional<std::u16string> Utf8ToUtf16(std::string_view text);
 std::optional<std::string> Utf16ToUtf8(std::u16string_view text);

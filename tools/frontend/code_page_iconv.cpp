@@ -186,6 +186,14 @@ std::optional<std::u16string> FromCodePageToUtf16(std::string_view bytes) {
   return Utf16Of(*text);
 }
 
+bool IsGbkText(std::string_view bytes) {
+  Converter decoder(kUtf8, kCodePage);
+  std::string text(kReplacement8.size() * bytes.size(), '\0');
+  char* end = text.data();
+  size_t room = text.size();
+  return decoder && decoder.Convert(&bytes, &end, &room) && bytes.empty();
+}
+
 std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
   // A byte of UTF-8 never takes more than one UTF-16 unit.
   std::optional<std::string> bytes = Recode(kUtf8, text, kUtf16, 2 * text.size());

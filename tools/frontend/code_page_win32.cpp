@@ -109,6 +109,10 @@ std::optional<std::string> FromCodePage(std::string_view bytes) {
   return Utf16ToUtf8(*wide);
 }
 
+bool IsGbkText(std::string_view bytes) {
+  return bytes.empty() || Widen(936, MB_ERR_INVALID_CHARS, bytes).has_value();
+}
+
 std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
   return Widen(CP_UTF8, MB_ERR_INVALID_CHARS, text);
 }

@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 #include <unordered_set>
 
+#include "tools/frontend/code_page.h"
 #include "tools/frontend/shown_text.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/output.h"
@@ -21,7 +24,9 @@ using frontend::Format;
 using frontend::Say;
 using frontend::Tr;
 
-bool ReadLines(std::istream& stream, const std::string& name, std::vector<PathSource>* paths) {
+// The lines of `text`, read from `name`.
+void SplitLines(const std::string& text, const std::string& name, std::vector<PathSource>* paths) {
+  std::istringstream stream(text);
   std::string line;
   for (size_t number = 1; std::getline(stream, line); ++number) {
     if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
@@ -29,7 +34,17 @@ bool ReadLines(std::istream& stream, const std::string& name, std::vector<PathSo
     if (line.empty() || line[0] == '#') continue;
     paths->push_back({line, name + ":" + std::to_string(number)});
   }
+}
+
+bool ReadAll(std::istream& stream, std::string* text) {
+  text->assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
   return !stream.bad();
+}
+
+// Text that is no UTF-8 but reads as GBK was most likely saved by Notepad
+// or Excel on a Chinese system.
+bool SavedAsGbk(const std::string& text) {
+  return !frontend::Utf8ToUtf16(text) && frontend::IsGbkText(text);
 }
 
 bool LooksAbsolute(const std::string& text) {
@@ -49,17 +64,33 @@ std::string Where(const PathSource& source) {
 
 }  // namespace
 
-bool ReadPathFile(const std::string& file, std::vector<PathSource>* paths,
-                  frontend::Message* error) {
+Failure ReadPathFile(const std::string& file, std::vector<PathSource>* paths) {
+  std::string text;
   if (file == "-") {
-    if (ReadLines(std::cin, Tr("standard input"), paths)) return true;
-    *error = Say("cannot read the paths from standard input");
-    return false;
+    if (!ReadAll(std::cin, &text)) {
+      return {kExitNoInput, Say("cannot read the paths from standard input")};
+    }
+    if (SavedAsGbk(text)) {
+      return {kExitData, Say("standard input is not UTF-8 text, but reads as GBK: convert it "
+                             "on its way with iconv -f GBK -t UTF-8")};
+    }
+    SplitLines(text, Tr("standard input"), paths);
+    return {};
   }
   std::ifstream stream(file, std::ios::binary);
-  if (stream && ReadLines(stream, file, paths)) return true;
-  *error = Say("cannot read %s: %s", file.c_str(), frontend::ErrorText(errno));
-  return false;
+  if (!stream || !ReadAll(stream, &text)) {
+    return {kExitNoInput, Say("cannot read %s: %s", file.c_str(), frontend::ErrorText(errno))};
+  }
+  if (SavedAsGbk(text)) {
+    const std::string shown = frontend::ShownText(file);
+    // TRANSLATORS: the file three times: named, then in an iconv command
+    // that writes it converted into the file with .utf8 added to its name.
+    return {kExitData, Say("%s is not UTF-8 text, but reads as GBK: convert it first with "
+                           "iconv -f GBK -t UTF-8 %s -o %s.utf8",
+                           shown, shown, shown)};
+  }
+  SplitLines(text, file, paths);
+  return {};
 }
 
 std::string MakeAbsolute(const std::string& text) {

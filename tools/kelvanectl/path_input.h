@@ -24,10 +24,10 @@ struct PathSource {
 
 // The paths of `file`, or of standard input for "-", one per line: line
 // ends "\n" or "\r\n"; a UTF-8 byte order mark at its start, empty lines
-// and lines beginning with '#' are dropped. False, with `error`, when it
-// cannot be read.
-bool ReadPathFile(const std::string& file, std::vector<PathSource>* paths,
-                  frontend::Message* error);
+// and lines beginning with '#' are dropped. A failure when it cannot be
+// read, or when it is no UTF-8 but reads as GBK: then the message tells how
+// to convert it.
+Failure ReadPathFile(const std::string& file, std::vector<PathSource>* paths);
 
 // `text` made absolute against the current directory when it is relative.
 // On the stand-in platform a path with a drive letter ("C:\data") or a

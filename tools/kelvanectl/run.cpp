@@ -41,8 +41,7 @@ Failure ReadPaths(const Invocation& invocation, std::vector<frontend::PathItem>*
     sources.push_back({path, "", sources.size() + 1});
   }
   if (!invocation.fromFile.empty()) {
-    Message error;
-    if (!ReadPathFile(invocation.fromFile, &sources, &error)) return {kExitNoInput, error};
+    if (Failure failure = ReadPathFile(invocation.fromFile, &sources)) return failure;
     if (sources.size() == invocation.paths.size()) {
       return {kExitData, invocation.fromFile == "-"
                              ? Say("standard input holds no path")
