@@ -54,9 +54,12 @@ if [ ${#missing[@]} -gt 0 ] || [ ${#missing_wine[@]} -gt 0 ]; then
   [ ${#missing_wine[@]} -eq 0 ] || "${as_root[@]}" "${install[@]}" "${missing_wine[@]}"
 fi
 
-# The tests of the tools in Simplified Chinese need its locale: gettext
-# translates only under a locale that exists.
-if [ "${1:-}" != build ] && ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
-  echo "Making the locale zh_CN.UTF-8"
-  "${as_root[@]}" localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
-fi
+# The tests of the tools in Simplified Chinese need its locales: gettext
+# translates only under a locale that exists, and a legacy terminal's
+# zh_CN.GB18030 is a character set of its own.
+for charset in UTF-8 GB18030; do
+  if [ "${1:-}" != build ] && ! locale -a 2>/dev/null | grep -qix "zh_CN.${charset/-/-\\?}"; then
+    echo "Making the locale zh_CN.$charset"
+    "${as_root[@]}" localedef -i zh_CN -f "$charset" "zh_CN.$charset"
+  fi
+done

@@ -1,5 +1,5 @@
-// GNU gettext: the catalogue of base/gettext, and the system's messages in
-// the locale's character set.
+// GNU gettext: the catalogue of base/gettext, and the system's messages.
+#include <libintl.h>
 #include <locale.h>
 
 #include <string>
@@ -15,6 +15,9 @@ void StartTranslation() {
   // the locale's character set); numbers and the rest stay "C".
   setlocale(LC_CTYPE, "");
   gettext::StartCatalogue();
+  // The system's messages (strerror) in UTF-8 too, as every text inside
+  // the tools is, whatever the locale's set: output converts it once.
+  bind_textdomain_codeset("libc", "UTF-8");
 }
 
 const char* Tr(const char* message) { return gettext::Tr(message); }

@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "base/unique_descriptor.h"
+#include "tools/frontend/locale_text.h"
 #include "tools/kelvanectl/read_line.h"
 #include "tools/kelvanectl/terminal.h"
 
@@ -115,7 +118,14 @@ void OnInterrupt(int signal) {
 }  // namespace
 
 std::vector<std::string> Arguments(int argc, char** argv) {
-  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (!frontend::LocaleConverts()) return arguments;
+  // Typed in the locale's character set; one that is no text there stays
+  // as typed, and is refused as no UTF-8 where it matters.
+  for (std::string& argument : arguments) {
+    if (std::optional<std::string> utf8 = frontend::LocaleToUtf8(argument)) argument = *utf8;
+  }
+  return arguments;
 }
 
 bool IsTerminal(FILE* stream) { return isatty(fileno(stream)) == 1; }
@@ -129,8 +139,12 @@ LineRead PromptHidden(const char* prompt, frontend::Secret* line) {
   if (!terminal.valid()) return LineRead::kNoTerminal;
   EchoOff echoOff(terminal.get());
   if (!echoOff.active()) return LineRead::kNoTerminal;
-  WriteAll(terminal.get(), prompt);
+  WriteAll(terminal.get(),
+           (frontend::LocaleConverts() ? frontend::Utf8ToLocale(prompt) : std::string(prompt)).c_str());
   const LineRead result = ReadLine(ByteReader(terminal.get()), line);
+  // Typed in the locale's character set; a code that is no text there is
+  // refused as no UTF-8 later.
+  if (result == LineRead::kLine && frontend::LocaleConverts()) frontend::LocaleToUtf8(line);
   WriteAll(terminal.get(), "\n");  // the one the user typed was not echoed
   return result;
 }

@@ -168,3 +168,29 @@ english_runs() {
   [ -z "$output" ]
   run -0 zh exempt remove /tmp/旧
 }
+
+# In GB18030: "$1" converted from UTF-8, its last line end dropped.
+gb18030() { iconv -f UTF-8 -t GB18030 <<<"$1"; }
+gb() { LANG=zh_CN.GB18030 LC_ALL= LC_MESSAGES= LANGUAGE= kelvanectl "$@"; }
+
+@test "under a GB18030 locale text is typed and shown in GB18030, and JSON stays UTF-8" {
+  locale -a | grep -qix 'zh_CN.gb18030' || {
+    echo "the zh_CN.GB18030 locale is missing: run scripts/install-deps.sh" >&2
+    return 1
+  }
+  local path=/tmp/国标
+  run -0 --separate-stderr gb exempt add "$(gb18030 "$path")"
+  [ "$output" = "$(gb18030 "$path: 已设为非受控目录")" ]
+  run -0 gb exempt list
+  [[ "${lines[0]}" == "$(gb18030 非受控目录（)"* ]]
+  [[ "$output" == *$'\n'"$(gb18030 "  $path")"* ]]
+  run -0 gb --json exempt list
+  [[ "$output" == *'"entries":['*'"'"$path"'"'* ]]
+  # A character GB18030 has and GBK lacks, typed in GB18030, is named in it.
+  run -65 --separate-stderr gb exempt add "$(gb18030 /srv/䶮)"
+  [ "$stderr" = "$(gb18030 $'kelvanectl: /srv/䶮 含有字符“䶮”（U+4DAE），无法用 GBK 表示\nkelvanectl: 未发送任何请求')" ]
+  # A system message (strerror) is shown in GB18030 too.
+  run -66 --separate-stderr gb exempt add --from /nonexistent
+  [ "$stderr" = "$(gb18030 'kelvanectl: 无法读取 /nonexistent：没有那个文件或目录')" ]
+  run -0 gb exempt remove "$(gb18030 "$path")"
+}
