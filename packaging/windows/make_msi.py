@@ -49,6 +49,25 @@ def identifier(kind, text):
     return kind + hashlib.sha1(text.encode()).hexdigest()[:20]
 
 
+def variable(path):
+    """The name by which kelvane.wxs knows a file or folder of the library
+    or the tools: its path, each character but a letter or digit an
+    underscore (bin/kelvane-admin.exe is bin_kelvane_admin_exe)."""
+    return re.sub(r"[^A-Za-z0-9]", "_", path)
+
+
+def file_variables(files):
+    """The identifiers of Runtime's and Tools' files and folders, for the
+    template to name: a shortcut, a registry value or a service can point
+    at any of them."""
+    defines = {}
+    for path in files["Runtime"] + files["Tools"]:
+        defines[variable(path)] = identifier("f", path)
+        folder = path.rsplit("/", 1)[0]
+        defines["Folder_" + variable(folder)] = identifier("d", folder)
+    return defines
+
+
 def component_files(staging):
     """{component: [path relative to its tree]}, sorted."""
     return {name: sorted(p.relative_to(staging / name).as_posix()
@@ -173,8 +192,7 @@ def main():
         parser.error(f"the Tools component has no {ADMIN_FILE} for the shortcut")
     defines = {"Version": options.version, "ProductCode": product_code(options.version),
                "UpgradeCode": UPGRADE_CODE, "DriverTree": "Driver",
-               "Icon": os.path.relpath(HERE / "kelvane.ico", staging), "AdminFile": identifier("f", ADMIN_FILE),
-               "AdminFolder": identifier("d", ADMIN_FILE.rsplit("/", 1)[0])}
+               "Icon": os.path.relpath(HERE / "kelvane.ico", staging), **file_variables(files)}
     with tempfile.TemporaryDirectory() as scratch:
         scratch = pathlib.Path(scratch)
         fragment = scratch / "components.wxs"

@@ -18,7 +18,7 @@ import sys
 import tarfile
 import zipfile
 
-from msi_tables import Layout, table
+from msi_tables import Layout, report, table
 
 
 def manifests(build, staging):
@@ -90,11 +90,8 @@ def main():
     if not components:
         sys.exit(f"FAIL: no install manifests in {build}")
     failures = [failure for package in sys.argv[3:] for failure in check(pathlib.Path(package), components)]
-    for failure in failures:
-        print("FAIL:", failure)
-    if not failures:
-        print(f"{', '.join(pathlib.Path(p).name for p in sys.argv[3:])}: the files of {', '.join(components)}")
-    return 1 if failures else 0
+    names = ", ".join(pathlib.Path(package).name for package in sys.argv[3:])
+    return report(failures, f"{names}: the files of {', '.join(components)}")
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@ import pathlib
 import re
 import sys
 
-from msi_tables import HKLM, Layout, table
+from msi_tables import HKLM, Layout, report, table
 
 # Where a page's path starts, and which of the MSI's folders that is.
 INSTALL_FOLDERS = r"C:\\Program Files(?: \(x86\))?\\kelvane\\"
@@ -70,11 +70,7 @@ def main():
                 failures.append(f"{page}: {path}: the MSI writes no such key")
             if kind == "file" and path.lower() not in paths[where]:
                 failures.append(f"{page}: {path} (in {where}): the MSI installs no such file or folder")
-    for failure in failures:
-        print("FAIL:", failure)
-    if not failures:
-        print(f"the Windows paths of {len(pages)} pages are the MSI's")
-    return 1 if failures else 0
+    return report(failures, f"the Windows paths of {len(pages)} pages are the MSI's")
 
 
 if __name__ == "__main__":

@@ -47,3 +47,12 @@ class Layout:
         """[(component, root, path)] of every file the MSI installs."""
         return [(row["Component_"], *self.file_path(self.components[row["Component_"]], row["FileName"]))
                 for row in table(self.msi, "File")]
+
+
+def report(failures, passed):
+    """Prints each failure, or what passed: the exit status of a check."""
+    for failure in failures:
+        print("FAIL:", failure)
+    if not failures:
+        print(passed)
+    return 1 if failures else 0
