@@ -19,6 +19,7 @@
 #include "tools/kelvanectl/path_input.h"
 #include "tools/kelvanectl/policy_warnings.h"
 #include "tools/kelvanectl/read_lists.h"
+#include "tools/kelvanectl/saved_plan.h"
 
 namespace kelvane::ctl {
 namespace {
@@ -98,8 +99,20 @@ Failure CheckLock(const Invocation& invocation, const frontend::ChangeLock& lock
               lock.error())};
 }
 
-Applied Apply(const Invocation& invocation, const frontend::Library& library) {
-  const std::string& file = invocation.paths[0];
+Applied Apply(const Invocation& given, const frontend::Library& library) {
+  // A saved plan brings its policy, its options and its steps, and holds
+  // only while the policy and the lists are as it saw them.
+  SavedPlan saved;
+  const bool fromPlan = !given.plan.empty();
+  if (fromPlan) {
+    if (Failure failure = ReadPlanFile(given.plan, &saved)) return Fail(given, failure);
+    if (Failure failure = CheckPolicyCurrent(saved)) return Fail(given, failure);
+  }
+  const Invocation invocation = fromPlan ? WithPlanOptions(given, saved) : given;
+  const std::string& file = fromPlan ? saved.policy : invocation.paths[0];
+  // Taken before the policy is read: should it change meanwhile, the plan
+  // saved is stale rather than wrong.
+  const std::string digest = invocation.planOut.empty() ? "" : FileDigest(file);
   DesiredState state;
   std::vector<frontend::PathItem> paths;
   if (Failure failure = ReadPolicy(invocation, file, &state, &paths))
@@ -120,7 +133,10 @@ Applied Apply(const Invocation& invocation, const frontend::Library& library) {
   frontend::Listing lists[3];
   if (Failure failure = ReadLists(lists, library.api())) return Fail(invocation, failure);
   const std::vector<PlannedEntry> plan =
-      Plan(state, paths, lists, invocation.prune, invocation.rotate);
+      fromPlan ? saved.steps : Plan(state, paths, lists, invocation.prune, invocation.rotate);
+  if (fromPlan) {
+    if (Failure failure = CheckPlanCurrent(saved, lists)) return Fail(invocation, failure);
+  }
   if (Failure failure = CheckBulkPrune(invocation, file, state, plan))
     return Fail(invocation, failure);
   if (Failure failure = CheckPlanCapacity(plan, lists)) return Fail(invocation, failure);
@@ -128,6 +144,13 @@ Applied Apply(const Invocation& invocation, const frontend::Library& library) {
   LabelCodes codes;
   if (Failure failure = GatherCodes(invocation, state, plan, &codes))
     return Fail(invocation, failure);
+  if (fromPlan) {
+    if (Failure failure = CheckStepCodes(plan, codes)) return Fail(invocation, failure);
+  }
+  if (!invocation.planOut.empty()) {
+    const SavedPlan made = SavePlan(invocation, file, digest, lists, plan);
+    if (Failure failure = WritePlanFile(invocation.planOut, made)) return Fail(invocation, failure);
+  }
   if (!invocation.quiet) WarnMissing(Additions(plan), invocation.dryRun);
   SentPlan sent;
   SendPlan(invocation, library.api(), plan, codes, &sent);

@@ -101,9 +101,21 @@ bool CheckOptions(const Invocation& invocation, frontend::Message* error) {
     *error = Say("--from - and --code-stdin both read standard input: give the paths in a file");
   } else if (TakesPaths(command) && invocation.paths.empty() && invocation.fromFile.empty()) {
     *error = Say("%s needs a PATH or --from FILE", name.c_str());
-  } else if (apply && invocation.paths.size() != 1) {
+  } else if (apply && !invocation.plan.empty()) {
+    // A saved plan brings its policy and its options.
+    const bool planned = invocation.paths.empty() && !invocation.dryRun && !invocation.prune &&
+                         !invocation.force && invocation.rotate.empty() &&
+                         invocation.planOut.empty();
+    if (!planned)
+      *error =
+          Say("--plan takes its policy and options from the plan: give no FILE, "
+              "--dry-run, --prune, --force, --rotate or --plan-out");
+  } else if (!invocation.planOut.empty() && !invocation.dryRun) {
+    *error = Say("--plan-out saves the plan of a dry run: give --dry-run too");
+  } else if ((apply || command == Subject(Tool::kShowPlan)) && invocation.paths.size() != 1) {
     *error = Say("%s needs one FILE", name.c_str());
-  } else if (!TakesPaths(command) && !apply && !invocation.paths.empty()) {
+  } else if (!TakesPaths(command) && !apply && command != Subject(Tool::kShowPlan) &&
+             !invocation.paths.empty()) {
     *error = Say("%s takes no path", name.c_str());
   }
   return error->english.empty();

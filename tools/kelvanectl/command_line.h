@@ -31,6 +31,8 @@ struct Invocation {
   std::string list;                // --list LIST, of export
   std::string lockTimeout;         // --lock-timeout DURATION, as given
   std::chrono::milliseconds lockPatience{0};  // what it says: how long apply waits for the lock
+  std::string planOut;             // --plan-out FILE: the dry run's plan saved
+  std::string plan;                // --plan FILE: a saved plan applied
   std::string library;             // --library FILE; empty: the default
   std::string fromFile;            // --from FILE; "-" for standard input
   std::vector<std::string> paths;  // for apply, its FILE

@@ -75,7 +75,11 @@ const CommandText kCommandTexts[] = {
      "--rotate LABEL gives LABEL's entries a new code (its current code, then\n"
      "its new one): objects are re-keyed, processes removed and added again.\n"
      "With --detailed-exitcode: 0 nothing changed (or would), 2 changes made\n"
-     "(or pending), 1 any error.\n")},
+     "(or pending), 1 any error.\n"
+     "--dry-run --plan-out PLAN saves the plan (JSON: no code, the policy's\n"
+     "digest, the state of the lists); show-plan prints it; --plan PLAN sends\n"
+     "exactly its requests, and refuses (exit 78, nothing sent) once the\n"
+     "policy or the lists changed.\n")},
     {Tool::kExport, N_("write the lists as a policy file that apply takes"),
      N_("Writes the driver's lists (with --list, one of them: object, process or\n"
      "exempt) to standard output as a policy file that apply takes: applied on\n"
@@ -84,6 +88,10 @@ const CommandText kCommandTexts[] = {
      "processes, as a comment in the file says; part them into labels of their\n"
      "own as their codes are. An entry that no policy can name as it stands is\n"
      "left out, as a comment and a warning.\n")},
+    {Tool::kShowPlan, N_("print a saved plan for a person"),
+     N_("Prints the plan that apply --dry-run --plan-out saved in PLAN, a line per\n"
+     "entry and the Plan line, as the dry run printed them, after the policy\n"
+     "it was made of. It reads no list and loads no library.\n")},
     {Tool::kStatus, N_("tell whether the driver is serving"),
      N_("Asks the driver for its three lists and tells its state in one word, as\n"
      "systemctl is-active does: serving (it gave the lists, whose sizes follow),\n"
@@ -115,6 +123,8 @@ std::string NameOf(const Subject& subject) {
       return "apply";
     case Tool::kExport:
       return "export";
+    case Tool::kShowPlan:
+      return "show-plan";
     case Tool::kCompletion:
       break;
   }
@@ -153,7 +163,8 @@ std::string ArgumentsOf(const Subject& subject) {
     return codes + "[--from FILE] [--keep-going] [--idempotent] [PATH...]";
   }
   if (subject == Subject(Tool::kExport)) return "[--list LIST]";
-  if (subject == Subject(Tool::kApply)) return "[--dry-run] [--prune [--force]] [--rotate LABEL] [--detailed-exitcode] [--code-stdin] FILE";
+  if (subject == Subject(Tool::kShowPlan)) return "PLAN";
+  if (subject == Subject(Tool::kApply)) return "[--dry-run] [--prune [--force]] [--rotate LABEL] [--plan-out PLAN] [--detailed-exitcode] [--code-stdin] FILE | --plan PLAN";
   return "";
 }
 

@@ -17,7 +17,7 @@
 namespace kelvane::ctl {
 
 // Commands about no single list.
-enum class Tool { kStatus, kApply, kExport, kCompletion };
+enum class Tool { kStatus, kApply, kExport, kShowPlan, kCompletion };
 
 // A request on a list ("object add"), the reading of a list ("object
 // list"), or a command of the tool ("status").

@@ -27,6 +27,10 @@ const char* WordOf(ExitCode code) {
       return "no-library";
     case kExitLocked:
       return "locked";
+    case kExitCantCreate:
+      return "not-written";
+    case kExitStalePlan:
+      return "stale-plan";
     default:
       break;
   }

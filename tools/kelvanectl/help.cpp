@@ -32,7 +32,9 @@ const ExitHelp kExitCodes[] = {
     {kExitSoftware, N_("this system cannot convert text into the library's code page")},
     {kExitOsError, N_("out of memory, or apply could not take its lock")},
     {kExitLibrary, N_("the library could not be loaded, or lacks one of its 13 exports")},
+    {kExitCantCreate, N_("the saved plan could not be written")},
     {kExitLocked, N_("another apply holds the lock, past --lock-timeout: nothing sent")},
+    {kExitStalePlan, N_("the saved plan is stale: its policy or the lists changed; nothing sent")},
     {kExitInterrupted, N_("interrupted by Ctrl-C before every path was sent")},
 };
 
@@ -46,7 +48,9 @@ const ExitHelp kApplyExitCodes[] = {
         "would empty the lists without --force: nothing sent")},
     {kExitNoInput, N_("FILE or the codes could not be read")},
     {kExitUnreachable, N_("no answer from the driver: nothing sent, or the outcome is unknown")},
+    {kExitCantCreate, N_("the saved plan could not be written")},
     {kExitLocked, N_("another apply holds the lock, past --lock-timeout: nothing sent")},
+    {kExitStalePlan, N_("the saved plan is stale: its policy or the lists changed; nothing sent")},
     {kExitInterrupted, N_("interrupted by Ctrl-C before every entry was sent")},
 };
 

@@ -22,6 +22,7 @@
 #include "tools/kelvanectl/list_report.h"
 #include "tools/kelvanectl/output.h"
 #include "tools/kelvanectl/path_input.h"
+#include "tools/kelvanectl/saved_plan.h"
 #include "tools/kelvanectl/terminal.h"
 #include "tools/kelvanectl/version.h"
 
@@ -183,6 +184,8 @@ int Run(const std::vector<std::string>& arguments) {
   if (request != nullptr) {
     if (Failure failure = ReadPaths(invocation, &items)) return ReportFailure(invocation, failure);
   }
+  // A saved plan is shown without the library: it asks no driver.
+  if (command == Subject(Tool::kShowPlan)) return RunShowPlan(invocation);
   frontend::Library library;
   if (!library.Load(invocation.library, &error)) return ReportFailure(invocation, {kExitLibrary, error});
   if (request != nullptr) return RunRequest(invocation, library, *request, items);
