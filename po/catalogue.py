@@ -6,32 +6,40 @@ LANGUAGES = {"zh_CN": "LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED"}
 ENGLISH = "LANG_ENGLISH, SUBLANG_ENGLISH_US"
 
 
-def read_mo(path):
-    """The messages of a .mo file: {msgid: [forms]}, with no header."""
+def mo_entries(path):
+    """The (msgid, translation) pairs of a .mo file, its header first."""
     with open(path, "rb") as mo:
         data = mo.read()
     magic, = struct.unpack("<I", data[:4])
     order = "<" if magic == 0x950412DE else ">"
     _, count, originals, translations = struct.unpack(order + "4I", data[4:20])
-    messages = {}
     for i in range(count):
         length, offset = struct.unpack(order + "2I", data[originals + 8 * i:originals + 8 * i + 8])
         original = data[offset:offset + length]
         length, offset = struct.unpack(order + "2I",
                                        data[translations + 8 * i:translations + 8 * i + 8])
-        translated = data[offset:offset + length]
-        if original:
-            messages[original] = translated.split(b"\0")
-    return messages
+        yield original, data[offset:offset + length]
+
+
+def read_mo(path):
+    """The messages of a .mo file: {msgid: [forms]}, with no header."""
+    return {original: translated.split(b"\0")
+            for original, translated in mo_entries(path) if original}
+
+
+def read_header(path):
+    """The header of a .mo file, its msgid "" entry; empty when it has none."""
+    return next((translated for original, translated in mo_entries(path) if not original), b"")
+
+
+def catalogue_paths(arguments):
+    """{language: CATALOGUE.mo} of the arguments LANGUAGE=CATALOGUE.mo."""
+    return dict(argument.split("=", 1) for argument in arguments)
 
 
 def read_catalogues(arguments):
     """{language: messages} of the arguments LANGUAGE=CATALOGUE.mo."""
-    catalogues = {}
-    for argument in arguments:
-        language, path = argument.split("=", 1)
-        catalogues[language] = read_mo(path)
-    return catalogues
+    return {language: read_mo(path) for language, path in catalogue_paths(arguments).items()}
 
 
 def rc_string(text):
