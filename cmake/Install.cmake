@@ -1,7 +1,8 @@
 # cmake --install and CPack: the library with its header, the CMake package
-# (find_package(kelvane CONFIG) gives kelvane::kelvane) and, on Linux, a
-# pkg-config file; the tool and the driver; the docs. On Windows also
-# kelvane.def and an import library for MSVC's linker beside mingw's.
+# (find_package(kelvane CONFIG) gives kelvane::kelvane) and a pkg-config
+# file; the tool and the driver; the docs. On Windows also kelvane.def, an
+# import library for MSVC's linker beside mingw's, and a mingw-w64
+# toolchain file for front ends.
 # Every rule names its component, which is what each package is made of:
 # Runtime (the library), Tools (the front ends), Driver (the driver or its
 # stand-in) and SDK (what a developer builds against, and the documents).
@@ -86,10 +87,14 @@ else()
   set(KELVANE_UNIT_KELVANED "/usr/${CMAKE_INSTALL_BINDIR}/kelvaned")
   configure_file(packaging/linux/kelvaned.service.in kelvaned.service @ONLY)
   install(FILES "${PROJECT_BINARY_DIR}/kelvaned.service" DESTINATION lib/systemd/user COMPONENT Driver)
-  # Relocatable: the prefix is found from where the file lies.
-  string(REGEX REPLACE "[^/]+" ".." KELVANE_PC_PREFIX "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
-  configure_file(cmake/kelvane.pc.in kelvane.pc @ONLY)
-  install(FILES "${PROJECT_BINARY_DIR}/kelvane.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig" COMPONENT SDK)
+endif()
+# The pkg-config file, relocatable: the prefix is found from where the file
+# lies. On Windows beside it the toolchain file for mingw-w64 front ends.
+string(REGEX REPLACE "[^/]+" ".." KELVANE_PC_PREFIX "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+configure_file(cmake/kelvane.pc.in kelvane.pc @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/kelvane.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig" COMPONENT SDK)
+if(WIN32)
+  install(FILES cmake/kelvane-mingw-i686.cmake DESTINATION "${KELVANE_CMAKE_DIR}" COMPONENT SDK)
 endif()
 
 # The packages: a ZIP for Windows, a .tar.gz and a Debian package for
