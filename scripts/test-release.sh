@@ -62,7 +62,7 @@ cpack -G ZIP >/dev/null
   kelvane.dll.debug kelvanectl.exe.debug kelvane-admin.exe.debug kelvane.sys.debug
 # The win32 wheel and the NuGet package carry the DLL that ships.
 ../../tests/packages/check_wheel.py packaging/python/dist/kelvane-*-py3-none-win32.whl \
-  ../../examples/python/kelvane.py kelvane.dll
+  ../../examples/python/kelvane.py ../../testkit/python/testing.py kelvane.dll
 ../../tests/packages/check_nupkg.py packaging/nuget/Kelvane.*.nupkg "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' CMakeCache.txt)" \
   /usr/lib/mono/4.7.1-api/Facades/netstandard.dll kelvane.dll
 # Each package holds its install components (the MSI's staging, made by
@@ -87,7 +87,7 @@ cpack -G "TGZ;DEB" >/dev/null
 "../../$checks/check_package.sh" "$PWD"/kelvane-*-linux-*-debug.tar.gz \
   libkelvane.so.1.0.0.debug kelvanectl.debug kelvaned.debug
 ../../tests/packages/check_wheel.py packaging/python/dist/kelvane-*-py3-none-any.whl \
-  ../../examples/python/kelvane.py
+  ../../examples/python/kelvane.py ../../testkit/python/testing.py
 "../../$checks/stage_components.sh" . stage
 "../../$checks/check_manifests.py" . stage "$(ls kelvane-*-linux-*.tar.gz | grep -v -- -debug)" kelvane_*.deb
 "../../$checks/check_deb.sh" "$PWD"/kelvane_*.deb "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' CMakeCache.txt)"

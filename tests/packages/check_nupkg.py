@@ -2,11 +2,12 @@
 """check_nupkg.py PACKAGE VERSION FACADE [NATIVE]: the NuGet package holds
 what it must: its manifest (id Kelvane, VERSION, the MIT licence, no
 dependencies for netstandard2.0), the package relationship and content
-types, the binding with its documentation for netstandard2.0 and, for the
-Windows package, NATIVE as the win-x86 native asset (the same bytes);
-nothing else. Every type the binding uses is one that netstandard 2.0 has:
-FACADE is Mono's netstandard.dll, whose type forwarders list them
-(ikdasm reads both)."""
+types, the binding and the test kit's fixture for netstandard2.0, each
+with the documentation of every public type, and, for the Windows
+package, NATIVE as the win-x86 native asset (the same bytes); nothing
+else. Every type they use is one that netstandard 2.0 has: FACADE is
+Mono's netstandard.dll, whose type forwarders list them (ikdasm reads
+both)."""
 import re
 import subprocess
 import sys
@@ -15,6 +16,8 @@ import xml.etree.ElementTree as ElementTree
 import zipfile
 
 NUSPEC = "{http://schemas.microsoft.com/packaging/2013/05/nuspec.xsd}"
+# The binding, and the test kit's fixture over it.
+ASSEMBLIES = ("Kelvane", "Kelvane.Testing")
 
 
 def disassembled(path: str) -> str:
@@ -27,8 +30,8 @@ def main() -> int:
     failures = []
     with zipfile.ZipFile(package) as archive:
         names = set(archive.namelist())
-        expected = {"_rels/.rels", "[Content_Types].xml", "Kelvane.nuspec",
-                    "lib/netstandard2.0/Kelvane.dll", "lib/netstandard2.0/Kelvane.xml"}
+        expected = {"_rels/.rels", "[Content_Types].xml", "Kelvane.nuspec"}
+        expected |= {f"lib/netstandard2.0/{assembly}.{kind}" for assembly in ASSEMBLIES for kind in ("dll", "xml")}
         if native:
             expected.add("runtimes/win-x86/native/kelvane.dll")
             with open(native, "rb") as file:
@@ -43,15 +46,18 @@ def main() -> int:
         groups = metadata.findall(f"{NUSPEC}dependencies/{NUSPEC}group")
         if [(group.get("targetFramework"), len(group)) for group in groups] != [(".NETStandard2.0", 0)]:
             failures.append("the manifest does not say netstandard2.0 needs nothing")
-        documented = set(re.findall(r'<member name="T:([\w.]+)"', archive.read("lib/netstandard2.0/Kelvane.xml").decode()))
-        with tempfile.NamedTemporaryFile(suffix=".dll") as assembly:
-            assembly.write(archive.read("lib/netstandard2.0/Kelvane.dll"))
-            assembly.flush()
-            code = disassembled(assembly.name)
-    public = set(re.findall(r"^\.class public .*?(Kelvane\.\w+)$", code, re.M))
-    if not public or public != documented:
-        failures.append(f"public types {sorted(public)}, documented {sorted(documented)}")
-    used = set(re.findall(r"\[mscorlib\]([\w.]+)", code))
+        used = set()
+        for name in ASSEMBLIES:
+            documentation = archive.read(f"lib/netstandard2.0/{name}.xml").decode()
+            documented = set(re.findall(r'<member name="T:([\w.]+)"', documentation))
+            with tempfile.NamedTemporaryFile(suffix=".dll") as assembly:
+                assembly.write(archive.read(f"lib/netstandard2.0/{name}.dll"))
+                assembly.flush()
+                code = disassembled(assembly.name)
+            public = set(re.findall(r"^\.class public .*?(Kelvane\.[\w.]+)$", code, re.M))
+            if not public or public != documented:
+                failures.append(f"{name}: public types {sorted(public)}, documented {sorted(documented)}")
+            used |= set(re.findall(r"\[mscorlib\]([\w.]+)", code))
     standard = set(re.findall(r"^\.class extern forwarder ([\w.]+)$", disassembled(facade), re.M))
     if not used or used - standard:
         failures.append(f"types that netstandard 2.0 lacks: {sorted(used - standard)}")

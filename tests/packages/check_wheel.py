@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
-"""check_wheel.py WHEEL BINDING [LIBRARY]: the wheel holds the package
-kelvane and nothing else: the binding as its module (the same bytes), the
-py.typed marker, and, for the win32 wheel, LIBRARY as kelvane/kelvane.dll;
-its tag says which of the two it is."""
+"""check_wheel.py WHEEL BINDING TESTING [LIBRARY]: the wheel holds the
+package kelvane and nothing else: the binding as its module and the test
+kit's fixture as kelvane.testing (the same bytes), the py.typed marker,
+and, for the win32 wheel, LIBRARY as kelvane/kelvane.dll; its tag says
+which of the two it is."""
 import sys
 import zipfile
 
 
 def main() -> int:
-    wheel, binding = sys.argv[1:3]
-    library = sys.argv[3] if len(sys.argv) > 3 else None
-    with open(binding, "rb") as file:
-        expected = {"kelvane/__init__.py": file.read(), "kelvane/py.typed": b""}
+    wheel, binding, testing = sys.argv[1:4]
+    library = sys.argv[4] if len(sys.argv) > 4 else None
+    expected = {"kelvane/py.typed": b""}
+    for name, source in (("kelvane/__init__.py", binding), ("kelvane/testing.py", testing)):
+        with open(source, "rb") as file:
+            expected[name] = file.read()
     if library:
         with open(library, "rb") as file:
             expected["kelvane/kelvane.dll"] = file.read()

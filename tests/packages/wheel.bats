@@ -10,7 +10,7 @@ load doc_blocks
 python() { "$VENV/bin/python" -P "$@"; }
 
 @test "the wheel holds the binding, py.typed and its licence" {
-  run -0 "$BATS_TEST_DIRNAME/check_wheel.py" "$WHEEL" "$BINDING"
+  run -0 "$BATS_TEST_DIRNAME/check_wheel.py" "$WHEEL" "$BINDING" "$TESTING"
 }
 
 @test "import kelvane finds the environment's package" {

@@ -1,7 +1,6 @@
 // The stand-in for Windows on Linux, in the root folder of standin/root.h:
 // the device \\.\NAME is its local socket dev/NAME, served by a stand-in
 // driver (kelvaned), and system32/ is the system directory.
-#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -37,9 +36,6 @@ bool IsSafeOrMissing(const std::string& folder) {
   return (lstat(folder.c_str(), &status) != 0 && errno == ENOENT) ||
          kelvane::standin::IsOwnSafeFolder(folder);
 }
-
-// A heap handle that names the C library's allocator.
-char processHeap;
 
 }  // namespace
 
@@ -87,29 +83,5 @@ UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
   memcpy(buffer, directory.c_str(), length + 1);
   return length;
 }
-
-HANDLE GetProcessHeap() { return &processHeap; }
-
-LPVOID HeapAlloc(HANDLE /*heap*/, DWORD flags, SIZE_T bytes) {
-  return (flags & HEAP_ZERO_MEMORY) != 0 ? calloc(1, bytes) : malloc(bytes);
-}
-
-BOOL HeapFree(HANDLE /*heap*/, DWORD /*flags*/, LPVOID memory) {
-  free(memory);
-  return 1;
-}
-
-BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
-               OVERLAPPED* /*overlapped*/) {
-  return host::WriteToFile(file, buffer, bytesToWrite, bytesWritten);
-}
-
-BOOL FlushFileBuffers(HANDLE file) { return host::FlushFile(file); }
-
-BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
-  return host::RenameFile(existingFileName, newFileName, flags);
-}
-
-BOOL DeleteFileA(LPCSTR fileName) { return host::RemoveFile(fileName); }
 
 }  // namespace kelvane::platform

@@ -1,0 +1,43 @@
+// The calls of the seam that every stand-in on a POSIX host serves alike:
+// the process heap is the C library's allocator, and files are the host's
+// own (host_files.h). The posix platform and the test kit's testing
+// platform both link it.
+#include <stdlib.h>
+
+#include "src/platform/host_files.h"
+#include "src/platform/platform.h"
+
+namespace {
+
+// A heap handle that names the C library's allocator.
+char processHeap;
+
+}  // namespace
+
+namespace kelvane::platform {
+
+HANDLE GetProcessHeap() { return &processHeap; }
+
+LPVOID HeapAlloc(HANDLE /*heap*/, DWORD flags, SIZE_T bytes) {
+  return (flags & HEAP_ZERO_MEMORY) != 0 ? calloc(1, bytes) : malloc(bytes);
+}
+
+BOOL HeapFree(HANDLE /*heap*/, DWORD /*flags*/, LPVOID memory) {
+  free(memory);
+  return 1;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+               OVERLAPPED* /*overlapped*/) {
+  return host::WriteToFile(file, buffer, bytesToWrite, bytesWritten);
+}
+
+BOOL FlushFileBuffers(HANDLE file) { return host::FlushFile(file); }
+
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
+  return host::RenameFile(existingFileName, newFileName, flags);
+}
+
+BOOL DeleteFileA(LPCSTR fileName) { return host::RemoveFile(fileName); }
+
+}  // namespace kelvane::platform
