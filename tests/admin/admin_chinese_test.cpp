@@ -377,6 +377,10 @@ TEST_F(AdminChineseTest, FileDialogSpeaksChinese) {
 // Every text of the window, with a list filled and a change's results,
 // and of a code dialog has its glyphs in the font that draws it: Chinese
 // drawn as boxes would be measured as fitting where it does not.
+// Every visible control shows in Chinese as in English, after each change
+// of the layout (WindowTest::CheckEveryControlDraws).
+TEST_F(AdminChineseTest, EveryControlDrawsAfterEachLayoutChange) { CheckEveryControlDraws(); }
+
 TEST_F(AdminChineseTest, EveryTextHasItsGlyphs) {
   script_.Then(TypeCodes(L"", L"shown code", L"shown code"));
   window_->Drop({L"C:\\windows\\win.ini"});

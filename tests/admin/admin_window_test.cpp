@@ -173,6 +173,10 @@ TEST_F(AdminWindowTest, StoppedDriverShowsItsBannerAndIsStarted) {
   EXPECT_EQ(window.Status(), L"Controlled objects: 0");
 }
 
+// Every visible control shows on the screen after each change of the
+// window's layout (WindowTest::CheckEveryControlDraws).
+TEST_F(AdminWindowTest, EveryControlDrawsAfterEachLayoutChange) { CheckEveryControlDraws(); }
+
 // A driver that stalls freezes no window: the list is read on the worker,
 // and while that read waits for the driver the window answers another
 // thread's message. After the device timeout the page says that the list

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include "tests/admin/drawn_controls.h"
 #include "tools/admin/resource.h"
 
 namespace kelvane::admin::testing {
@@ -193,6 +194,11 @@ bool WindowDriver::Until(const std::function<bool()>& done, UINT timeoutMs) {
   }
   KillTimer(nullptr, timer);
   return held;
+}
+
+std::vector<std::wstring> WindowDriver::Undrawn() {
+  if (!Until([this] { return Painted(window_); })) return {L"(the window never finished painting)"};
+  return UndrawnControls(window_);
 }
 
 bool WindowDriver::BatchOver() {

@@ -89,6 +89,9 @@ class WindowDriver {
   // Until the window's worker is free: no list read and no batch under
   // way, as its Refresh button shows.
   bool Idle(UINT timeoutMs = 30000);
+  // Once the window has painted all it had to, its visible controls that
+  // do not show on the screen (drawn_controls.h): none when all do.
+  std::vector<std::wstring> Undrawn();
 
  private:
   HWND window_ = nullptr;

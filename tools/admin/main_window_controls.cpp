@@ -86,7 +86,11 @@ bool MainWindow::CreateControls() {
                        changeCode_, refresh_, status_}) {
     if (control == nullptr) return false;
   }
-  return true;
+  // The page's controls lie over the tab control, which paints its whole
+  // body: under them all, its clipping (WS_CLIPSIBLINGS) leaves them out
+  // of whatever it paints, at each layout, page switch or uncovering. That
+  // makes the page tabs the last stop of Tab; Ctrl+Tab switches pages.
+  return SetWindowPos(pages_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE) != FALSE;
 }
 
 void MainWindow::ApplyDpi(UINT dpi) {

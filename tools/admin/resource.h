@@ -23,7 +23,8 @@
 #define IDC_CODE_AGAIN 1004
 #define IDC_CODE_ERROR 1005
 
-// The main window's controls, in tab order.
+// The main window's controls, in the order they are made; Tab follows it,
+// save the page tabs, which come last (main_window_controls.cpp).
 #define IDC_PAGES 2001
 #define IDC_BANNER 2002
 #define IDC_START_SERVICE 2003
