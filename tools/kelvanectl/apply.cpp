@@ -10,6 +10,7 @@
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/apply_codes.h"
 #include "tools/kelvanectl/apply_plan.h"
+#include "tools/kelvanectl/apply_record.h"
 #include "tools/kelvanectl/apply_report.h"
 #include "tools/kelvanectl/apply_send.h"
 #include "tools/kelvanectl/capacity.h"
@@ -161,6 +162,7 @@ Applied Apply(const Invocation& given, const frontend::Library& library) {
 
 int RunApply(const Invocation& invocation, const frontend::Library& library) {
   const Applied applied = Apply(invocation, library);
+  RecordApply(invocation.dryRun, applied.exit, applied.changes, applied.drift);
   if (!invocation.detailedExitcode) return applied.exit;
   // As terraform plan -detailed-exitcode: 1 for any error.
   return applied.exit != kExitDone ? 1 : applied.changed ? 2 : 0;

@@ -172,7 +172,11 @@ Applied ReportApply(const Invocation& invocation, const std::string& file,
   }
   const ExitCode exit = ExitCodeOf(sent.batch);
   if (exit == kExitUnreachable) Write(stderr, DriverMessage(frontend::ProbeDriver()));
-  return {exit, Changes(invocation, plan, CountsOf(invocation, plan, sent))};
+  const Counts counts = CountsOf(invocation, plan, sent);
+  const PlanCounts planned = CountPlan(plan);
+  return {exit, Changes(invocation, plan, counts),
+          invocation.dryRun ? planned.add + planned.prune + planned.rekey : counts.changed,
+          invocation.dryRun ? planned.drift + planned.prune : counts.drift};
 }
 
 void PrintPlanLines(const std::vector<PlannedEntry>& plan, Step step, bool dryRun) {

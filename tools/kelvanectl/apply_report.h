@@ -22,6 +22,8 @@ void ReportSent(const Invocation& invocation, const PlannedEntry& entry,
 struct Applied {
   ExitCode exit;
   bool changed;  // anything was added or removed; on a dry run, would be
+  // For the record: the entries changed (would be) and the drift left.
+  size_t changes = 0, drift = 0;
 };
 
 // The rest of the report of applying `file`.

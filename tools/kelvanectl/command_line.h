@@ -29,6 +29,7 @@ struct Invocation {
   bool detailedExitcode = false;
   std::string rotate;              // --rotate LABEL
   std::string list;                // --list LIST, of export
+  std::string format;              // --format FORMAT, of status
   std::string lockTimeout;         // --lock-timeout DURATION, as given
   std::chrono::milliseconds lockPatience{0};  // what it says: how long apply waits for the lock
   std::string planOut;             // --plan-out FILE: the dry run's plan saved

@@ -97,7 +97,10 @@ const CommandText kCommandTexts[] = {
      "systemctl is-active does: serving (it gave the lists, whose sizes follow),\n"
      "absent (nothing serves the device) or not-answering (something serves it,\n"
      "and gave no list within the device timeout), then the library that was\n"
-     "loaded.\n")},
+     "loaded.\n"
+     "--format=prometheus prints the state, each list's entries and capacity\n"
+     "and what the last apply recorded as Prometheus metrics, for\n"
+     "node_exporter's textfile collector, and exits 0 once they are printed.\n")},
     {Tool::kCompletion, N_("print the bash completion script"),
      N_("Prints the bash completion of kelvanectl: its commands, options and paths.\n"
      "The script is made from the tool's own tables, so it always matches the\n"

@@ -10,6 +10,7 @@ bool Always(const Subject&) { return true; }
 bool Never(const Subject&) { return false; }
 bool IsApply(const Subject& command) { return command == Subject(Tool::kApply); }
 bool IsExport(const Subject& command) { return command == Subject(Tool::kExport); }
+bool IsStatus(const Subject& command) { return command == Subject(Tool::kStatus); }
 bool WithCodes(const Subject& command) {
   return CodesOf(command) != frontend::CodesNeeded::kNone || IsApply(command);
 }
@@ -52,6 +53,9 @@ const Option kOptions[] = {
      &Invocation::detailedExitcode, nullptr},
     {"--list", nullptr, "LIST", N_("for export: that list alone (object, process or exempt)"),
      IsExport, nullptr, &Invocation::list},
+    {"--format", nullptr, "FORMAT",
+     N_("for status: text, json, or prometheus (exit 0 once the metrics are written)"), IsStatus,
+     nullptr, &Invocation::format},
     {"--json", nullptr, nullptr, N_("print the result as one JSON document"), ReachesDriver,
      &Invocation::json, nullptr},
     {"--quiet", "-q", nullptr, N_("print only errors"), ReachesDriver, &Invocation::quiet, nullptr},

@@ -22,6 +22,7 @@
 #include "tools/kelvanectl/list_report.h"
 #include "tools/kelvanectl/output.h"
 #include "tools/kelvanectl/path_input.h"
+#include "tools/kelvanectl/prometheus.h"
 #include "tools/kelvanectl/saved_plan.h"
 #include "tools/kelvanectl/terminal.h"
 #include "tools/kelvanectl/version.h"
@@ -131,6 +132,14 @@ int RunList(const Invocation& invocation, const frontend::Library& library, List
 }
 
 int RunStatus(const Invocation& invocation, const frontend::Library& library) {
+  const bool prometheus = invocation.format == "prometheus";
+  if (!invocation.format.empty() && !prometheus && invocation.format != "text" &&
+      invocation.format != "json") {
+    return ReportFailure(invocation, {kExitUsage, Say("--format takes text, json or prometheus, "
+                                                      "not %s",
+                                                      invocation.format)});
+  }
+  const bool json = invocation.json || invocation.format == "json";
   DriverStatus status;
   status.library = library.Location();
   status.state = DriverState::kServing;
@@ -150,10 +159,14 @@ int RunStatus(const Invocation& invocation, const frontend::Library& library) {
     probe = frontend::ProbeDriver();
     if (probe.absent) status.state = DriverState::kAbsent;
   }
-  const std::string text = invocation.json ? StatusJson(status) + "\n" : StatusText(status);
-  Write(stdout, text, invocation.json ? Form::kJson : Form::kHuman);
+  const std::string text = prometheus ? PrometheusText(status, ReadApplyRecords())
+                           : json     ? StatusJson(status) + "\n"
+                                      : StatusText(status);
+  Write(stdout, text, prometheus || json ? Form::kJson : Form::kHuman);
   if (status.state != DriverState::kServing) Write(stderr, DriverMessage(probe));
-  return ExitCodeOf(status.state);
+  // Metrics tell the state themselves: the collector's file is written
+  // whatever it is.
+  return prometheus ? kExitDone : ExitCodeOf(status.state);
 }
 
 }  // namespace

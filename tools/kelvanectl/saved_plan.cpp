@@ -15,6 +15,7 @@
 #include "tools/kelvanectl/failure_report.h"
 #include "tools/kelvanectl/json.h"
 #include "tools/kelvanectl/output.h"
+#include "tools/kelvanectl/whole_file.h"
 
 namespace kelvane::ctl {
 namespace {
@@ -198,26 +199,9 @@ Failure CheckStepCodes(const std::vector<PlannedEntry>& plan, const LabelCodes& 
 }
 
 Failure WritePlanFile(const std::string& file, const SavedPlan& plan) {
-  // Written beside its place, then renamed over it: a reader sees the old
-  // plan or the new one, never half of one.
-  const fs::path path = fs::u8path(file);
-  fs::path temporary = path;
-  temporary += ".tmp";
-  {
-    std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-    stream << ToJson(plan).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
-    stream.close();
-    if (!stream) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return {kExitCantCreate, Say("cannot write the plan to %s", file)};
-    }
-  }
-  std::error_code error;
-  fs::rename(temporary, path, error);
+  const std::error_code error =
+      WriteWholeFile(file, ToJson(plan).dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
   if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
     return {kExitCantCreate,
             Say("cannot write the plan to %s: %s", file, frontend::ErrorText(error))};
   }

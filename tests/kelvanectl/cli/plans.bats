@@ -85,7 +85,7 @@ Try 'kelvanectl apply --help'." ]
     [ "${stderr_lines[0]}" = 'kelvanectl: --plan takes its policy and options from the plan: give no FILE, --dry-run, --prune, --force, --rotate or --plan-out' ]
   done
   run -73 --separate-stderr kelvanectl apply --dry-run --plan-out "$BATS_TEST_TMPDIR/none/plan.json" "$BATS_TEST_TMPDIR/policy.toml"
-  [[ "$stderr" == *"kelvanectl: cannot write the plan to $BATS_TEST_TMPDIR/none/plan.json" ]]
+  [[ "$stderr" == *"kelvanectl: cannot write the plan to $BATS_TEST_TMPDIR/none/plan.json: "* ]]
 }
 
 @test "a plan saved with --prune prunes as it said" {
