@@ -4,12 +4,13 @@
 # (```) or indented by four spaces after a blank line. What a tool prints
 # for a person is in the page's language: a block that a line
 # `<!-- output -->` (indented as the text round it) marks, in both pages,
-# is compared by that mark alone.
+# is compared by that mark alone. A comment in a block (# or // after a
+# space, to the line's end) is the page's language too, and left out.
 #
 #   check_same_blocks.sh ENGLISH.md TRANSLATED.md
 set -euo pipefail
 blocks() {
-  awk 'function show() { if (!output) print }
+  awk 'function show() { if (!output) { sub(/(^|[ \t]+)(#|\/\/) .*$/, ""); print } }
        /^ *<!-- output -->$/ { print; output = 1; next }
        /^```/ { fenced = !fenced; show(); if (!fenced) output = 0; next }
        fenced { show(); next }
