@@ -145,11 +145,6 @@ grep -qxF '  C:\FromTheMsi' "$work/list.log" ||
 [ -f "$system/notctrl.data" ] || fail "the list was not written to the system folder"
 /usr/bin/python3 "$here/check_fleet_windows.py" "$docs/fleet.md" || fail "the Windows playbook's steps"
 
-# The repair of docs/windows.md.
-rm "$installed/bin/kelvanectl.exe"
-msiexec_logged repair /i "$(windows "$msi")" REINSTALL=ALL REINSTALLMODE=amus
-cmp "$staging/Tools/bin/kelvanectl.exe" "$installed/bin/kelvanectl.exe" || fail "the repair did not bring kelvanectl.exe back"
-
 msiexec_logged uninstall /x "$code"
 leftovers=$(find "$installed" -type f 2>/dev/null || true)
 [ -z "$leftovers" ] || fail "the uninstall left: $leftovers"
@@ -182,9 +177,37 @@ grep -q 'Action start .*RefuseDriver' "$work/refused.log" || fail "the refusal d
 [ ! -e "$installed" ] && [ ! -e "$drive/Program Files/kelvane" ] || fail "the refused install left files"
 [ "$(products)" -eq 0 ] || fail "the refused install registered the product"
 
-msiexec_logged default /i "$(windows "$msi")"
-[ -f "$drive/Program Files/kelvane/bin/kelvanectl.exe" ] || fail "the default install lacks kelvanectl.exe"
+# The page's msiexec lines as they stand, run by cmd in a folder that
+# holds the MSI under the page's name for it, with a drive D: for the
+# folder one of them names: the default install, the repair, the uninstall
+# by ProductCode, the install with INSTALLDIR and ADDLOCAL, the uninstall
+# by the file.
+mkdir -p "$work/documented" "$work/drive-d"
+ln -s "$work/drive-d" "$WINEPREFIX/dosdevices/d:"
+page_lines=$(sed -n 's/^    \(msiexec .*\)$/\1/p' "$docs/windows.md")
+cp "$msi" "$work/documented/$(grep -o -m1 'kelvane-[0-9.]*-win32\.msi' <<<"$page_lines")"
+documented() {
+  local line log
+  line=$(grep -m1 -e "$1" <<<"$page_lines") || fail "docs/windows.md has no msiexec line with $1"
+  (cd "$work/documented" && wine_quiet cmd /c "$line" >>"$work/msiexec.out" 2>&1) || fail "$line"
+  log=$(grep -o 'C:\\Windows\\Temp\\[a-z-]*\.log' <<<"$line" || true)
+  [ -z "$log" ] || ! grep -q 'Return value 3' "$drive/windows/temp/${log##*\\}" || fail "an action failed: $line"
+}
+default=$drive/Program\ Files/kelvane
+documented '^msiexec /i [^ ]* /qn /l\*v'
+[ -f "$default/bin/kelvanectl.exe" ] || fail "the default install lacks kelvanectl.exe"
+[ -f "$default/include/kelvane.h" ] || fail "the default install lacks the SDK"
 [ ! -e "$driver" ] || fail "the default install brought the driver"
 ! wine_quiet sc query Kelvane >/dev/null 2>&1 || fail "the default install made the service"
-msiexec_logged uninstall-default /x "$(windows "$msi")"
-echo "$(basename "$msi"): silent install and upgrade, a driver that does not start, one product a version, repair, clean uninstall, the driver refused on 64-bit"
+rm "$default/bin/kelvanectl.exe"
+documented 'REINSTALL=ALL'
+cmp "$staging/Tools/bin/kelvanectl.exe" "$default/bin/kelvanectl.exe" || fail "the repair did not bring kelvanectl.exe back"
+documented '^msiexec /x {'
+[ -z "$(find "$default" -type f 2>/dev/null)" ] || fail "the uninstall by ProductCode left files"
+documented 'INSTALLDIR='
+[ -f "$work/drive-d/Tools/kelvane/bin/kelvanectl.exe" ] || fail "the install to D:\Tools\kelvane lacks kelvanectl.exe"
+[ ! -e "$work/drive-d/Tools/kelvane/include" ] || fail "ADDLOCAL=Runtime,Tools installed the SDK"
+documented '^msiexec /x kelvane'
+[ -z "$(find "$work/drive-d" -type f)" ] || fail "the uninstall by the file left files"
+[ "$(products)" -eq 0 ] || fail "a product is left after the page's uninstalls"
+echo "$(basename "$msi"): silent install and upgrade, a driver that does not start, one product a version, clean uninstall, the driver refused on 64-bit, the page's msiexec lines"
