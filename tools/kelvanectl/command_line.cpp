@@ -88,7 +88,8 @@ bool Given(const Invocation& invocation, const Option& option) {
 bool CheckOptions(const Invocation& invocation, frontend::Message* error) {
   const Subject& command = *invocation.command;
   const std::string name = NameOf(command);
-  const bool apply = command == Subject(Tool::kApply);
+  // apply and validate take one FILE.
+  const bool apply = command == Subject(Tool::kApply) || command == Subject(Tool::kValidate);
   for (size_t i = 0; i < kOptionCount; ++i) {
     if (Given(invocation, kOptions[i]) && !kOptions[i].appliesTo(command)) {
       *error = kOptions[i].flag == &Invocation::codeStdin

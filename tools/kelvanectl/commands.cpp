@@ -80,6 +80,13 @@ const CommandText kCommandTexts[] = {
      "digest, the state of the lists); show-plan prints it; --plan PLAN sends\n"
      "exactly its requests, and refuses (exit 78, nothing sent) once the\n"
      "policy or the lists changed.\n")},
+    {Tool::kValidate, N_("check a policy file offline, as apply would read it"),
+     N_("Checks FILE as apply reads it, without the library or the driver: its\n"
+     "TOML, its keys, its paths, its labels, and that no list would hold more\n"
+     "entries than the driver can. Each error names FILE and its line; the exit\n"
+     "codes are apply's (0 valid, 65 not a policy, 66 unreadable), so that\n"
+     "\"validate: kelvanectl validate %s\" keeps Ansible's copy from installing\n"
+     "a broken policy.\n")},
     {Tool::kExport, N_("write the lists as a policy file that apply takes"),
      N_("Writes the driver's lists (with --list, one of them: object, process or\n"
      "exempt) to standard output as a policy file that apply takes: applied on\n"
@@ -124,6 +131,8 @@ std::string NameOf(const Subject& subject) {
       return "status";
     case Tool::kApply:
       return "apply";
+    case Tool::kValidate:
+      return "validate";
     case Tool::kExport:
       return "export";
     case Tool::kShowPlan:
@@ -167,7 +176,11 @@ std::string ArgumentsOf(const Subject& subject) {
   }
   if (subject == Subject(Tool::kExport)) return "[--list LIST]";
   if (subject == Subject(Tool::kShowPlan)) return "PLAN";
-  if (subject == Subject(Tool::kApply)) return "[--dry-run] [--prune [--force]] [--rotate LABEL] [--plan-out PLAN] [--detailed-exitcode] [--code-stdin] FILE | --plan PLAN";
+  if (subject == Subject(Tool::kApply)) {
+    return "[--dry-run] [--prune [--force]] [--rotate LABEL] [--plan-out PLAN] "
+           "[--lock-timeout DURATION] [--detailed-exitcode] [--code-stdin] FILE | --plan PLAN";
+  }
+  if (subject == Subject(Tool::kValidate)) return "FILE";
   return "";
 }
 

@@ -17,7 +17,7 @@
 namespace kelvane::ctl {
 
 // Commands about no single list.
-enum class Tool { kStatus, kApply, kExport, kShowPlan, kCompletion };
+enum class Tool { kStatus, kApply, kValidate, kExport, kShowPlan, kCompletion };
 
 // A request on a list ("object add"), the reading of a list ("object
 // list"), or a command of the tool ("status").
@@ -48,9 +48,11 @@ inline const frontend::Request* RequestOf(const Subject& subject) {
 }
 // Add, remove and rekey take paths.
 inline bool TakesPaths(const Subject& subject) { return RequestOf(subject) != nullptr; }
-// Every command but the shell completion loads the library and asks the
-// driver.
-inline bool ReachesDriver(const Subject& subject) { return subject != Subject(Tool::kCompletion); }
+// Every command but the shell completion and validate loads the library
+// and asks the driver.
+inline bool ReachesDriver(const Subject& subject) {
+  return subject != Subject(Tool::kCompletion) && subject != Subject(Tool::kValidate);
+}
 // The codes the command needs; none for a list or status, and for apply
 // the file tells.
 frontend::CodesNeeded CodesOf(const Subject& subject);

@@ -147,8 +147,9 @@ std::string Cases() {
       }
       text += "    " + std::string(noun) + ") candidates='" + Joined(verbs, " ") + "' ;;\n";
     }
-    // apply takes a file, as --from does.
-    const bool files = TakesPaths(command) || command == Subject(Tool::kApply);
+    // apply and validate take a file, as --from does.
+    const bool files = TakesPaths(command) || command == Subject(Tool::kApply) ||
+                       command == Subject(Tool::kValidate);
     text += "    \"" + names[i] + "\") options='" + OptionWords(&command) + "'" +
             (files ? " paths=1" : "") + " ;;\n";
   }

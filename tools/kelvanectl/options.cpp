@@ -15,6 +15,10 @@ bool WithCodes(const Subject& command) {
   return CodesOf(command) != frontend::CodesNeeded::kNone || IsApply(command);
 }
 bool InBatches(const Subject& command) { return TakesPaths(command) || IsApply(command); }
+// validate reports as the commands that ask the driver do.
+bool Reports(const Subject& command) {
+  return ReachesDriver(command) || command == Subject(Tool::kValidate);
+}
 
 }  // namespace
 
@@ -56,9 +60,9 @@ const Option kOptions[] = {
     {"--format", nullptr, "FORMAT",
      N_("for status: text, json, or prometheus (exit 0 once the metrics are written)"), IsStatus,
      nullptr, &Invocation::format},
-    {"--json", nullptr, nullptr, N_("print the result as one JSON document"), ReachesDriver,
+    {"--json", nullptr, nullptr, N_("print the result as one JSON document"), Reports,
      &Invocation::json, nullptr},
-    {"--quiet", "-q", nullptr, N_("print only errors"), ReachesDriver, &Invocation::quiet, nullptr},
+    {"--quiet", "-q", nullptr, N_("print only errors"), Reports, &Invocation::quiet, nullptr},
     {"--library", nullptr, "FILE", N_("load the library from FILE"), ReachesDriver, nullptr,
      &Invocation::library},
     {"--help", "-h", nullptr, N_("show this help"), Always, &Invocation::help, nullptr},

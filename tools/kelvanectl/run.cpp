@@ -25,6 +25,7 @@
 #include "tools/kelvanectl/prometheus.h"
 #include "tools/kelvanectl/saved_plan.h"
 #include "tools/kelvanectl/terminal.h"
+#include "tools/kelvanectl/validate.h"
 #include "tools/kelvanectl/version.h"
 
 namespace kelvane::ctl {
@@ -184,6 +185,7 @@ int Run(const std::vector<std::string>& arguments) {
     Write(stdout, HelpText(invocation));
     return kExitDone;
   }
+  if (*invocation.command == Subject(Tool::kValidate)) return RunValidate(invocation);
   if (!ReachesDriver(*invocation.command)) {
     Write(stdout, BashCompletion());
     return kExitDone;

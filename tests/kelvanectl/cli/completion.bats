@@ -34,7 +34,7 @@ completions() {
 @test "commands, the verbs of each list, and options are completed" {
   local dir=$BATS_TEST_TMPDIR
   local -a cases=(
-    'kelvanectl |apply completion exempt export help object process show-plan status'
+    'kelvanectl |apply completion exempt export help object process show-plan status validate'
     'kelvanectl ob|object'
     'kelvanectl object |add list rekey remove'
     'kelvanectl exempt r|remove'
