@@ -1,13 +1,13 @@
 // Paths from the driver's lists shown to a person: control characters and
 // invalid bytes become visible escapes, everything else stays as it is.
-#include "tools/frontend/shown_text.h"
+#include "base/text/shown_text.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-namespace kelvane::frontend {
+namespace kelvane {
 namespace {
 
 struct ShownCase {
@@ -55,4 +55,4 @@ TEST(ShownTextTest, NoControlByteIsLeftAndNoTwoTextsLookAlike) {
 }
 
 }  // namespace
-}  // namespace kelvane::frontend
+}  // namespace kelvane

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "tools/frontend/code_page.h"
-#include "tools/frontend/shown_text.h"
+#include "base/text/shown_text.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::admin {
@@ -40,7 +40,7 @@ std::wstring FromCodePage(std::string_view bytes) {
   // something else in a list view, a tooltip or a message box.
   const std::optional<std::string> text = frontend::FromCodePage(bytes);
   if (!text) return Unshowable();
-  return FromUtf8(frontend::ShownText(*text));
+  return FromUtf8(ShownText(*text));
 }
 
 frontend::PathCheck EncodePath(std::wstring_view path, frontend::PathItem* item) {

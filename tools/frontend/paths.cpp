@@ -1,7 +1,7 @@
 #include "tools/frontend/paths.h"
 
 #include "tools/frontend/code_page.h"
-#include "tools/frontend/shown_text.h"
+#include "base/text/shown_text.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::frontend {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text/shown_text.h"
 #include "tools/frontend/process_description.h"
-#include "tools/frontend/shown_text.h"
 
 namespace kelvane::frontend {
 namespace {

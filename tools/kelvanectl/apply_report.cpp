@@ -3,7 +3,7 @@
 #include <stdio.h>
 
 #include "tools/frontend/driver_probe.h"
-#include "tools/frontend/shown_text.h"
+#include "base/text/shown_text.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/batch_report.h"
 #include "tools/kelvanectl/driver_message.h"
@@ -20,7 +20,7 @@ using frontend::Tr;
 
 std::string Line(const PlannedEntry& entry, const std::string& words) {
   return std::string(Tr(frontend::NamesOf(entry.list).key)) + " " +
-         frontend::ShownText(entry.path.shown) + ": " + words;
+         ShownText(entry.path.shown) + ": " + words;
 }
 
 const char* StepWord(Step step) {

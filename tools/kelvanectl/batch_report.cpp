@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include "tools/frontend/shown_text.h"
+#include "base/text/shown_text.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/json.h"
 #include "tools/kelvanectl/output.h"
@@ -41,7 +41,7 @@ const char kWaitingLine[] = N_("Waiting for the driver's verdict (about a second
 std::string ItemLine(size_t index, size_t total, const ItemResult& result) {
   const std::string count =
       total > 1 ? "[" + std::to_string(index + 1) + "/" + std::to_string(total) + "] " : "";
-  return count + frontend::ShownText(result.item->shown) + ": " + result.sent.outcome.shown;
+  return count + ShownText(result.item->shown) + ": " + result.sent.outcome.shown;
 }
 
 std::string SummaryLine(const BatchResult& batch) {

@@ -6,9 +6,9 @@
 #include <set>
 #include <sstream>
 
+#include "base/text/shown_text.h"
 #include "tools/frontend/code_page.h"
 #include "tools/frontend/paths.h"
-#include "tools/frontend/shown_text.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/desired_state.h"
 #include "tools/kelvanectl/failure_report.h"
@@ -107,7 +107,7 @@ ExportedPolicy ExportPolicy(const std::vector<ListKind>& wanted,
         policy.text += "\n" + *entry;
         continue;
       }
-      const std::string shown = frontend::ShownText(frontend::FromCodePage(held).value_or(held));
+      const std::string shown = ShownText(frontend::FromCodePage(held).value_or(held));
       policy.leftOut.push_back(shown);
       policy.text +=
           "\n" + Commented(frontend::Format(Tr("Left out: no policy can name %s %s as it stands."),

@@ -1,6 +1,6 @@
 #include "tools/kelvanectl/list_report.h"
 
-#include "tools/frontend/shown_text.h"
+#include "base/text/shown_text.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/commands.h"
 #include "tools/kelvanectl/json.h"
@@ -19,7 +19,7 @@ std::string ListText(ListKind list, const ShownList& shown) {
   const char* title = Tr(NamesOf(list).title);
   if (shown.entries.empty()) return Format(Tr("%s: none\n"), title);
   std::string text = Format(Tr("%s (%zu):\n"), title, shown.entries.size());
-  for (const std::string& entry : shown.entries) text += "  " + frontend::ShownText(entry) + "\n";
+  for (const std::string& entry : shown.entries) text += "  " + ShownText(entry) + "\n";
   return text;
 }
 

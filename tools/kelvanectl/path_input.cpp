@@ -11,8 +11,8 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "base/text/shown_text.h"
 #include "tools/frontend/code_page.h"
-#include "tools/frontend/shown_text.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/output.h"
 
@@ -82,7 +82,7 @@ Failure ReadPathFile(const std::string& file, std::vector<PathSource>* paths) {
     return {kExitNoInput, Say("cannot read %s: %s", file.c_str(), frontend::ErrorText(errno))};
   }
   if (SavedAsGbk(text)) {
-    const std::string shown = frontend::ShownText(file);
+    const std::string shown = ShownText(file);
     // TRANSLATORS: the file three times: named, then in an iconv command
     // that writes it converted into the file with .utf8 added to its name.
     return {kExitData, Say("%s is not UTF-8 text, but reads as GBK: convert it first with "
@@ -119,7 +119,7 @@ Failure PreparePaths(const std::vector<PathSource>& sources,
       // The path as typed may hold what made it unsendable: control
       // characters or bytes that are no text, shown escaped.
       Print(stderr, "kelvanectl: %s%s %s\n", Where(source).c_str(),
-            frontend::ShownText(item.shown).c_str(),
+            ShownText(item.shown).c_str(),
             frontend::DescribePathCheck(check, item).c_str());
     }
     failure.status = check == frontend::PathCheck::kUnavailable ? kExitSoftware : kExitData;

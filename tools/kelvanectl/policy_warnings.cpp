@@ -2,7 +2,7 @@
 
 #include <ctype.h>
 
-#include "tools/frontend/shown_text.h"
+#include "base/text/shown_text.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::ctl {
@@ -24,7 +24,7 @@ bool SameButCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::string Shown(const frontend::PathItem& path) { return frontend::ShownText(path.shown); }
+std::string Shown(const frontend::PathItem& path) { return ShownText(path.shown); }
 
 }  // namespace
 

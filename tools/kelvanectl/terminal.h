@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tools/frontend/secret.h"
-#include "tools/frontend/shown_text.h"
+#include "base/text/shown_text.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::ctl::terminal {
@@ -50,7 +50,7 @@ inline std::string InFlightText(const std::string& path) {
   return "\nkelvanectl: " +
          frontend::Format(
              frontend::Tr("ended while the request for %s was under way: its outcome is unknown"),
-             frontend::ShownText(path).c_str()) +
+             ShownText(path).c_str()) +
          "\n";
 }
 

@@ -2,13 +2,13 @@
 // byte but NUL, and control characters in it could move the cursor, rewrite
 // what a terminal shows (CR, ESC sequences), set its clipboard (OSC 52) or
 // forge a line. Shown the way GNU ls shows such file names.
-#ifndef KELVANE_FRONTEND_SHOWN_TEXT_H
-#define KELVANE_FRONTEND_SHOWN_TEXT_H
+#ifndef KELVANE_BASE_TEXT_SHOWN_TEXT_H
+#define KELVANE_BASE_TEXT_SHOWN_TEXT_H
 
 #include <string>
 #include <string_view>
 
-namespace kelvane::frontend {
+namespace kelvane {
 
 // Whether `text`, UTF-8, holds a control character (U+0001 to U+001F,
 // U+007F, U+0080 to U+009F) or a byte that is not UTF-8.
@@ -22,6 +22,6 @@ bool HoldsControlOrInvalid(std::string_view text);
 // control character, and tells apart any two texts.
 std::string ShownText(std::string_view text);
 
-}  // namespace kelvane::frontend
+}  // namespace kelvane
 
-#endif  // KELVANE_FRONTEND_SHOWN_TEXT_H
+#endif  // KELVANE_BASE_TEXT_SHOWN_TEXT_H

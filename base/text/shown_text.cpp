@@ -1,9 +1,9 @@
-#include "tools/frontend/shown_text.h"
+#include "base/text/shown_text.h"
 
 #include <stddef.h>
 #include <stdint.h>
 
-namespace kelvane::frontend {
+namespace kelvane {
 namespace {
 
 // The length of the UTF-8 sequence at `text[at]` when it is valid and no
@@ -88,4 +88,4 @@ std::string ShownText(std::string_view text) {
   return out + "'";
 }
 
-}  // namespace kelvane::frontend
+}  // namespace kelvane
