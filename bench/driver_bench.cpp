@@ -21,6 +21,7 @@
 #include "src/platform/posix/device_socket.h"
 #include "src/platform/posix/files.h"
 #include "tests/support/daemon_process.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/scripted_random.h"
 #include "transport_key.h"
 #include "wire/control_codes.h"
@@ -36,7 +37,8 @@ constexpr int64_t kDrawsPerHandle = 8;
 class Model {
  public:
   Model() : model_(new DriverModel()) {
-    ModelInit(model_.get(), kTransportKey, &testing::ScriptedRandom::Draw, &random_);
+    ModelInit(model_.get(), kTransportKey, &testing::ScriptedRandom::Draw, &random_,
+              &testing::ManualClock::Read, &clock_);
     handle_ = ModelOpen(model_.get());
   }
   ~Model() { ModelWipe(model_.get()); }
@@ -62,6 +64,7 @@ class Model {
 
  private:
   testing::ScriptedRandom random_;
+  testing::ManualClock clock_;
   std::unique_ptr<DriverModel> model_;
   uint32_t handle_;
 };

@@ -160,13 +160,14 @@ void CheckLists(DriverModel* model) {
 class ModelRun {
  public:
   explicit ModelRun(FuzzInput* input) : input_(input) {
-    ModelInit(model_, kTransportKey, Draw, input_);
+    ModelInit(model_, kTransportKey, Draw, input_, Tick, this);
   }
 
   // The damaged image, at three checksums over 400 KiB and a check of
   // every slot, costs as much as some hundred requests: one selector value
   // of 256 asks for it.
   void Step() {
+    ++steps_;
     const std::uint8_t selector = input_->Byte();
     if (selector == 0xFF) {
       RestoreDamagedImage();
@@ -205,6 +206,9 @@ class ModelRun {
   static void Draw(void* input, std::uint8_t* bytes, std::uint32_t length) {
     for (std::uint32_t i = 0; i < length; ++i) bytes[i] = static_cast<FuzzInput*>(input)->Byte();
   }
+
+  // A clock that moves a second a step, so that rests begin and end.
+  static std::uint64_t Tick(void* run) { return static_cast<ModelRun*>(run)->steps_ * 1000; }
 
   void Open() {
     const std::uint32_t handle = ModelOpen(model_);
@@ -354,6 +358,7 @@ class ModelRun {
   DriverModel* model_ = Storage();
   std::set<std::uint32_t> open_;
   bool imageRestored_ = false;
+  std::uint64_t steps_ = 0;
 };
 
 }  // namespace

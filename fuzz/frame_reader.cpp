@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SocketPair sockets;
   // The clock is the server's business; the reader only keeps the times.
   constexpr std::int64_t kNow = 0;
-  daemon::Connection connection(sockets.TakeDaemon(), 1, kNow);
+  daemon::Connection connection(sockets.TakeDaemon(), 1, daemon::Peer{}, kNow);
   std::size_t sent = 0, served = 0;
   for (bool dropped = false; !dropped;) {
     if (sent < length) {

@@ -1,5 +1,6 @@
 #include "testkit/test_driver.h"
 
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -30,12 +31,18 @@ void TestDriver::Draw(void* context, std::uint8_t* bytes, std::uint32_t length) 
   for (std::uint32_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(byte(*random));
 }
 
+std::uint64_t TestDriver::Clock(void*) {
+  using std::chrono::milliseconds;
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<milliseconds>(now).count());
+}
+
 bool TestDriver::Start(const char* systemDirectory) {
   std::lock_guard<std::mutex> hold(lock_);
   StopLocked();
   if (systemDirectory != nullptr && std::strlen(systemDirectory) >= MAX_PATH) return false;
   model_.reset(new DriverModel());
-  ModelInit(model_.get(), kTransportKey, &TestDriver::Draw, &random_);
+  ModelInit(model_.get(), kTransportKey, &TestDriver::Draw, &random_, &TestDriver::Clock, nullptr);
   hasSystemDirectory_ = systemDirectory != nullptr;
   systemDirectory_ = hasSystemDirectory_ ? systemDirectory : "";
   case_ = KELVANE_TEST_DRIVER;

@@ -40,6 +40,8 @@ class TestDriver {
  private:
   TestDriver() = default;
   static void Draw(void* context, std::uint8_t* bytes, std::uint32_t length);
+  // The model's clock, for the rests of entries guessed at: the steady clock.
+  static std::uint64_t Clock(void* context);
   void StopLocked();
 
   std::mutex lock_;

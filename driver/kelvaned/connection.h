@@ -14,19 +14,25 @@
 #include <vector>
 
 #include "base/unique_descriptor.h"
+#include "driver/kelvaned/peer.h"
 #include "standin/socket_frame.h"
 
 namespace kelvane::daemon {
 
 class Connection {
  public:
-  Connection(UniqueDescriptor socket, uint32_t handle, int64_t now)
-      : socket_(std::move(socket)), handle_(handle), phaseStarted_(now), lastActivity_(now) {}
+  Connection(UniqueDescriptor socket, uint32_t handle, Peer peer, int64_t now)
+      : socket_(std::move(socket)),
+        handle_(handle),
+        peer_(peer),
+        phaseStarted_(now),
+        lastActivity_(now) {}
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
   int socket() const { return socket_.get(); }
   uint32_t handle() const { return handle_; }
+  Peer peer() const { return peer_; }
   bool Writing() const { return sent_ < output_.size(); }
   // Waiting for a next frame after an answer, with none of it received.
   bool Idle() const { return answered_ && !Writing() && headerRead_ == 0; }
@@ -51,6 +57,7 @@ class Connection {
  private:
   UniqueDescriptor socket_;
   uint32_t handle_;
+  Peer peer_;
   uint8_t header_[frame::kRequestHeaderLength] = {};
   uint32_t headerRead_ = 0;
   frame::Request request_{};

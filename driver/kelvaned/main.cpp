@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "driver/kelvaned/clock.h"
 #include "driver/kelvaned/options.h"
 #include "driver/kelvaned/root_folder.h"
 #include "driver/kelvaned/server.h"
@@ -54,6 +55,9 @@ void Random(void*, uint8_t* bytes, uint32_t length) {
     done += static_cast<uint32_t>(n);
   }
 }
+
+// The model's clock, for the rests of entries guessed at.
+uint64_t Clock(void*) { return static_cast<uint64_t>(kelvane::daemon::NowMs()); }
 
 // The model, 400 KiB of lists and digests, lives on the heap and is wiped
 // before it is released.
@@ -112,7 +116,7 @@ int Serve(const kelvane::daemon::Options& options) {
   }
   if (stopRequested != 0) return 0;
   std::unique_ptr<kelvane::DriverModel, WipeAndDelete> model(new kelvane::DriverModel());
-  kelvane::ModelInit(model.get(), kelvane::kTransportKey, Random, nullptr);
+  kelvane::ModelInit(model.get(), kelvane::kTransportKey, Random, nullptr, Clock, nullptr);
 
   kelvane::daemon::StateFile state(folder.StatePath(), options.journalRecords);
   switch (state.Load(model.get(), stopRequested, &error)) {

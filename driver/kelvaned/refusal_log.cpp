@@ -1,44 +1,50 @@
 #include "driver/kelvaned/refusal_log.h"
 
-#include <stdio.h>
-
-#include "driver/kelvaned/translation.h"
-
 namespace kelvane::daemon {
-namespace {
 
-const char* Why(ModelRefusal refusal) {
-  switch (refusal) {
-    case ModelRefusal::kNonce:
-      return N_("its nonce is not the one drawn on its connection");
-    case ModelRefusal::kSeal:
-      return N_(
-          "its seal does not open: a wrong code, or a library built with another transport key");
-    case ModelRefusal::kReplay:
-      return N_("the same request was accepted before: a replay");
-    case ModelRefusal::kNone:
-      break;
+void RefusalLog::Note(const DriverModel& model, Peer peer, int64_t nowMs) {
+  for (uint32_t why = 0; why < kModelRefusalKinds; ++why) {
+    Reason& reason = reasons_[why];
+    const uint32_t count = ModelRefusals(&model, static_cast<ModelRefusal>(why));
+    if (count == reason.seen) continue;
+    reason.untold += count - reason.seen;
+    reason.seen = count;
+    reason.last = peer;
   }
-  return N_("unknown");
+  Tell(nowMs);
 }
 
-}  // namespace
+void RefusalLog::Tell(int64_t nowMs) {
+  for (uint32_t why = 0; why < kModelRefusalKinds; ++why) {
+    const Reason& reason = reasons_[why];
+    if (reason.untold != 0 && (!reason.told || nowMs - reason.lastLineMs >= kRefusalLogIntervalMs)) {
+      TellReason(why, nowMs);
+    }
+  }
+}
 
-void RefusalLog::Note(const DriverModel& model, int64_t nowMs) {
-  const uint32_t count = ModelRefusals(&model);
-  unlogged_ += count - seen_;
-  seen_ = count;
-  if (unlogged_ == 0 || (logged_ && nowMs - lastLineMs_ < kRefusalLogIntervalMs)) return;
-  // TRANSLATORS: the count of requests refused since the line before, and
-  // why the last of them was refused.
-  fprintf(stderr,
-          TrPlural("kelvaned: refused %u sealed request since the last such line; the last: %s\n",
-                   "kelvaned: refused %u sealed requests since the last such line; the last: %s\n",
-                   unlogged_),
-          unlogged_, Tr(Why(ModelLastRefusal(&model))));
-  unlogged_ = 0;
-  lastLineMs_ = nowMs;
-  logged_ = true;
+void RefusalLog::Flush() {
+  for (uint32_t why = 0; why < kModelRefusalKinds; ++why) {
+    if (reasons_[why].untold != 0) TellReason(why, reasons_[why].lastLineMs);
+  }
+}
+
+int64_t RefusalLog::Due() const {
+  int64_t due = -1;
+  for (const Reason& reason : reasons_) {
+    if (reason.untold == 0) continue;
+    const int64_t at = reason.lastLineMs + kRefusalLogIntervalMs;
+    if (due < 0 || at < due) due = at;
+  }
+  return due;
+}
+
+void RefusalLog::TellReason(uint32_t why, int64_t nowMs) {
+  Reason& reason = reasons_[why];
+  log_->Refusals(static_cast<ModelRefusal>(why), reason.untold, reason.last);
+  reason.untold = 0;
+  reason.lastLineMs = nowMs;
+  reason.told = true;
 }
 
 }  // namespace kelvane::daemon

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "driver/kelvaned/clock.h"
 #include "driver/kelvaned/translation.h"
 
 namespace kelvane::daemon {
@@ -24,18 +25,14 @@ constexpr int64_t kAcceptPauseMs = 100;
 // Descriptors kept free beside the clients: writing the state whole takes two.
 constexpr rlim_t kSpareDescriptors = 4;
 
-int64_t NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-// Only the daemon's own user may use the device, as only administrators
-// may open the real one.
-bool PeerIsOwner(int socket) {
-  ucred peer{};
-  socklen_t length = sizeof peer;
-  return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == geteuid();
+// Who is at the other end, as the kernel tells it; false when it does not.
+bool PeerOf(int socket, Peer* peer) {
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
+  peer->uid = credentials.uid;
+  peer->pid = credentials.pid;
+  return true;
 }
 
 // A new descriptor is the lowest free one: every one below it is taken.
@@ -70,6 +67,7 @@ bool Server::Run(const sigset_t& waitMask, const volatile sig_atomic_t& stop) {
       if (errno == EINTR) continue;
       const std::string reason = ErrorText(errno);
       fprintf(stderr, Tr("kelvaned: poll: %s\n"), reason.c_str());
+      refusals_.Flush();
       return false;
     }
     const int64_t woken = NowMs();
@@ -80,7 +78,9 @@ bool Server::Run(const sigset_t& waitMask, const volatile sig_atomic_t& stop) {
     }
     DropExpired(woken);
     if (accepting && ready[polled].revents != 0) Accept(woken);
+    refusals_.Tell(woken);
   }
+  refusals_.Flush();
   return true;
 }
 
@@ -103,12 +103,15 @@ void Server::Accept(int64_t now) {
 }
 
 void Server::Admit(UniqueDescriptor socket, int64_t now) {
-  if (!PeerIsOwner(socket.get())) return;
+  // Only the daemon's own user may use the device, as only administrators
+  // may open the real one.
+  Peer peer;
+  if (!PeerOf(socket.get(), &peer) || peer.uid != geteuid()) return;
   if (NearDescriptorLimit(socket.get()) && !MakeRoom()) return;
   uint32_t handle = ModelOpen(model_);
   if (handle == kNoModelHandle && MakeRoom()) handle = ModelOpen(model_);
   if (handle == kNoModelHandle) return;
-  connections_.push_back(std::make_unique<Connection>(std::move(socket), handle, now));
+  connections_.push_back(std::make_unique<Connection>(std::move(socket), handle, peer, now));
 }
 
 bool Server::MakeRoom() {
@@ -138,6 +141,8 @@ int64_t Server::Deadline(const Connection& connection) const {
 
 int64_t Server::UntilNextEvent(int64_t now) const {
   int64_t next = now < acceptingResumes_ ? acceptingResumes_ : -1;
+  const int64_t refusalsDue = refusals_.Due();
+  if (refusalsDue >= 0 && (next < 0 || refusalsDue < next)) next = refusalsDue;
   for (const auto& connection : connections_) {
     const int64_t deadline = Deadline(*connection);
     if (next < 0 || deadline < next) next = deadline;
@@ -168,14 +173,18 @@ void Server::Answer(Connection* connection, int64_t now) {
   bool success = ModelControl(model_, connection->handle(), request.code, connection->input(),
                               request.inLength, output_.data(), request.outLength, &returned);
   std::string error;
-  if (ModelRevision(model_) != revision && !state_->Save(model_, &error)) {
-    // TRANSLATORS: %s says why the change could not be written to the
-    // state file.
-    fprintf(stderr, Tr("kelvaned: %s; the change is undone\n"), error.c_str());
-    success = false;
-    returned = 0;
+  if (ModelRevision(model_) != revision) {
+    if (state_->Save(model_, &error)) {
+      events_.Change(ModelLastNote(model_), connection->peer());
+    } else {
+      // TRANSLATORS: %s says why the change could not be written to the
+      // state file.
+      fprintf(stderr, Tr("kelvaned: %s; the change is undone\n"), error.c_str());
+      success = false;
+      returned = 0;
+    }
   }
-  refusals_.Note(*model_, now);
+  refusals_.Note(*model_, connection->peer(), now);
   connection->Answer(success, output_.data(), returned, now);
 }
 

@@ -6,8 +6,9 @@
 // answer be taken, within the frame timeout; a client idle after its
 // answer is closed after the idle timeout. When every model handle or the
 // descriptors the daemon may hold are taken, the client idle the longest
-// makes room for a new one. Refused sealed requests are logged, a line a
-// minute at most. Each turn of the loop accepts a bounded number
+// makes room for a new one. Every accepted change is logged with the
+// peer that asked for it; refused sealed requests a line a minute at most
+// for each reason, the last count at shutdown. Each turn of the loop accepts a bounded number
 // of connections, after serving the established ones; when the system has
 // no descriptor left and there is no client to close, accepting pauses.
 #ifndef KELVANE_DRIVER_KELVANED_SERVER_H
@@ -23,6 +24,7 @@
 
 #include "base/unique_descriptor.h"
 #include "driver/kelvaned/connection.h"
+#include "driver/kelvaned/event_log.h"
 #include "driver/kelvaned/refusal_log.h"
 #include "driver/kelvaned/state_file.h"
 #include "driver/model/model.h"
@@ -73,7 +75,8 @@ class Server {
   int64_t acceptingResumes_ = 0;  // accepting pauses until then
   std::vector<std::unique_ptr<Connection>> connections_;
   std::vector<uint8_t> output_;
-  RefusalLog refusals_;
+  EventLog events_;
+  RefusalLog refusals_{&events_};
 };
 
 }  // namespace kelvane::daemon

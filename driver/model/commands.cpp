@@ -6,6 +6,7 @@
 #include "driver/model/nonces.h"
 #include "driver/model/path_fields.h"
 #include "driver/model/seal.h"
+#include "driver/model/wrong_codes.h"
 #include "wire/reply_texts.h"
 
 namespace kelvane::model {
@@ -41,21 +42,26 @@ const char* Insert(DriverModel* model, ListKind list, const uint8_t* path,
   ModelEntry* slot = FreeSlot(ListOf(model, list));
   if (slot == nullptr) return texts.addFailed;
   StoreEntry(slot, path, digest);
-  NoteChange(model, slot);
+  NoteChange(model, slot, ModelAction::kAdd);
   return texts.added;
 }
 
 const char* Erase(DriverModel* model, ListKind list, ModelEntry* entry) {
+  NoteChange(model, entry, ModelAction::kRemove);
   EraseEntry(entry);
-  NoteChange(model, entry);
   return TextsOf(list).removed;
 }
 
 // Counts the refusal of a sealed request; its reply.
 const char* Refuse(DriverModel* model, ModelRefusal why, const char* reply) {
-  ++model->refusals;
-  model->lastRefusal = why;
+  ++model->refusals[static_cast<uint32_t>(why)];
   return reply;
+}
+
+// Counts a wrong code on the entry, then refuses.
+const char* RefuseWrongCode(DriverModel* model, const ModelEntry* entry, const char* reply) {
+  NoteWrongCode(model, entry);
+  return Refuse(model, ModelRefusal::kSeal, reply);
 }
 
 template <typename Request>
@@ -98,8 +104,9 @@ const char* Remove(DriverModel* model, ModelHandleState* handle, ListKind list,
   }
   ModelEntry* entry = FindEntry(ListOf(model, list), request.path);
   if (entry == nullptr) return texts.removeFailed;
+  if (Rests(*model, entry)) return Refuse(model, ModelRefusal::kResting, texts.removeFailed);
   if (!RemovalMatches(entry->digest, request)) {
-    return Refuse(model, ModelRefusal::kSeal, texts.removeFailed);
+    return RefuseWrongCode(model, entry, texts.removeFailed);
   }
   const RowKey key = KeyOf(list, request.path, entry->digest);
   if (AcceptedBefore(model->accepted, key, &request, sizeof request)) {
@@ -119,9 +126,11 @@ const char* Rekey(DriverModel* model, ModelHandleState* handle, ListKind list,
   }
   ModelEntry* entry = FindEntry(ListOf(model, list), request.path);
   if (entry == nullptr) return reply::kObjectMissing;
+  // A resting entry's code is not looked at, so the reply cannot say it is wrong.
+  if (Rests(*model, entry)) return Refuse(model, ModelRefusal::kResting, reply::kRekeyFailed);
   uint8_t newDigest[kDigestLength];
   if (!OpenRekey(entry->digest, request, newDigest)) {
-    return Refuse(model, ModelRefusal::kSeal, reply::kWrongCode);
+    return RefuseWrongCode(model, entry, reply::kWrongCode);
   }
   const RowKey key = KeyOf(list, request.path, entry->digest);
   if (AcceptedBefore(model->accepted, key, &request, sizeof request)) {
@@ -131,7 +140,7 @@ const char* Rekey(DriverModel* model, ModelHandleState* handle, ListKind list,
   const RowKey pinned = KeyOf(list, request.path, newDigest);
   CopyBytes(entry->digest, newDigest, kDigestLength);
   SecureWipeObject(newDigest);
-  NoteChange(model, entry);
+  NoteChange(model, entry, ModelAction::kRekey);
   RecordAccepted(model, model->changedSlot, key, &request, sizeof request, &pinned);
   return reply::kRekeySucceeded;
 }

@@ -3,6 +3,7 @@
 #include "base/bytes.h"
 #include "base/wipe.h"
 #include "driver/model/path_fields.h"
+#include "driver/model/wrong_codes.h"
 
 namespace kelvane::model {
 
@@ -28,12 +29,16 @@ void StoreEntry(ModelEntry* entry, const uint8_t* path, const uint8_t digest[kDi
 
 void EraseEntry(ModelEntry* entry) { SecureWipeObject(*entry); }
 
-void NoteChange(DriverModel* model, const ModelEntry* entry) {
-  const auto* first = reinterpret_cast<const uint8_t*>(model->lists);
-  const auto* written = reinterpret_cast<const uint8_t*>(entry);
-  model->changedSlot = static_cast<uint32_t>((written - first) / sizeof(ModelEntry));
+void NoteChange(DriverModel* model, const ModelEntry* entry, ModelAction action) {
+  const uint32_t slot = SlotOf(*model, entry);
+  model->changedSlot = slot;
   model->changedRow = kNoModelRow;
   ++model->revision;
+  ForgetWrongCodes(model, slot);
+  ModelChangeNote& note = model->changed;
+  note.action = action;
+  note.list = static_cast<ListKind>(slot / kSlotCount);
+  CopyBytes(note.path, entry->path, kPathFieldLength);
 }
 
 void WriteSnapshot(const ModelList& list, uint8_t* out) {

@@ -17,8 +17,10 @@ ModelEntry* FreeSlot(ModelList* list);
 void StoreEntry(ModelEntry* entry, const uint8_t* path, const uint8_t digest[kDigestLength]);
 // Frees a slot and wipes its digest.
 void EraseEntry(ModelEntry* entry);
-// Counts a change of the lists that wrote `entry`, one of the model's.
-void NoteChange(DriverModel* model, const ModelEntry* entry);
+// Counts a change of the lists that is to write `entry`, one of the
+// model's, and notes what it does while the entry still holds its path.
+// The slot's wrong codes are forgotten.
+void NoteChange(DriverModel* model, const ModelEntry* entry, ModelAction action);
 
 // The list as the library reads it: slot by slot, a free slot all zero.
 void WriteSnapshot(const ModelList& list, uint8_t* out);

@@ -84,11 +84,13 @@ uint32_t Serve(DriverModel* model, ModelHandleState* handle, const ControlCode& 
 }  // namespace
 
 void ModelInit(DriverModel* model, const uint8_t transportKey[kSm4KeyLength], ModelRandom random,
-               void* randomContext) {
+               void* randomContext, ModelClock clock, void* clockContext) {
   SecureWipeObject(*model);
   Sm4ExpandKey(transportKey, &model->transportKey);
   model->random = random;
   model->randomContext = randomContext;
+  model->clock = clock;
+  model->clockContext = clockContext;
 }
 
 void ModelWipe(DriverModel* model) { SecureWipeObject(*model); }
@@ -124,8 +126,10 @@ bool ModelControl(DriverModel* model, uint32_t handle, uint32_t code, const uint
 
 uint32_t ModelRevision(const DriverModel* model) { return model->revision; }
 
-uint32_t ModelRefusals(const DriverModel* model) { return model->refusals; }
+uint32_t ModelRefusals(const DriverModel* model, ModelRefusal why) {
+  return model->refusals[static_cast<uint32_t>(why)];
+}
 
-ModelRefusal ModelLastRefusal(const DriverModel* model) { return model->lastRefusal; }
+const ModelChangeNote& ModelLastNote(const DriverModel* model) { return model->changed; }
 
 }  // namespace kelvane

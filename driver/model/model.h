@@ -28,6 +28,11 @@ inline constexpr uint32_t kNoModelHandle = 0;
 
 // Fills `bytes` with `length` random bytes.
 using ModelRandom = void (*)(void* context, uint8_t* bytes, uint32_t length);
+// Milliseconds of a clock that never goes back (since the host started, say).
+using ModelClock = uint64_t (*)(void* context);
+
+// Every slot of the three lists, counted list after list.
+inline constexpr uint32_t kModelSlots = kListKinds * kSlotCount;
 
 // Everything below is the model's own; hosts use the functions only.
 struct ModelEntry {
@@ -71,12 +76,37 @@ struct ModelAccepted {
   uint32_t clock;                               // counts the requests recorded
 };
 
-// Why the model last refused a sealed request.
+// Why the model refused a sealed request.
 enum class ModelRefusal : uint32_t {
-  kNone,
-  kNonce,   // its nonce is not the one outstanding on the handle
-  kSeal,    // its seal does not open: a wrong code, or another transport key
-  kReplay,  // the same request was accepted before
+  kNonce,    // its nonce is not the one outstanding on the handle
+  kSeal,     // its seal does not open: a wrong code, or another transport key
+  kReplay,   // the same request was accepted before
+  kResting,  // its entry rests after repeated wrong codes: not looked at
+};
+inline constexpr uint32_t kModelRefusalKinds = 4;
+
+// Online guessing of an entry's code is slowed: the first
+// kModelFreeWrongCodes wrong codes in a row on an entry cost nothing; each
+// one after makes the entry rest, kModelFirstRestMs for the first and twice
+// as long for each further one, kModelLongestRestMs at most. A sealed
+// request on a resting entry is refused without opening its seal, with the
+// reply a failed request of its kind gets. Any change of the slot (a right
+// code among them) starts the count again. The rests are not persisted: a
+// host that restarts forgets them.
+inline constexpr uint32_t kModelFreeWrongCodes = 5;
+inline constexpr uint64_t kModelFirstRestMs = 1000;
+inline constexpr uint64_t kModelLongestRestMs = 60000;
+struct ModelWrongCodes {
+  uint32_t inARow;      // wrong codes since the slot last changed
+  uint64_t restsUntil;  // on the host's clock; 0 when the entry does not rest
+};
+
+// What a change of the lists did, for a host's log.
+enum class ModelAction : uint32_t { kAdd, kRemove, kRekey };
+struct ModelChangeNote {
+  ModelAction action;
+  ListKind list;
+  uint8_t path[kPathFieldLength];  // NUL-terminated
 };
 
 struct DriverModel {
@@ -89,13 +119,17 @@ struct DriverModel {
   ModelHandleState handles[kModelHandles];
   ModelAccepted accepted;
   uint32_t changedRow;  // the row the last change wrote, kNoModelRow for none
-  uint32_t refusals;    // counts refused sealed requests
-  ModelRefusal lastRefusal;
+  uint32_t refusals[kModelRefusalKinds];  // counts refused sealed requests, by why
+  ModelClock clock;
+  void* clockContext;
+  ModelWrongCodes wrongCodes[kModelSlots];
+  ModelChangeNote changed;  // what the last change did
 };
 
-// Empty lists, no handle open, the transport key expanded.
+// Empty lists, no handle open, the transport key expanded. The clock
+// times the rests of entries guessed at.
 void ModelInit(DriverModel* model, const uint8_t transportKey[kSm4KeyLength], ModelRandom random,
-               void* randomContext);
+               void* randomContext, ModelClock clock, void* clockContext);
 // Wipes every digest, key and nonce; the model needs ModelInit again.
 void ModelWipe(DriverModel* model);
 
@@ -116,10 +150,11 @@ bool ModelControl(DriverModel* model, uint32_t handle, uint32_t code, const uint
 // Counts changes of the lists; a host persists the image when it moves.
 uint32_t ModelRevision(const DriverModel* model);
 
-// Counts the sealed requests refused (a nonce not drawn, a seal that does
-// not open, a replay), and why the last was; a host logs them.
-uint32_t ModelRefusals(const DriverModel* model);
-ModelRefusal ModelLastRefusal(const DriverModel* model);
+// Counts the sealed requests refused for the reason `why`; a host logs them.
+uint32_t ModelRefusals(const DriverModel* model, ModelRefusal why);
+
+// What the last change of the lists did (ModelRevision tells when one came).
+const ModelChangeNote& ModelLastNote(const DriverModel* model);
 
 // The persisted lists and record of accepted requests: a fixed-size byte
 // image with a magic, a version and a checksum field, its last
@@ -153,7 +188,6 @@ bool ModelRestoreImage(DriverModel* model, const uint8_t* image, uint32_t length
 // number, its entry, the row it pins) and the row of the record the change
 // wrote, if any, and a checksum, against damage. It holds a credential
 // digest, as the image does.
-inline constexpr uint32_t kModelSlots = kListKinds * kSlotCount;
 inline constexpr uint32_t kModelSlotRecordLength = 4 + sizeof(ModelEntry) + 4;
 inline constexpr uint32_t kModelChangeRecordLength =
     4 + sizeof(ModelEntry) + 4 + 4 + sizeof(ModelAcceptedRow) + 4;

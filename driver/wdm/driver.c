@@ -123,13 +123,16 @@ static void NTAPI DriverUnload(PDRIVER_OBJECT driver) {
   KelvaneModelStop();
 }
 
+/* The interrupt time counts 100 ns units since the system started. */
+static uint64_t Milliseconds(void) { return KeQueryInterruptTime() / 10000; }
+
 NTSTATUS NTAPI DriverEntry(PDRIVER_OBJECT driver, PUNICODE_STRING registryPath) {
   UNICODE_STRING name, link;
   NTSTATUS status;
   UNREFERENCED_PARAMETER(registryPath);
 
   ExInitializeFastMutex(&modelLock);
-  KelvaneModelStart(KelvaneRandomBytes);
+  KelvaneModelStart(KelvaneRandomBytes, Milliseconds);
 
   RtlInitUnicodeString(&name, kDeviceName);
   status = IoCreateDevice(driver, 0, &name, KELVANE_DEVICE_TYPE, FILE_DEVICE_SECURE_OPEN, FALSE,

@@ -10,16 +10,19 @@ namespace {
 // Zero-initialised: no constructor runs, as a kernel image has none to run.
 kelvane::DriverModel model;
 KelvaneRandom hostRandom;
+KelvaneClock hostClock;
 
 void Random(void*, uint8_t* bytes, uint32_t length) { hostRandom(bytes, length); }
+uint64_t Clock(void*) { return hostClock(); }
 
 }  // namespace
 
 extern "C" {
 
-void KelvaneModelStart(KelvaneRandom random) {
+void KelvaneModelStart(KelvaneRandom random, KelvaneClock clock) {
   hostRandom = random;
-  kelvane::ModelInit(&model, kelvane::kTransportKey, Random, nullptr);
+  hostClock = clock;
+  kelvane::ModelInit(&model, kelvane::kTransportKey, Random, nullptr, Clock, nullptr);
 }
 
 void KelvaneModelStop(void) { kelvane::ModelWipe(&model); }

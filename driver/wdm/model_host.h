@@ -17,8 +17,12 @@ extern "C" {
 /* Fills `bytes` with `length` random bytes; leaves them zero when it has none. */
 typedef void (*KelvaneRandom)(uint8_t* bytes, uint32_t length);
 
-/* Empty lists, no handle open, the transport key of the build expanded. */
-void KelvaneModelStart(KelvaneRandom random);
+/* Milliseconds since the system started. */
+typedef uint64_t (*KelvaneClock)(void);
+
+/* Empty lists, no handle open, the transport key of the build expanded;
+ * the clock times the rests of entries guessed at. */
+void KelvaneModelStart(KelvaneRandom random, KelvaneClock clock);
 /* Wipes every digest, key and nonce. */
 void KelvaneModelStop(void);
 

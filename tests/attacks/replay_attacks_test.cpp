@@ -8,11 +8,13 @@
 // spends none may draw only eight. Refusals are logged, a line a minute at
 // most. Bounded in draws; nothing waits on time.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/format.h"
 #include "kelvane.h"
 #include "src/commands/sealed_records.h"
 #include "src/platform/host_files.h"
@@ -269,6 +271,16 @@ void SendForeignSeal(HANDLE device) {
   ASSERT_EQ(Send(device, ioctl::kAddObject, request), reply::kAddObjectFailed);
 }
 
+// Times the text stands in the log.
+size_t Occurrences(const std::string& log, const std::string& text) {
+  size_t found = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+  return found;
+}
+
+constexpr char kSealLine[] =
+    "kelvaned: refused 1 sealed request since the last such line: its seal does not open";
+
 TEST_F(ReplayAttackTest, RefusedSealedRequestsAreLoggedALineAMinuteAtMost) {
   StartDaemon();
   const HANDLE device = Connect();
@@ -276,18 +288,46 @@ TEST_F(ReplayAttackTest, RefusedSealedRequestsAreLoggedALineAMinuteAtMost) {
   for (int i = 0; i < kRefused; ++i) {
     ASSERT_NO_FATAL_FAILURE(SendForeignSeal(device));
     if (i == 0) {
-      EXPECT_NE(DaemonLog().find("kelvaned: refused 1 sealed request since the last such line; "
-                                 "the last: its seal does not open"),
-                std::string::npos)
-          << DaemonLog();
+      EXPECT_NE(DaemonLog().find(kSealLine), std::string::npos) << DaemonLog();
     }
   }
+  EXPECT_EQ(Occurrences(DaemonLog(), "refused"), 1u) << DaemonLog();
+}
+
+// The refusals after the first line are told at shutdown, not lost with
+// the daemon; the line names the peer that sent the last of them.
+TEST_F(ReplayAttackTest, RefusalsNotToldYetAreToldAtShutdown) {
+  StartDaemon();
+  const HANDLE device = Connect();
+  for (int i = 0; i < 21; ++i) ASSERT_NO_FATAL_FAILURE(SendForeignSeal(device));
+  ASSERT_EQ(StopDaemon(), 0);
+  const std::string told = Format(
+      "kelvaned: refused 20 sealed requests since the last such line: its seal does not open: a "
+      "wrong code, or a library built with another transport key (the last from uid %u, pid %d)\n",
+      static_cast<unsigned>(getuid()), static_cast<int>(getpid()));
+  EXPECT_EQ(Occurrences(DaemonLog(), told), 1u) << DaemonLog();
+}
+
+// Each reason has its own line and count: a nonce refusal among wrong
+// seals is told at once, and hides none of them.
+TEST_F(ReplayAttackTest, EachReasonIsCountedOnItsOwn) {
+  StartDaemon();
+  const HANDLE device = Connect();
+  for (int i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(SendForeignSeal(device));
+  std::vector<uint8_t> undrawn(sizeof(AdmissionRequest), 0);
+  undrawn[offsetof(AdmissionRequest, path)] = 'C';
+  ASSERT_EQ(Send(device, ioctl::kAddObject, undrawn), reply::kAddObjectFailed);
+  EXPECT_NE(DaemonLog().find("kelvaned: refused 1 sealed request since the last such line: its "
+                             "nonce is not the one drawn"),
+            std::string::npos)
+      << DaemonLog();
+  ASSERT_EQ(StopDaemon(), 0);
   const std::string log = DaemonLog();
-  size_t lines = 0;
-  for (size_t at = log.find("refused"); at != std::string::npos; at = log.find("refused", at + 1)) {
-    ++lines;
-  }
-  EXPECT_EQ(lines, 1u) << log;
+  EXPECT_EQ(Occurrences(log, kSealLine), 1u) << log;
+  EXPECT_EQ(Occurrences(log, "kelvaned: refused 2 sealed requests since the last such line: its "
+                             "seal does not open"),
+            1u)
+      << log;
 }
 
 // The line and the reason it gives are the catalogue's, in the language
@@ -302,8 +342,8 @@ TEST_F(ReplayAttackTest, TheRefusalLineIsInTheDaemonsLanguage) {
   StartDaemon();
   ASSERT_NO_FATAL_FAILURE(SendForeignSeal(Connect()));
   EXPECT_NE(
-      DaemonLog().find("kelvaned: 已拒绝 1 个密封请求（自上次记录起）；最近原因："
-                       "解密失败——授权码错误，或库与驱动程序的传输密钥不一致\n"),
+      DaemonLog().find("kelvaned: 自上一条此类消息以来已拒绝 1 个密封请求："
+                       "解密失败——授权码错误，或库与驱动程序的传输密钥不一致（最近一个来自 uid "),
       std::string::npos)
       << DaemonLog();
 }

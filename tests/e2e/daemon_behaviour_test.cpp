@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/format.h"
 #include "src/platform/posix/device_socket.h"
 #include "src/platform/posix/files.h"
 #include "standin/socket_frame.h"
@@ -147,10 +150,60 @@ TEST_F(DaemonBehaviourTest, AChangeThatCannotBeSavedIsUndone) {
   EXPECT_EQ(PathCommand(device, ioctl::kAddNoCtrl, "C:\\Temp"), "failed");
   EXPECT_TRUE(NoCtrlList().empty());
   EXPECT_NE(DaemonLog().find("driver.state"), std::string::npos);
+  EXPECT_EQ(DaemonLog().find("added to"), std::string::npos) << "an undone change is no change";
 
   std::filesystem::remove(temporary);
   EXPECT_EQ(PathCommand(device, ioctl::kAddNoCtrl, "C:\\Temp"), reply::kAddNoCtrlSucceeded);
   EXPECT_EQ(NoCtrlList(), std::vector<std::string>{"C:\\Temp"});
+}
+
+// What stands before a record's text: its time stamp and a space.
+constexpr size_t kStamp = sizeof "2027-01-04T12:30:05.042Z " - 1;
+
+// The log's lines that record accepted changes.
+std::vector<std::string> ChangeLines(const std::string& log) {
+  static const std::regex kChange(
+      "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z kelvaned: [a-z -]+, asked by uid "
+      "\\d+, pid \\d+: .*");
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (std::regex_match(line, kChange)) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Every accepted change is a line with its time (ISO 8601, UTC), what was
+// done, the uid and pid of the peer that asked, and the path as the tools
+// show it; a request that changes nothing is none.
+TEST_F(DaemonBehaviourTest, EveryAcceptedChangeIsLoggedWithItsTimeAndPeer) {
+  StartDaemon();
+  const HANDLE device = Connect();
+  ASSERT_EQ(PathCommand(device, ioctl::kAddNoCtrl, "D:\\\xB2\xE2"), reply::kAddNoCtrlSucceeded);
+  ASSERT_EQ(PathCommand(device, ioctl::kDeleteNoCtrl, "C:\\Absent"), reply::kDeleteNoCtrlFailed);
+  ASSERT_EQ(PathCommand(device, ioctl::kDeleteNoCtrl, "D:\\\xB2\xE2"),
+            reply::kDeleteNoCtrlSucceeded);
+  const std::string peer = Format("asked by uid %u, pid %d: ", static_cast<unsigned>(getuid()),
+                                  static_cast<int>(getpid()));
+  const std::vector<std::string> lines = ChangeLines(DaemonLog());
+  ASSERT_EQ(lines.size(), 2u) << DaemonLog();
+  EXPECT_EQ(lines[0].substr(kStamp),
+            "kelvaned: added to the non-controlled directories, " + peer + "$'D:\\\\\\xb2\\xe2'");
+  EXPECT_EQ(lines[1].substr(kStamp), "kelvaned: removed from the non-controlled directories, " + peer +
+                                     "$'D:\\\\\\xb2\\xe2'");
+}
+
+// A flood of changes is recorded whole: no accepted change goes unlogged.
+TEST_F(DaemonBehaviourTest, AFloodOfChangesIsLoggedWhole) {
+  StartDaemon();
+  const HANDLE device = Connect();
+  constexpr int kChanges = 200;
+  for (int i = 0; i < kChanges / 2; ++i) {
+    ASSERT_EQ(PathCommand(device, ioctl::kAddNoCtrl, "C:\\Flood"), reply::kAddNoCtrlSucceeded);
+    ASSERT_EQ(PathCommand(device, ioctl::kDeleteNoCtrl, "C:\\Flood"),
+              reply::kDeleteNoCtrlSucceeded);
+  }
+  EXPECT_EQ(ChangeLines(DaemonLog()).size(), static_cast<size_t>(kChanges));
 }
 
 TEST_F(DaemonBehaviourTest, ASecondDaemonOnTheSameRootIsRefused) {

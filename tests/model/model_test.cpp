@@ -9,14 +9,16 @@
 namespace kelvane::testing {
 
 ModelTest::ModelTest() : model_(new DriverModel()) {
-  ModelInit(model_.get(), kTransportKey, &ScriptedRandom::Draw, &random_);
+  ModelInit(model_.get(), kTransportKey, &ScriptedRandom::Draw, &random_, &ManualClock::Read,
+            &clock_);
 }
 
 ModelTest::~ModelTest() { ModelWipe(model_.get()); }
 
 void ModelTest::Restart() {
   ModelWipe(model_.get());
-  ModelInit(model_.get(), kTransportKey, &ScriptedRandom::Draw, &random_);
+  ModelInit(model_.get(), kTransportKey, &ScriptedRandom::Draw, &random_, &ManualClock::Read,
+            &clock_);
 }
 
 uint32_t ModelTest::Open() { return ModelOpen(model_.get()); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/model/model.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/scripted_random.h"
 
 namespace kelvane::testing {
@@ -49,6 +50,7 @@ class ModelTest : public ::testing::Test {
   std::string PathCommand(uint32_t code, const char* path);
 
   DriverModel* model() { return model_.get(); }
+  ManualClock& clock() { return clock_; }
 
   // A fresh handle, the nonce of `nonceCode` (none for 0), the request
   // `build` makes with it, and the reply.
@@ -59,6 +61,7 @@ class ModelTest : public ::testing::Test {
 
  private:
   ScriptedRandom random_;
+  ManualClock clock_;
   std::unique_ptr<DriverModel> model_;
 };
 

@@ -3,9 +3,16 @@
 #include "transport_key.h"
 
 namespace kelvane::testing {
+namespace {
+
+// The model rests entries on the fake's virtual clock, which the library's
+// settle delays move.
+std::uint64_t VirtualClock(void* fake) { return static_cast<fake::FakePlatform*>(fake)->clock(); }
+
+}  // namespace
 
 ModelDriver::ModelDriver(fake::FakePlatform& fake) : model_(new DriverModel()) {
-  ModelInit(model_.get(), kTransportKey, &ScriptedRandom::Draw, &random_);
+  ModelInit(model_.get(), kTransportKey, &ScriptedRandom::Draw, &random_, &VirtualClock, &fake);
   fake.SetDriver([this](HANDLE device, DWORD code, const std::uint8_t* in, DWORD inLength,
                         std::uint8_t* out, DWORD outLength, DWORD* returned) {
     return Control(device, code, in, inLength, out, outLength, returned);
