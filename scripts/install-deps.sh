@@ -12,6 +12,7 @@ packages=(
   cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   valgrind bats python3 pkgconf nlohmann-json3-dev libtomlplusplus-dev patch gettext gettext-base
   python3-build python3-setuptools python3-wheel
+  libsystemd-dev
 )
 wine_packages=()
 if [ "${1:-}" != build ]; then

@@ -11,7 +11,7 @@ namespace kelvane::daemon {
 namespace {
 
 // The journal's message ids of the daemon's records (docs/audit.md and the
-// catalogue packaging/journal/kelvane.catalog tell them).
+// catalogue packaging/linux/kelvane.catalog tell them).
 constexpr char kChangeId[] = "MESSAGE_ID=85df44a28d4f4330bc0f6dbd116eb02f";
 constexpr char kRefusalsId[] = "MESSAGE_ID=93d10a39433b4063804a12965ca327e2";
 // syslog priorities: a change is notice, refusals a warning.
