@@ -9,12 +9,9 @@ bats_require_minimum_version 1.5.0
 
 @test "every preset stage is a workflow preset" {
   run -0 cmake --list-presets=workflow
-  for stage in linux linux-asan coverage fuzz; do
+  for stage in linux linux-asan coverage s390x valgrind fuzz; do
     grep -q "^  \"$stage\"" <<<"$output"
   done
-  cd "$SCRIPTS/../tests/big-endian"
-  run -0 cmake --list-presets=workflow
-  grep -q '^  "s390x"' <<<"$output"
 }
 
 @test "the jobs are CMAKE_BUILD_PARALLEL_LEVEL's and CTEST_PARALLEL_LEVEL's when set" {
