@@ -63,9 +63,11 @@ std::optional<std::string> EntryText(ListKind list, const std::string& held) {
     return std::nullopt;
   }
   std::ostringstream text;
-  text << "[[" << frontend::NamesOf(list).key << "]]\npath = "
+  // A table of one key, not the bare value: the formatter's path for a
+  // value at the root trips GCC's bounds check in a release build.
+  text << "[[" << frontend::NamesOf(list).key << "]]\n"
        << toml::toml_formatter(
-              toml::value<std::string>(*path),
+              toml::table{{"path", *path}},
               toml::format_flags::allow_literal_strings | toml::format_flags::allow_unicode_strings)
        << "\n";
   if (list != ListKind::kNoCtrl) text << "label = \"" << ExportLabel(list) << "\"\n";
