@@ -128,6 +128,41 @@ bool MoveIntoPlace(const ExportPaths& paths) {
   }
 }
 
+// The file itself, whatever names it: its volume and its index there.
+struct FileIdentity {
+  DWORD volume, indexHigh, indexLow;
+
+  bool operator==(const FileIdentity& other) const {
+    return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
+  }
+};
+
+bool IdentityOf(HANDLE file, FileIdentity* identity) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (platform::GetFileInformationByHandle(file, &information) == 0) return false;
+  *identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh,
+               information.nFileIndexLow};
+  return true;
+}
+
+// Whether `path` names the file `written`. Opened for no access, which no
+// sharing refuses.
+bool Names(const char* path, const FileIdentity& written) {
+  UniqueFileHandle named(
+      platform::CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  FileIdentity identity;
+  return named.valid() && IdentityOf(named.get(), &identity) && identity == written;
+}
+
+// Whether the file held has lost every name: another caller's export file
+// has replaced it since it was moved into place.
+bool Replaced(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information;
+  return platform::GetFileInformationByHandle(file, &information) != 0 &&
+         information.nNumberOfLinks == 0;
+}
+
 }  // namespace
 
 bool ReplaceExportFile(const ExportFile& file, const char* snapshot) {
@@ -135,17 +170,23 @@ bool ReplaceExportFile(const ExportFile& file, const char* snapshot) {
   if (!BuildPaths(file, &paths)) return false;
   UniqueFileHandle temporary(OpenOwnTemporary(&paths));
   if (!temporary.valid()) return false;
-  // Moved while still held: once closed, its name could be taken over by
-  // another caller before the move.
-  if (WriteEntries(temporary.get(), snapshot, file.omitsTilde) &&
-      platform::FlushFileBuffers(temporary.get()) != 0 && MoveIntoPlace(paths)) {
-    // The bytes are flushed and in place: a failed close comes too late to
-    // change what readers see.
-    temporary.Close();
-    return true;
+  // Written only through this handle, and moved while still held, since
+  // once closed its name could be taken over by another caller before the
+  // move. The move goes by name: the temporary name must still name the
+  // file written, as another process may have put its own there, which
+  // must never become the export file (it is removed instead).
+  FileIdentity written;
+  const bool ready = WriteEntries(temporary.get(), snapshot, file.omitsTilde) &&
+                     platform::FlushFileBuffers(temporary.get()) != 0 &&
+                     IdentityOf(temporary.get(), &written) && Names(paths.temporary, written);
+  if (!ready || !MoveIntoPlace(paths)) {
+    platform::DeleteFileA(paths.temporary);
+    return false;
   }
-  platform::DeleteFileA(paths.temporary);
-  return false;
+  // In place, unless what was moved was another's after all: the call then
+  // says so by failing. The bytes are flushed; a failed close comes too
+  // late to change what readers see.
+  return Names(paths.target, written) || Replaced(temporary.get());
 }
 
 }  // namespace kelvane

@@ -16,7 +16,9 @@ struct ExportFile {
 // call's own, is flushed and then moved over the export file, so that
 // readers see the old file or the new one, never a part, however many
 // processes list at once. False when any step fails: the export file is
-// then as it was and the temporary file is removed.
+// then as it was and the temporary file is removed; or when the file that
+// stands as the export file after the move is not the one written (another
+// process put its own at the temporary name), or cannot be told.
 bool ReplaceExportFile(const ExportFile& file, const char* snapshot);
 
 }  // namespace kelvane

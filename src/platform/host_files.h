@@ -22,6 +22,7 @@ namespace kelvane::host {
 HANDLE OpenFile(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition);
 BOOL WriteToFile(HANDLE file, const void* buffer, DWORD length, DWORD* written);
 BOOL FlushFile(HANDLE file);
+BOOL FileInformation(HANDLE file, BY_HANDLE_FILE_INFORMATION* information);
 BOOL CloseFile(HANDLE file);
 // MoveFileExA: MOVEFILE_REPLACE_EXISTING replaces the target, otherwise an
 // existing target is refused.

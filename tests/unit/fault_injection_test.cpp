@@ -50,13 +50,16 @@ enum class Fault {
   kFileClose,
   kFileMove,
   kFileDelete,
+  kFileQuery,    // of the file written, before the move, by its handle or its name
+  kExportCheck,  // the open or the query of the file in place, after the move
 };
 
 const char* NameOf(Fault fault) {
   static const char* const kNames[] = {
-      "none",       "device open", "nonce request", "command request",  "list request",
-      "allocation", "sleep",       "device close",  "system directory", "file open",
-      "file write", "file flush",  "file close",    "file move",        "file delete",
+      "none",       "device open",  "nonce request", "command request",  "list request",
+      "allocation", "sleep",        "device close",  "system directory", "file open",
+      "file write", "file flush",   "file close",    "file move",        "file delete",
+      "file query", "export check",
   };
   return kNames[static_cast<int>(fault)];
 }
@@ -65,14 +68,18 @@ bool IsCommandRequest(const CallRecord& call) {
   return call.call == Call::kDeviceIoControl && MakesExchange(call.code, Exchange::kCommand);
 }
 
-// Whether the handle that `calls[close]` closes was opened as the device.
-bool ClosesTheDevice(const std::vector<CallRecord>& calls, std::size_t close) {
-  for (std::size_t i = close; i-- > 0;) {
-    if (calls[i].call == Call::kCreateFile && calls[i].handle == calls[close].handle) {
-      return calls[i].path == kControlDeviceName;
+// The path by which the handle that `calls[use]` acts on was opened.
+std::string OpenedAs(const std::vector<CallRecord>& calls, std::size_t use) {
+  for (std::size_t i = use; i-- > 0;) {
+    if (calls[i].call == Call::kCreateFile && calls[i].handle == calls[use].handle) {
+      return calls[i].path;
     }
   }
-  return false;
+  return "";
+}
+
+bool IsExportFile(const std::string& path) {
+  return path.size() > 5 && path.compare(path.size() - 5, 5, ".data") == 0;
 }
 
 Fault FaultOf(const std::vector<CallRecord>& calls) {
@@ -81,13 +88,16 @@ Fault FaultOf(const std::vector<CallRecord>& calls) {
     if (!call.failed) continue;
     switch (call.call) {
       case Call::kCreateFile:
-        return call.path == kControlDeviceName ? Fault::kDeviceOpen : Fault::kFileOpen;
+        return call.path == kControlDeviceName     ? Fault::kDeviceOpen
+               : IsExportFile(call.path)           ? Fault::kExportCheck
+               : call.disposition == OPEN_EXISTING ? Fault::kFileQuery
+                                                   : Fault::kFileOpen;
       case Call::kDeviceIoControl:
         return MakesExchange(call.code, Exchange::kNonce)  ? Fault::kNonceRequest
                : MakesExchange(call.code, Exchange::kList) ? Fault::kListRequest
                                                            : Fault::kCommandRequest;
       case Call::kCloseHandle:
-        return ClosesTheDevice(calls, i) ? Fault::kDeviceClose : Fault::kFileClose;
+        return OpenedAs(calls, i) == kControlDeviceName ? Fault::kDeviceClose : Fault::kFileClose;
       case Call::kSleep:
         return Fault::kSleep;
       case Call::kGetSystemDirectory:
@@ -96,6 +106,8 @@ Fault FaultOf(const std::vector<CallRecord>& calls) {
         return Fault::kFileWrite;
       case Call::kFlushFileBuffers:
         return Fault::kFileFlush;
+      case Call::kGetFileInformation:
+        return IsExportFile(OpenedAs(calls, i)) ? Fault::kExportCheck : Fault::kFileQuery;
       case Call::kMoveFileEx:
         return Fault::kFileMove;
       case Call::kDeleteFile:
@@ -231,7 +243,10 @@ Outcome ListOutcome(Fault fault, const std::string& file, bool omitsTilde) {
     case Fault::kSystemDirectory:
     case Fault::kFileWrite:
     case Fault::kFileFlush:
+    case Fault::kFileQuery:
       return {};
+    case Fault::kExportCheck:  // in place, but not known to be the file written
+      return {0, false, {}, {{file, ExportedBytes(omitsTilde)}}};
     case Fault::kNone:
     case Fault::kDeviceClose:
     case Fault::kFileOpen:   // of one temporary name: the next one is taken

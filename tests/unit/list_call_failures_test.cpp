@@ -158,12 +158,16 @@ TEST_F(ListFailureFixture, AnyOneFailedCallLeavesTheOldFileOrTheWholeNewOne) {
       FreeFileList(snapshot);
       break;
     }
-    if (snapshot == nullptr) {
-      ExpectOldFileKept();
-    } else {
+    // A snapshot only with the new file; null mostly with the old one, but
+    // also when the file in place could not be told from another's.
+    const bool replaced = Read("ctrl.data") != kOldFile;
+    if (replaced) {
       EXPECT_EQ(Read("ctrl.data"), newFile) << "call " << n;
       EXPECT_EQ(Files(), std::vector<std::string>{"ctrl.data"}) << "call " << n;
+    } else {
+      ExpectOldFileKept();
     }
+    EXPECT_TRUE(snapshot == nullptr || replaced) << "call " << n;
     EXPECT_EQ(fake.OpenDevices(), 0u) << "call " << n;
     FreeFileList(snapshot);
     EXPECT_EQ(fake.LiveAllocations(), 0u) << "call " << n;

@@ -139,13 +139,14 @@ TEST_F(ListCallTest, EachListIsOneExchangeOnItsOwnHandleWithoutDelay) {
   const auto opens = fake.CallsOf(Call::kCreateFile);
   const auto requests = fake.CallsOf(Call::kDeviceIoControl);
   ASSERT_EQ(requests.size(), 3u);
-  ASSERT_EQ(opens.size(), 7u);
+  ASSERT_EQ(opens.size(), 13u);
   for (std::size_t i = 0; i < requests.size(); ++i) {
     EXPECT_EQ(requests[i].code, kAllLists[i].code);
     EXPECT_TRUE(requests[i].inputNull);
     EXPECT_EQ(requests[i].inputLength, 0u);
     EXPECT_EQ(requests[i].outputLength, kSnapshotLength);
-    EXPECT_EQ(requests[i].handle, opens[1 + 2 * i].handle) << "its own device, then its file";
+    EXPECT_EQ(requests[i].handle, opens[1 + 4 * i].handle)
+        << "its own device, then its file, which it finds by name before and after the move";
   }
   EXPECT_EQ(Count(Call::kSleep), 0u);
   EXPECT_EQ(fake.OpenDevices(), 1u) << "only the current device is still open";
@@ -213,7 +214,9 @@ TEST_F(ListCallTest, ATemporaryFileLeftByAnEarlierCallDoesNoHarm) {
 TEST_F(ListCallTest, TheNewFileIsMovedOverTheOldOneWrittenThrough) {
   fake.ScriptList(Snapshot({{0, "A"}}));
   FreeFileList(AddGetNoCtrlFileList());
-  const auto temporary = fake.CallsOf(Call::kCreateFile).back();
+  const auto opens = fake.CallsOf(Call::kCreateFile);
+  ASSERT_EQ(opens.size(), 4u) << "the device, the temporary file, it by name, the file in place";
+  const auto& temporary = opens[1];
   EXPECT_EQ(temporary.path, directory + "\\notctrl.tmp0");
   EXPECT_EQ(temporary.disposition, CREATE_NEW);
   EXPECT_EQ(temporary.share, FILE_SHARE_DELETE) << "held alone while written and moved";
@@ -223,6 +226,18 @@ TEST_F(ListCallTest, TheNewFileIsMovedOverTheOldOneWrittenThrough) {
   EXPECT_EQ(moves[0].path, directory + "\\notctrl.tmp0");
   EXPECT_EQ(moves[0].target, directory + "\\notctrl.data");
   EXPECT_EQ(moves[0].flags, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  // The temporary name before the move, and the export file after it, are
+  // told from the file written, opened for no access, which no sharing
+  // refuses.
+  const auto queries = fake.CallsOf(Call::kGetFileInformation);
+  ASSERT_EQ(queries.size(), 3u);
+  EXPECT_EQ(queries[0].handle, temporary.handle);
+  for (int check : {2, 3}) {
+    EXPECT_EQ(opens[check].path, directory + (check == 2 ? "\\notctrl.tmp0" : "\\notctrl.data"));
+    EXPECT_EQ(opens[check].access, 0u);
+    EXPECT_EQ(opens[check].disposition, static_cast<DWORD>(OPEN_EXISTING));
+    EXPECT_EQ(queries[check - 1].handle, opens[check].handle);
+  }
 }
 
 TEST_F(ListCallTest, AFullListIsWrittenInFewBlocks) {

@@ -68,5 +68,46 @@ INSTANTIATE_TEST_SUITE_P(Plants, PlantedTemporaryTest,
                                            Planted::kEmptyFolder, Planted::kAnotherUsersFile),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
+// Another process puts its own file at the temporary name while the call
+// writes, or just before the move, keeping the file written under another
+// name: its file never passes for the list.
+struct Swap {
+  const char* name;
+  fake::Call before;
+  bool keepsTheFileWritten;
+  const char* exported;  // the export file after the call
+};
+void PrintTo(const Swap& value, std::ostream* out) { *out << value.name; }
+
+class SwappedTemporaryTest : public SystemDirectoryTest,
+                             public ::testing::WithParamInterface<Swap> {};
+
+TEST_P(SwappedTemporaryTest, IsNeitherMovedIntoPlaceUnseenNorReportedAsTheList) {
+  const Swap& swap = GetParam();
+  Write("notctrl.data", "old\r\n");
+  Write("theirs", "not the list\r\n");
+  fake.Before(swap.before, [&] {
+    const std::string temporary = PathOf("notctrl.tmp0");
+    if (swap.keepsTheFileWritten) {
+      ASSERT_EQ(rename(temporary.c_str(), PathOf("kept").c_str()), 0);
+    }
+    ASSERT_EQ(rename(PathOf("theirs").c_str(), temporary.c_str()), 0);
+  });
+  fake.ScriptList(Snapshot({{0, "C:\\New"}}));
+
+  EXPECT_EQ(AddGetNoCtrlFileList(), nullptr);
+  EXPECT_EQ(Read("notctrl.data"), swap.exported);
+  EXPECT_FALSE(Read("notctrl.tmp0")) << "nothing left at the temporary name";
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, SwappedTemporaryTest,
+                         ::testing::Values(Swap{"WhileWriting", fake::Call::kFlushFileBuffers,
+                                                false, "old\r\n"},
+                                           Swap{"KeepingTheFileWrittenWhileWriting",
+                                                fake::Call::kFlushFileBuffers, true, "old\r\n"},
+                                           Swap{"KeepingTheFileWrittenBeforeTheMove",
+                                                fake::Call::kMoveFileEx, true, "not the list\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kelvane

@@ -130,7 +130,8 @@ HANDLE OpenFile(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD cr
     return Held(OpenLeftover(hostPath, flags), hostPath, alone, true);
   }
   if (creationDisposition == OPEN_EXISTING) {
-    return Held(open(hostPath.c_str(), flags), hostPath, alone, false);
+    // A FIFO opens at once, as a Windows pipe name does.
+    return Held(open(hostPath.c_str(), flags | O_NONBLOCK), hostPath, alone, false);
   }
   return INVALID_HANDLE_VALUE;
 }
@@ -149,6 +150,25 @@ BOOL WriteToFile(HANDLE file, const void* buffer, DWORD length, DWORD* written) 
 }
 
 BOOL FlushFile(HANDLE file) { return fsync(DescriptorFromHandle(file)) == 0; }
+
+// The device and inode stand for the volume and the index.
+BOOL FileInformation(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+  struct stat status;
+  if (fstat(DescriptorFromHandle(file), &status) != 0) return 0;
+  const auto device = static_cast<std::uint64_t>(status.st_dev);
+  const auto inode = static_cast<std::uint64_t>(status.st_ino);
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  *information = {};
+  information->dwFileAttributes =
+      S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+  information->dwVolumeSerialNumber = static_cast<DWORD>(device ^ (device >> 32));
+  information->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  information->nFileSizeLow = static_cast<DWORD>(size);
+  information->nNumberOfLinks = static_cast<DWORD>(status.st_nlink);
+  information->nFileIndexHigh = static_cast<DWORD>(inode >> 32);
+  information->nFileIndexLow = static_cast<DWORD>(inode);
+  return 1;
+}
 
 BOOL CloseFile(HANDLE file) { return close(DescriptorFromHandle(file)) == 0; }
 

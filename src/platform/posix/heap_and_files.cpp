@@ -34,6 +34,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 
 BOOL FlushFileBuffers(HANDLE file) { return host::FlushFile(file); }
 
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+  return host::FileInformation(file, information);
+}
+
 BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
   return host::RenameFile(existingFileName, newFileName, flags);
 }

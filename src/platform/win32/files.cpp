@@ -44,6 +44,10 @@ BOOL WriteToFile(HANDLE file, const void* buffer, DWORD length, DWORD* written) 
 
 BOOL FlushFile(HANDLE file) { return ::FlushFileBuffers(file); }
 
+BOOL FileInformation(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+  return ::GetFileInformationByHandle(file, information);
+}
+
 BOOL CloseFile(HANDLE file) { return ::CloseHandle(file); }
 
 BOOL RenameFile(const char* from, const char* to, DWORD flags) {

@@ -36,6 +36,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 
 BOOL FlushFileBuffers(HANDLE file) { return ::FlushFileBuffers(file); }
 
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+  return ::GetFileInformationByHandle(file, information);
+}
+
 BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
   return ::MoveFileExA(existingFileName, newFileName, flags);
 }

@@ -202,6 +202,10 @@ BOOL FakePlatform::HeapFree(LPVOID memory) {
   return 1;
 }
 
+void FakePlatform::RunBefore(Call call) {
+  if (state_.before.second && state_.before.first == call) state_.before.second();
+}
+
 BOOL FakePlatform::WriteFile(HANDLE file, LPCVOID buffer, DWORD length, LPDWORD written) {
   CallRecord record(Call::kWriteFile);
   record.handle = file;
@@ -217,7 +221,17 @@ BOOL FakePlatform::WriteFile(HANDLE file, LPCVOID buffer, DWORD length, LPDWORD 
 BOOL FakePlatform::FlushFileBuffers(HANDLE file) {
   CallRecord record(Call::kFlushFileBuffers);
   record.handle = file;
-  return RecordThen(std::move(record), BOOL{0}, [&] { return host::FlushFile(file); });
+  return RecordThen(std::move(record), BOOL{0}, [&] {
+    RunBefore(Call::kFlushFileBuffers);
+    return host::FlushFile(file);
+  });
+}
+
+BOOL FakePlatform::GetFileInformation(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+  CallRecord record(Call::kGetFileInformation);
+  record.handle = file;
+  return RecordThen(std::move(record), BOOL{0},
+                    [&] { return host::FileInformation(file, information); });
 }
 
 BOOL FakePlatform::MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
@@ -225,7 +239,10 @@ BOOL FakePlatform::MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
   record.path = from;
   record.target = to;
   record.flags = flags;
-  return RecordThen(std::move(record), BOOL{0}, [&] { return host::RenameFile(from, to, flags); });
+  return RecordThen(std::move(record), BOOL{0}, [&] {
+    RunBefore(Call::kMoveFileEx);
+    return host::RenameFile(from, to, flags);
+  });
 }
 
 BOOL FakePlatform::DeleteFile(LPCSTR name) {
@@ -269,6 +286,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
   return FakePlatform::Instance().WriteFile(file, buffer, bytesToWrite, bytesWritten);
 }
 BOOL FlushFileBuffers(HANDLE file) { return FakePlatform::Instance().FlushFileBuffers(file); }
+
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+  return FakePlatform::Instance().GetFileInformation(file, information);
+}
 BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
   return FakePlatform::Instance().MoveFileEx(existingFileName, newFileName, flags);
 }

@@ -25,6 +25,7 @@ enum class Call {
   kGetSystemDirectory,
   kWriteFile,
   kFlushFileBuffers,
+  kGetFileInformation,
   kMoveFileEx,
   kDeleteFile,
   kGetProcessHeap,
@@ -114,6 +115,9 @@ class FakePlatform {
 
   // Runs during every Sleep, after the clock has advanced.
   void OnSleep(std::function<void(DWORD)> hook) { state_.onSleep = std::move(hook); }
+  // Runs before every FlushFileBuffers or MoveFileExA (`call`) reaches the
+  // files, as another process might act just then.
+  void Before(Call call, std::function<void()> hook) { state_.before = {call, std::move(hook)}; }
   // The output buffer of the latest DeviceIoControl.
   std::uint8_t* LastOutput() const { return state_.lastOutput; }
 
@@ -137,6 +141,7 @@ class FakePlatform {
   BOOL HeapFree(LPVOID memory);
   BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD length, LPDWORD written);
   BOOL FlushFileBuffers(HANDLE file);
+  BOOL GetFileInformation(HANDLE file, BY_HANDLE_FILE_INFORMATION* information);
   BOOL MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags);
   BOOL DeleteFile(LPCSTR name);
 
@@ -146,6 +151,7 @@ class FakePlatform {
   CallRecord& Record(CallRecord record);
   // The calls of that kind recorded so far.
   int CountOf(Call call) const;
+  void RunBefore(Call call);
   BOOL ScriptedDriver(DWORD code, std::uint8_t* out, DWORD outLength, DWORD* returned);
   bool IsDevice(HANDLE handle) const;
 
@@ -164,6 +170,7 @@ class FakePlatform {
     std::deque<std::string> lists;
     Driver driver;
     std::function<void(DWORD)> onSleep;
+    std::pair<Call, std::function<void()>> before;
     std::function<void(HANDLE)> onDeviceClose;
     std::uint8_t* lastOutput = nullptr;
     std::string systemDirectory;
