@@ -56,9 +56,21 @@ void CheckGlyphs(HWND window) {
 // Paints the window, and the dialog over it, now; then says they are
 // ready for their picture. Wine puts what was painted on the screen as
 // soon as the thread waits for messages, which it does next.
+// Wine draws the caption's buttons with the letters of their Marlett
+// glyphs ("0 1 r") where its fonts lack them: the pictures show each title
+// bar without its buttons, as the window's system menu gone gives it.
+void DropCaptionButtons(HWND window) {
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  if ((style & WS_SYSMENU) == 0) return;
+  SetWindowLongPtrW(window, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_SYSMENU));
+  SetWindowPos(window, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
 void Announce(HWND dialog, const char* name) {
   for (HWND window : {main_window, dialog}) {
     if (window == nullptr) continue;
+    DropCaptionButtons(window);
     CheckGlyphs(window);
     RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
