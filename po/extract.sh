@@ -20,7 +20,7 @@ cd "$source_dir"
 template=(--from-code=UTF-8 --add-comments=TRANSLATORS: --add-location=file --sort-by-file)
 find tools driver/kelvaned \( -name '*.cpp' -o -name '*.h' -o -name '*.rc' \) | LC_ALL=C sort |
   xgettext --files-from=- --output=- --language=C++ "${template[@]}" \
-    --keyword=Tr --keyword=TrPlural:1,2 --keyword=N_ --keyword=Say:1 --package-name=kelvane \
+    --keyword=Tr --keyword=TrPlural:1,2 --keyword=N_ --keyword=NP_:1,2 --keyword=Say:1 --package-name=kelvane \
     --msgid-bugs-address='the kelvane issue tracker' --copyright-holder='the kelvane developers' |
   # The creation date would make every extraction differ.
   sed '/^"POT-Creation-Date: /d' >"$output"

@@ -4,5 +4,8 @@
 #define KELVANE_BASE_GETTEXT_MARK_H
 
 #define N_(message) message
+// A message and its plural, for a table of { singular, plural } that the
+// caller translates with TrPlural once the count is known.
+#define NP_(singular, plural) {singular, plural}
 
 #endif  // KELVANE_BASE_GETTEXT_MARK_H

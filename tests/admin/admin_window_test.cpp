@@ -79,7 +79,7 @@ TEST_F(AdminWindowTest, ControlledObjectAddedRekeyedAndRemoved) {
   window.Key(IDC_ENTRIES, VK_DELETE);
   ASSERT_TRUE(window.BatchOver());
   EXPECT_THAT(confirmation,
-              HasSubstr(L"Remove these paths from the controlled objects?\n\nC:\\Plans"));
+              HasSubstr(L"Remove this path from the controlled objects?\n\nC:\\Plans"));
   ASSERT_EQ(Results().size(), 1u);
   EXPECT_THAT(Results()[0], HasSubstr(L"refused"));
   EXPECT_EQ(Entries(), Strings{L"C:\\Plans"});
@@ -111,6 +111,14 @@ TEST_F(AdminWindowTest, DroppedProgramsAreTrustedFilteredAndSorted) {
   SetWindowTextW(window.Control(IDC_FILTER), L"BACKUP");
   EXPECT_EQ(Entries(), Strings{L"C:\\Bin\\backup.exe"});
   EXPECT_EQ(window.Status(), L"Trusted processes: 1 of 2 shown");
+
+  // The question before a removal speaks of as many paths as are chosen.
+  SetWindowTextW(window.Control(IDC_FILTER), L"");
+  std::wstring confirmation;
+  script_.Then(Press(IDNO, &confirmation));
+  window.Select({L"C:\\Bin\\backup.exe", L"C:\\工具\\tool.exe"});
+  window.Command(IDC_REMOVE);
+  EXPECT_THAT(confirmation, HasSubstr(L"Remove these paths from the trusted processes?\n\n"));
 }
 
 // Paths that the code page cannot hold, or that are too long once

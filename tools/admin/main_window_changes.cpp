@@ -73,7 +73,9 @@ void MainWindow::RemoveSelected() {
   Paths paths;
   std::vector<PathItem> items = SelectedItems(&paths);
   if (items.empty()) return;
-  const std::wstring question = Translated(page().removeQuestion) + L"\n" + PathLines(paths);
+  const auto& asked = page().removeQuestion;
+  const std::wstring question =
+      FromUtf8(frontend::TrPlural(asked.one, asked.many, paths.size())) + L"\n" + PathLines(paths);
   if (ShowMessage(window_, question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) return;
   StartBatch(Action::kRemove, std::move(items), paths);
 }

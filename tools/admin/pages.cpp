@@ -12,7 +12,7 @@ const Page& PageAt(size_t index) {
        Picker::kFiles,
        true,
        true,
-       N_("Remove these paths from the controlled objects?"),
+       NP_("Remove this path from the controlled objects?", "Remove these paths from the controlled objects?"),
        {N_("The new authorization code for these controlled objects:"),
         N_("The authorization code of these controlled objects:"),
         N_("The current and a new authorization code for these controlled objects:")}},
@@ -21,7 +21,7 @@ const Page& PageAt(size_t index) {
        Picker::kPrograms,
        false,
        false,
-       N_("Remove these paths from the trusted processes?"),
+       NP_("Remove this path from the trusted processes?", "Remove these paths from the trusted processes?"),
        {N_("The new authorization code for these trusted processes:"),
         N_("The authorization code of these trusted processes:"), nullptr}},
       {ListKind::kNoCtrl,
@@ -29,7 +29,7 @@ const Page& PageAt(size_t index) {
        Picker::kFolders,
        false,
        false,
-       N_("Remove these paths from the non-controlled directories?"),
+       NP_("Remove this path from the non-controlled directories?", "Remove these paths from the non-controlled directories?"),
        {nullptr, nullptr, nullptr}},
   };
   return kPages[index];

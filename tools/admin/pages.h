@@ -20,7 +20,11 @@ struct Page {
   Picker picker;               // what Add picks
   bool foldersToo;             // Add folders picks folders as well
   bool rekeys;                 // the codes of its entries can be changed
-  const char* removeQuestion;  // asked before a removal
+  // Asked before a removal, for one path and for more.
+  struct {
+    const char* one;
+    const char* many;
+  } removeQuestion;
   // Over the code dialog of each action, the paths below it; null for an
   // action that asks no code.
   const char* codePrompts[3];
