@@ -342,7 +342,7 @@ TEST_F(ReplayAttackTest, TheRefusalLineIsInTheDaemonsLanguage) {
   StartDaemon();
   ASSERT_NO_FATAL_FAILURE(SendForeignSeal(Connect()));
   EXPECT_NE(
-      DaemonLog().find("kelvaned: 自上一条此类消息以来已拒绝 1 个密封请求："
+      DaemonLog().find("kelvaned: 已拒绝 1 个密封请求（自上次记录起），原因："
                        "解密失败——授权码错误，或库与驱动程序的传输密钥不一致（最近一个来自 uid "),
       std::string::npos)
       << DaemonLog();
