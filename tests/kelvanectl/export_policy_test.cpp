@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/frontend/code_page.h"
 #include "tools/kelvanectl/desired_state.h"
 
 namespace kelvane::ctl {
@@ -12,9 +13,17 @@ namespace {
 
 TEST(ExportPolicyTest, WritesWhatApplyReadsBackAndLeavesOutTheRest) {
   frontend::Listing lists[3];
-  lists[0].entries = {"C:\\it's", "/srv/\xB1\xA8\xB8\xE6"};  // /srv/报告 in code page 936
+  // /srv/报告 in code page 936; the policy holds it as this system's code
+  // page reads it (under Wine the code page follows the locale).
+  constexpr char kHeld[] = "/srv/\xB1\xA8\xB8\xE6";
+  const std::string held = frontend::FromCodePage(kHeld).value();
+  lists[0].entries = {"C:\\it's", kHeld};
   lists[1].entries = {"/usr/bin/tool", "/usr/bin/tool"};
-  lists[2].entries = {"/tmp/trail/", "relative", "/tmp/\xFF", "/tmp/a\x1b[2J", "C:\\temp"};
+  lists[2].entries = {"/tmp/trail/", "relative", "/tmp/a\x1b[2J", "C:\\temp"};
+#if !defined(_WIN32)
+  // A byte that is no text: Windows' own tables give every byte a character.
+  lists[2].entries.push_back("/tmp/\xFF");
+#endif
   const ExportedPolicy policy =
       ExportPolicy({ListKind::kObjects, ListKind::kProcesses, ListKind::kNoCtrl}, lists);
 
@@ -27,7 +36,7 @@ TEST(ExportPolicyTest, WritesWhatApplyReadsBackAndLeavesOutTheRest) {
     const char* label;
   } kKept[] = {
       {ListKind::kObjects, "C:\\it's", "objects"},
-      {ListKind::kObjects, "/srv/报告", "objects"},
+      {ListKind::kObjects, held.c_str(), "objects"},
       {ListKind::kProcesses, "/usr/bin/tool", "processes"},
       {ListKind::kNoCtrl, "C:\\temp", ""},
   };
@@ -40,8 +49,11 @@ TEST(ExportPolicyTest, WritesWhatApplyReadsBackAndLeavesOutTheRest) {
   // A duplicate, a trailing separator, a relative path, a byte that is no
   // text (shown as the lists show it), a control character (escaped): each
   // named, and a comment in the file.
-  EXPECT_EQ(policy.leftOut, (std::vector<std::string>{"/usr/bin/tool", "/tmp/trail/", "relative",
-                                                      "/tmp/\uFFFD", "$'/tmp/a\\e[2J'"}));
+  std::vector<std::string> leftOut{"/usr/bin/tool", "/tmp/trail/", "relative", "$'/tmp/a\\e[2J'"};
+#if !defined(_WIN32)
+  leftOut.push_back("/tmp/\uFFFD");
+#endif
+  EXPECT_EQ(policy.leftOut, leftOut);
   EXPECT_NE(policy.text.find("\n# Left out: no policy can name exempt $'/tmp/a\\e[2J' as it "
                              "stands.\n"),
             std::string::npos);
