@@ -65,6 +65,12 @@ bool Server::Run(const sigset_t& waitMask, const volatile sig_atomic_t& stop) {
                            static_cast<long>(wait % 1000) * 1000000L};
     if (ppoll(ready.data(), ready.size(), wait < 0 ? nullptr : &timeout, &waitMask) < 0) {
       if (errno == EINTR) continue;
+      // More to poll than the descriptor limit allows (lowered while the
+      // daemon runs): out of descriptors, as for accepting.
+      if (errno == EINVAL) {
+        if (!MakeRoom()) acceptingResumes_ = now + kAcceptPauseMs;
+        continue;
+      }
       const std::string reason = ErrorText(errno);
       fprintf(stderr, Tr("kelvaned: poll: %s\n"), reason.c_str());
       refusals_.Flush();

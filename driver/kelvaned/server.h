@@ -9,8 +9,10 @@
 // makes room for a new one. Every accepted change is logged with the
 // peer that asked for it; refused sealed requests a line a minute at most
 // for each reason, the last count at shutdown. Each turn of the loop accepts a bounded number
-// of connections, after serving the established ones; when the system has
-// no descriptor left and there is no client to close, accepting pauses.
+// of connections, after serving the established ones. When the system has
+// no descriptor left, or the limit falls below the descriptors polled, the
+// client idle the longest is closed; with no client to close, accepting
+// pauses.
 #ifndef KELVANE_DRIVER_KELVANED_SERVER_H
 #define KELVANE_DRIVER_KELVANED_SERVER_H
 

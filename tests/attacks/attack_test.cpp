@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "base/unique_descriptor.h"
 #include "standin/local_socket.h"
 
 namespace kelvane::testing {
@@ -56,15 +57,9 @@ int OpenDescriptors(pid_t process) {
   return count;
 }
 
-int OpenSockets(pid_t process) {
-  std::error_code error;
-  int count = 0;
-  for (const auto& entry :
-       std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
-    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-    count += target.rfind("socket:", 0) == 0 ? 1 : 0;
-  }
-  return error ? -1 : count;
+bool DaemonSettled(const std::string& path) {
+  const UniqueDescriptor socket(RawConnect(path));
+  return socket.valid() && shutdown(socket.get(), SHUT_WR) == 0 && ClosedByPeer(socket.get());
 }
 
 ResourceLimit::ResourceLimit(pid_t process, __rlimit_resource resource, rlim_t soft)

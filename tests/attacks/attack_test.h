@@ -31,8 +31,11 @@ double CpuSeconds(pid_t process);
 // Descriptors the process has open, from /proc/<pid>/fd.
 int OpenDescriptors(pid_t process);
 
-// Of those, the sockets: its listener and its clients' connections.
-int OpenSockets(pid_t process);
+// Connects to the daemon at `path`, says at once that nothing will be sent,
+// and waits until the daemon closes its end: true when it does. By then it
+// has taken every connection queued before, and dropped each whose client
+// had gone before this one came.
+bool DaemonSettled(const std::string& path);
 
 // Sets another process's soft limit of a resource (RLIMIT_NOFILE,
 // RLIMIT_FSIZE), and puts the old one back.

@@ -17,7 +17,6 @@
 #include "base/unique_descriptor.h"
 #include "standin/socket_frame.h"
 #include "tests/attacks/attack_test.h"
-#include "tests/support/eventually.h"
 #include "wire/control_codes.h"
 #include "wire/lists.h"
 #include "wire/requests.h"
@@ -28,6 +27,7 @@ namespace {
 using testing::AttackTest;
 using testing::ClosedByPeer;
 using testing::CpuSeconds;
+using testing::DaemonSettled;
 using testing::NonceServed;
 using testing::OpenDescriptors;
 using testing::RawConnect;
@@ -164,10 +164,10 @@ TEST_F(AttackTest, OutOfDescriptorsTheLongestIdleClientMakesRoom) {
 
 TEST_F(AttackTest, NoDescriptorAndNoClientToCloseNeitherSpinsNorLosesTheListener) {
   StartDaemon();
-  // The start's probe gone, the daemon polls its listener alone: a limit of
-  // one still lets it poll, and lies below every descriptor it holds, so
+  // The start's probe dropped, the daemon polls its listener alone: a limit
+  // of one still lets it poll, and lies below every descriptor it holds, so
   // that no accept can succeed.
-  ASSERT_TRUE(testing::Eventually([&] { return testing::OpenSockets(daemon()) == 1; }));
+  ASSERT_TRUE(DaemonSettled(SocketPath()));
   ResourceLimit limit(daemon(), RLIMIT_NOFILE, 1);
   const double cpuBefore = CpuSeconds(daemon());
   // Queued, never accepted: it waits for its answer until it gives up.
@@ -179,6 +179,21 @@ TEST_F(AttackTest, NoDescriptorAndNoClientToCloseNeitherSpinsNorLosesTheListener
   EXPECT_LT(cpu, kIdleCpuSeconds) << "CPU seconds the daemon used while the client waited";
   limit.Restore();
   EXPECT_TRUE(HonestClientServed()) << "the daemon still listens";
+}
+
+TEST_F(AttackTest, ALimitBelowTheDescriptorsPolledClosesTheLongestIdleClient) {
+  StartDaemon();
+  const UniqueDescriptor idle(RawConnect(SocketPath()));
+  // Answered after the daemon took the idle connection queued before it.
+  ASSERT_TRUE(HonestClientServed());
+  // The listener and the clients: more to poll than one allowed. A byte of a
+  // frame wakes the daemon to poll again.
+  ResourceLimit limit(daemon(), RLIMIT_NOFILE, 1);
+  const std::uint8_t first = 0;
+  ASSERT_EQ(send(idle.get(), &first, 1, MSG_NOSIGNAL), 1);
+  EXPECT_TRUE(ClosedByPeer(idle.get())) << "the longest idle made room";
+  limit.Restore();
+  EXPECT_TRUE(HonestClientServed()) << "the daemon still listens: " << DaemonLog();
 }
 
 }  // namespace
