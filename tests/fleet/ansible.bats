@@ -1,12 +1,17 @@
 #!/usr/bin/env bats
 # docs/fleet.md as an administrator would use it: its ansible.cfg, its
-# inventory's groups, its vault's place and its Linux playbook, taken from
-# the page as they stand, run with ansible-playbook against localhost and a
-# kelvaned of this file's own: twice, then under --check --diff. The codes
-# are canaries: none may show in Ansible's output, its log or its temporary
-# folders, nor in kelvanectl's arguments or environment. The Windows
-# playbook is checked for its syntax.
+# inventory, its group_vars, its vault's place and its Linux playbooks,
+# taken from the page as they stand, run with ansible-playbook against the
+# page's two Linux hosts, each a local connection with a kelvaned and a
+# root folder of its own (the host variables that a real inventory would
+# not need), and lab2 with a policy of its own as the page gives it: check
+# mode on fresh hosts, a run, a run again, check mode after drift, a
+# rotation run twice. The codes are canaries: none may show in Ansible's
+# output, its log or its temporary folders, nor in kelvanectl's arguments
+# or environment. The Windows playbook is checked for its syntax.
 load ../support/kelvaned
+
+HOSTS=(lab1.example.org lab2.example.org)
 
 # block NAME: the fenced block of the page whose first line is "# NAME"
 # or "# NAME: what it is".
@@ -18,24 +23,55 @@ block() {
     inside' "$FLEET_MD"
 }
 
-# The page's inventory with its hosts replaced: localhost for the Linux
-# group, none for the Windows one. Groups and children stay as written.
+# The page's inventory with each Linux host's line as written, plus a
+# local connection, its own root folder and its own place for the policy
+# it keeps; no Windows host. Groups and children stay as written.
 local_inventory() {
-  block inventory | awk '
+  block inventory | awk -v dir="$1" '
     /^\[/ { group = $0; print; next }
-    group == "[kelvane_linux]" && NF { if (!done++) print "localhost ansible_connection=local ansible_python_interpreter=/usr/bin/python3"; next }
+    group == "[kelvane_linux]" && NF {
+      print $0 " ansible_connection=local ansible_python_interpreter=/usr/bin/python3" \
+        " kelvane_root=" dir "/" $1 "/root kelvane_policy=" dir "/" $1 "/etc/policy.toml"
+      next
+    }
     group == "[kelvane_windows]" && NF { next }
     { print }'
 }
 
+# write_vault FINANCE [PREVIOUS]: the page's vault, its placeholders the
+# canaries FINANCE and CANARY-backup-0b7d, with PREVIOUS as the previous
+# code of finance for a rotation; encrypted with the test password.
+write_vault() {
+  local dir=$BATS_FILE_TMPDIR/fleet vault
+  vault=$(grep -o '^# group_vars/[a-z_]*/vault\.yml$' "$FLEET_MD" | cut -c3-)
+  mkdir -p "$dir/site/$(dirname "$vault")"
+  {
+    block "$vault" | sed -e "s/finance: \"\\.\\.\\.\"/finance: \"$1\"/" \
+      -e 's/backup: "\.\.\."/backup: "CANARY-backup-0b7d"/'
+    [ -z "${2:-}" ] || printf 'kelvane_previous_codes:\n  finance: "%s"\n' "$2"
+  } >"$dir/site/$vault"
+  grep -q CANARY-backup "$dir/site/$vault"
+  ansible-vault encrypt --vault-password-file "$dir/vault-password" "$dir/site/$vault" >/dev/null
+}
+
 setup_file() {
-  start_file_kelvaned
   local dir=$BATS_FILE_TMPDIR/fleet site=$BATS_FILE_TMPDIR/fleet/site
   mkdir -p "$dir"/records "$dir"/ansible-local "$dir"/ansible-remote "$dir"/protected "$site"
+  local host
+  for host in "${HOSTS[@]}"; do
+    mkdir -p "$dir/$host"
+    start_kelvaned "$KELVANED" "$dir/$host/root" "$dir/$host/kelvaned.log" 3>&- || return 1
+    echo "$KELVANED_PID" >>"$dir/kelvaned.pids"
+  done
   block ansible.cfg >"$site/ansible.cfg"
-  local_inventory >"$site/inventory"
-  block kelvane-linux.yml >"$site/kelvane-linux.yml"
-  block kelvane-windows.yml >"$site/kelvane-windows.yml"
+  local_inventory "$dir" >"$site/inventory"
+  local file
+  for file in kelvane-linux.yml kelvane-rotate.yml kelvane-windows.yml \
+    group_vars/kelvane/main.yml group_vars/kelvane_windows/main.yml; do
+    mkdir -p "$site/$(dirname "$file")"
+    block "$file" >"$site/$file"
+    [ -s "$site/$file" ]
+  done
   cat >"$site/policy.toml" <<TOML
 [[object]]
 path = '$dir/protected/report.doc'
@@ -48,15 +84,9 @@ label = "backup"
 [[exempt]]
 path = '$dir/protected/cache'
 TOML
-  # The vault where the page keeps it, its placeholders the canaries.
-  local vault
-  vault=$(grep -o '^# group_vars/[a-z_]*/vault\.yml$' "$FLEET_MD" | cut -c3-)
-  mkdir -p "$site/$(dirname "$vault")"
-  block "$vault" | sed -e 's/finance: "\.\.\."/finance: "CANARY-finance-5e1c"/' \
-    -e 's/backup: "\.\.\."/backup: "CANARY-backup-0b7d"/' >"$site/$vault"
-  grep -q CANARY-backup "$site/$vault"
+  printf '[[object]]\npath = "%s"\nlabel = "finance"\n' "$dir/protected/lab2.doc" >"$site/policy-lab2.toml"
   echo 'test vault password' >"$dir/vault-password"
-  ansible-vault encrypt --vault-password-file "$dir/vault-password" "$site/$vault"
+  write_vault CANARY-finance-5e1c
   # kelvanectl as the playbook runs it, recording what it was given.
   cat >"$dir/kelvanectl" <<SH
 #!/bin/sh
@@ -67,10 +97,21 @@ SH
   chmod +x "$dir/kelvanectl"
 }
 
-# Runs the playbook with the page's ansible.cfg, the collection of this
-# source tree; output in run.NAME.out, Ansible's log in ansible.log. At
-# -vvv Ansible shows each task's arguments, unless no_log hides them. The
-# policy goes below a folder that does not exist yet.
+teardown_file() {
+  xargs kill <"$BATS_FILE_TMPDIR/fleet/kelvaned.pids"
+}
+
+# on HOST COMMAND...: kelvanectl on HOST's root folder.
+on() {
+  local root=$BATS_FILE_TMPDIR/fleet/$1/root
+  shift
+  KELVANE_ROOT=$root kelvanectl "$@"
+}
+
+# Runs PLAYBOOK (kelvane-linux.yml) with the page's ansible.cfg, the
+# collection of this source tree; output in run.NAME.out, Ansible's log in
+# ansible.log. At -vvv Ansible shows each task's arguments, unless no_log
+# hides them.
 play() {
   local dir=$BATS_FILE_TMPDIR/fleet name=$1
   shift
@@ -78,65 +119,113 @@ play() {
     ANSIBLE_COLLECTIONS_PATH="$COLLECTIONS" ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=False \
     ANSIBLE_LOCAL_TEMP="$dir/ansible-local" ANSIBLE_REMOTE_TEMP="$dir/ansible-remote" \
     ansible-playbook -vvv --vault-password-file "$dir/vault-password" \
-    -e "kelvanectl=$dir/kelvanectl" -e "kelvane_policy=$dir/etc/kelvane/policy.toml" \
-    "$@" "${PLAYBOOK:-kelvane-linux.yml}" >"$dir/run.$name.out" 2>&1 </dev/null) ||
+    -e "kelvanectl=$dir/kelvanectl" "$@" "${PLAYBOOK:-kelvane-linux.yml}" \
+    >"$dir/run.$name.out" 2>&1 </dev/null) ||
     { cat "$dir/run.$name.out"; return 1; }
 }
 
-# What Ansible made of the apply task in run NAME: changed, ok, fatal...
-apply_outcome() {
-  awk '/^TASK \[Apply the policy\]/ { task = 1; next }
-       task && /^[a-z]+: \[localhost\]/ { sub(/:.*/, ""); print; exit }' \
+# outcome NAME HOST: what Ansible made of HOST's first task in run NAME:
+# changed, ok, fatal...
+outcome() {
+  awk -v host="[$2]" '/^TASK \[/ { task = 1; next }
+       task && index($0, ": " host) && /^[a-z]+: / { sub(/:.*/, ""); print; exit }' \
     "$BATS_FILE_TMPDIR/fleet/run.$1.out"
 }
 
-@test "the playbook applies the policy once, then nothing changed; check mode shows drift" {
+# outcomes NAME: each host's outcome of run NAME, on one line.
+outcomes() {
+  local host
+  for host in "${HOSTS[@]}"; do printf '%s ' "$(outcome "$1" "$host")"; done
+}
+
+# warnings NAME: run NAME's output without blanks and line ends, as
+# Ansible wraps its warnings at a blank or a hyphen.
+warnings() { tr -d ' \n' <"$BATS_FILE_TMPDIR/fleet/run.$1.out"; }
+
+# The codes appear in no output, log, record, temporary folder or file of
+# the site; the vault's file is encrypted.
+no_code_anywhere() {
   local dir=$BATS_FILE_TMPDIR/fleet
+  run grep -rl CANARY "$dir"/run.*.out "$dir/ansible.log" "$dir"/records \
+    "$dir"/ansible-local "$dir"/ansible-remote "$dir/site" "$dir"/*/etc
+  [ "$status" -eq 1 ] || { echo "a code in: $output"; return 1; }
+}
+
+@test "check mode plans each host's policy on fresh hosts; a run applies it once" {
+  local dir=$BATS_FILE_TMPDIR/fleet
+  play check --check --diff
+  [ "$(outcomes check)" = "changed changed " ] || { cat "$dir/run.check.out"; return 1; }
+  grep -qxF "+ object $dir/protected/report.doc" "$dir/run.check.out"
+  grep -qxF "+ object $dir/protected/lab2.doc" "$dir/run.check.out"
+  [ ! -e "$dir/lab1.example.org/etc/policy.toml" ]
+  run -0 on lab1.example.org object list
+  [[ "$output" != *report.doc* ]]
+
   play 1
-  [ "$(apply_outcome 1)" = changed ] || { cat "$dir/run.1.out"; return 1; }
-  [ -f "$dir/etc/kelvane/policy.toml" ]
-  run -0 kelvanectl object list
-  [[ "$output" == *"$dir/protected/report.doc"* ]]
+  [ "$(outcomes 1)" = "changed changed " ] || { cat "$dir/run.1.out"; return 1; }
+  cmp "$dir/site/policy.toml" "$dir/lab1.example.org/etc/policy.toml"
+  cmp "$dir/site/policy-lab2.toml" "$dir/lab2.example.org/etc/policy.toml"
+  run -0 on lab1.example.org object list
+  [[ "$output" == *"$dir/protected/report.doc"* && "$output" != *lab2.doc* ]]
+  run -0 on lab2.example.org object list
+  [[ "$output" == *"$dir/protected/lab2.doc"* && "$output" != *report.doc* ]]
 
   play 2
-  [ "$(apply_outcome 2)" = ok ]
-  grep -q 'localhost .*: ok=[0-9]* *changed=0 .*failed=0' "$dir/run.2.out" ||
+  [ "$(outcomes 2)" = "ok ok " ]
+  [ "$(grep -c ': ok=[0-9]* *changed=0 .*failed=0' "$dir/run.2.out")" -eq 2 ] ||
     { cat "$dir/run.2.out"; return 1; }
+  no_code_anywhere
+}
 
-  # Drift behind the policy's back: check mode sees it, says so in the
-  # diff, and sends nothing.
-  run -0 kelvanectl exempt remove "$dir/protected/cache"
-  play check --check --diff
-  [ "$(apply_outcome check)" = changed ] || { cat "$dir/run.check.out"; return 1; }
-  grep -qxF "+ exempt $dir/protected/cache" "$dir/run.check.out"
-  run -0 kelvanectl exempt list
+@test "check mode after drift: what a run adds, and the drift it keeps, in the diff" {
+  local dir=$BATS_FILE_TMPDIR/fleet
+  run -0 on lab1.example.org exempt remove "$dir/protected/cache"
+  run -0 on lab1.example.org exempt add "$dir/protected/extra"
+  run -0 on lab2.example.org exempt add "$dir/protected/extra"
+  play drift --check --diff
+  [ "$(outcomes drift)" = "changed ok " ] || { cat "$dir/run.drift.out"; return 1; }
+  grep -qxF "+ exempt $dir/protected/cache" "$dir/run.drift.out"
+  # Ansible shows a changed task's diff alone: the host that is ok tells
+  # its drift as a warning (which Ansible shows once for both hosts).
+  grep -qxF "  exempt $dir/protected/extra (drift: kept, not pruned)" "$dir/run.drift.out"
+  warnings drift | grep -qF "[WARNING]:1entriesinthelists"
+  run -0 on lab1.example.org exempt list
   [[ "$output" != *"$dir/protected/cache"* ]]
+  # Nothing but the vault file holds a code, and that one encrypted.
+  no_code_anywhere
+  [ "$(grep -c 'PLAY RECAP' "$dir/ansible.log")" -eq 4 ]
+}
 
-  # kelvanectl ran three times; nothing but the vault file holds a code,
-  # and that one encrypted.
-  [ "$(ls "$dir"/records/arguments.* | wc -l)" -eq 3 ]
-  run grep -rl CANARY "$dir"/run.*.out "$dir/ansible.log" "$dir"/records \
-    "$dir"/ansible-local "$dir"/ansible-remote "$dir/site"
-  [ "$status" -eq 1 ] || { echo "a code in: $output"; return 1; }
-  [ "$(grep -c 'PLAY RECAP' "$dir/ansible.log")" -eq 3 ]
+@test "a rotation that is run again is ok where it is done" {
+  local dir=$BATS_FILE_TMPDIR/fleet
+  write_vault CANARY-finance-new-77a1 CANARY-finance-5e1c
+  PLAYBOOK=kelvane-rotate.yml play rotate --diff
+  [ "$(outcomes rotate)" = "changed changed " ] || { cat "$dir/run.rotate.out"; return 1; }
+  grep -qxF "~ object $dir/protected/report.doc (re-keyed under the new code of finance)" "$dir/run.rotate.out"
+  PLAYBOOK=kelvane-rotate.yml play again --diff
+  [ "$(outcomes again)" = "ok ok " ] || { cat "$dir/run.again.out"; return 1; }
+  [ "$(grep -c '"message": "already rotated: it holds the new code of finance"' "$dir/run.again.out")" -eq 2 ]
+  run -0 on lab2.example.org object rekey --code-stdin "$dir/protected/lab2.doc" \
+    < <(printf '%s\n' CANARY-finance-new-77a1 CANARY-finance-new-77a1)
+  no_code_anywhere
+}
+
+@test "without pipelining the module warns, naming the file that holds the codes" {
+  local dir=$BATS_FILE_TMPDIR/fleet
+  ANSIBLE_PIPELINING=False play unpiped
+  [ "$(outcomes unpiped)" = "ok ok " ] || { cat "$dir/run.unpiped.out"; return 1; }
+  warnings unpiped | grep -q "\[WARNING\]:thistaskwasstartedfrom$dir/ansible-remote/[^,]*/AnsiballZ_apply.py,"
+  # Ansible removed the file once the task ended.
+  no_code_anywhere
 }
 
 @test "a task that times out behind a held lock ends its kelvanectl, which never applies" {
   local dir=$BATS_FILE_TMPDIR/fleet
-  cat >"$dir/site/timeout.yml" <<'YAML'
-- hosts: kelvane_linux
-  gather_facts: false
-  tasks:
-    - name: Apply the policy
-      kelvane.fleet.apply:
-        policy: "{{ kelvane_policy }}"
-        codes: "{{ kelvane_codes }}"
-        kelvanectl: "{{ kelvanectl }}"
-        lock_timeout: 1h
-      timeout: 3
-YAML
-  run -0 kelvanectl exempt remove --idempotent "$dir/protected/cache"
-  coproc HOLDER { exec python3 "$BATS_TEST_DIRNAME/../support/lock_holder.py" hold "$KELVANE_ROOT/kelvanectl.lock"; }
+  block kelvane-linux.yml | sed -e 's/^  hosts: kelvane_linux$/  hosts: lab1.example.org/' \
+    -e '$a\        lock_timeout: 1h\n      timeout: 3' >"$dir/site/timeout.yml"
+  grep -q 'lock_timeout: 1h' "$dir/site/timeout.yml"
+  run -0 on lab1.example.org exempt remove --idempotent "$dir/protected/cache"
+  coproc HOLDER { exec python3 "$BATS_TEST_DIRNAME/../support/lock_holder.py" hold "$dir/lab1.example.org/root/kelvanectl.lock"; }
   local line
   read -r line <&"${HOLDER[0]}"
   [ "$line" = held ]
@@ -152,7 +241,7 @@ YAML
 
   kill "$HOLDER_PID"
   wait "$HOLDER_PID" || true
-  run -0 kelvanectl exempt list
+  run -0 on lab1.example.org exempt list
   [[ "$output" != *"$dir/protected/cache"* ]]
 }
 

@@ -18,13 +18,18 @@ basic.AnsibleModule = object
 for name in ("ansible", "ansible.module_utils"):
     sys.modules.setdefault(name, types.ModuleType(name))
 sys.modules["ansible.module_utils.basic"] = basic
-spec = importlib.util.spec_from_file_location("kelvane_apply", os.environ["KELVANE_APPLY_MODULE"])
+# The collection's own imports resolve from its folder.
+MODULE = os.environ["KELVANE_APPLY_MODULE"]
+PLUGINS = os.path.dirname(os.path.dirname(MODULE))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(PLUGINS)))))
+TIED_RUN = os.path.join(PLUGINS, "module_utils", "tied_run.py")
+spec = importlib.util.spec_from_file_location("kelvane_apply", MODULE)
 module = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(module)
 
 PARAMS = dict(policy="/etc/kelvane/policy.toml", codes={"finance": "new f", "backup": "b"},
               prune=True, force=False, rotate=None, current_code=None, lock_timeout=None,
-              kelvanectl="kelvanectl")
+              src=None, content=None, dest=None, root=None, kelvanectl="kelvanectl")
 
 
 def gone(pid):
@@ -60,13 +65,69 @@ class ApplyModuleTest(unittest.TestCase):
         rotated = dict(PARAMS, rotate="finance", current_code="old f")
         self.assertEqual(module.code_lines(rotated), "finance=old f\nfinance=new f\nbackup=b\n")
 
-    def test_the_diff_is_the_plan(self):
+    def test_the_diff_is_the_plan_with_its_drift_and_what_it_re_keys(self):
         document = {"results": [
-            {"list": "object", "path": "C:\\a", "action": "add"},
-            {"list": "exempt", "path": "C:\\b", "action": "prune"},
-            {"list": "process", "path": "C:\\c", "action": "none"},
+            {"list": "object", "path": "C:\\a", "action": "add", "status": "planned"},
+            {"list": "exempt", "path": "C:\\b", "action": "prune", "status": "planned"},
+            {"list": "process", "path": "C:\\c", "action": "none", "status": "unchanged"},
+            {"list": "exempt", "path": "C:\\d", "action": "none", "status": "drift"},
+            {"list": "object", "path": "C:\\e", "action": "rekey", "status": "planned"},
+            {"list": "process", "path": "C:\\f", "action": "readmit", "status": "added"},
+            {"list": "object", "path": "C:\\g", "action": "rekey", "status": "unchanged"},
+            {"list": "object", "path": "C:\\h", "action": "prune", "status": "drift"},
         ]}
-        self.assertEqual(module.plan_text(document), "+ object C:\\a\n- exempt C:\\b\n")
+        self.assertEqual(module.plan_text(document, "finance"),
+                         "+ object C:\\a\n- exempt C:\\b\n"
+                         "  exempt C:\\d (drift: kept, not pruned)\n"
+                         "~ object C:\\e (re-keyed under the new code of finance)\n"
+                         "~ process C:\\f (removed and added again under the new code of finance)\n"
+                         "  object C:\\g (already rotated)\n"
+                         "  object C:\\h (drift: kept, not pruned)\n")
+
+    def test_drift_is_told_as_a_warning_its_first_entries_named(self):
+        drift = lambda path: {"list": "exempt", "path": path, "action": "none", "status": "drift"}
+        self.assertIsNone(module.drift_warning({"results": [
+            {"list": "object", "path": "/a", "action": "add", "status": "planned"}]}))
+        self.assertEqual(module.drift_warning({"results": [drift("/x")]}),
+                         "1 entries in the lists that the policy does not name, kept "
+                         "(prune: true removes them): exempt /x")
+        self.assertTrue(module.drift_warning({"results": [drift(p) for p in "abcde"]}).endswith(
+            ": exempt a; exempt b; exempt c (and 2 more)"))
+
+    def test_a_shipped_policy_is_kept_at_dest_whole_and_changed_only_when_it_differs(self):
+        folder = tempfile.mkdtemp()
+        dest = os.path.join(folder, "etc", "kelvane", "policy.toml")
+        shipped = dict(PARAMS, policy=None, content="[[exempt]]\npath = '/x'\n", dest=dest)
+        self.assertFalse(module.kept_differs(dict(shipped, dest=None)))
+        self.assertTrue(module.kept_differs(shipped))
+        module.keep(shipped)
+        with open(dest) as file:
+            self.assertEqual(file.read(), shipped["content"])
+        self.assertEqual(os.stat(dest).st_mode & 0o777, 0o644)
+        self.assertEqual(os.listdir(os.path.dirname(dest)), ["policy.toml"])
+        self.assertFalse(module.kept_differs(shipped))
+        self.assertTrue(module.kept_differs(dict(shipped, content="")))
+        # kelvanectl reads the content from a file of the task's own.
+        given = module.command_line_policy(shipped, folder)
+        self.assertNotEqual(given, dest)
+        with open(given) as file:
+            self.assertEqual(file.read(), shipped["content"])
+        self.assertEqual(module.command_line_policy(PARAMS, folder), PARAMS["policy"])
+
+    def test_a_task_started_from_a_file_names_it(self):
+        folder = tempfile.mkdtemp()
+        script = os.path.join(folder, "AnsiballZ_apply.py")
+        open(script, "w").close()
+        cmdline = os.path.join(folder, "cmdline")
+        for words, expected in ((["/usr/bin/python3", script], script),
+                                (["/usr/bin/python3", "-B", script], script),
+                                (["/usr/bin/python3"], None),
+                                (["/usr/bin/python3", "-"], None),
+                                (["/usr/bin/python3", os.path.join(folder, "gone.py")], None)):
+            with open(cmdline, "wb") as file:
+                file.write(b"\0".join(os.fsencode(word) for word in words) + b"\0")
+            self.assertEqual(module.started_from_file(cmdline), expected)
+        self.assertIsNone(module.started_from_file(os.path.join(folder, "none")))
 
 
     def test_a_failure_says_why_never_an_empty_reason(self):
@@ -94,6 +155,8 @@ class ApplyModuleTest(unittest.TestCase):
     def test_a_run_gives_back_its_exit_code_and_output(self):
         rc, out, err = module.run_tied(["sh", "-c", "cat; echo said >&2; exit 3"], b"in\n")
         self.assertEqual((rc, out, err), (3, "in\n", "said\n"))
+        rc, out, _ = module.run_tied(["sh", "-c", "echo $KELVANE_ROOT"], b"", {"KELVANE_ROOT": "/r"})
+        self.assertEqual((rc, out), (0, "/r\n"))
 
 
 class TiedToTheTaskTest(unittest.TestCase):
@@ -106,13 +169,13 @@ class TiedToTheTaskTest(unittest.TestCase):
         runner = ("import importlib.util, sys\n"
                   "spec = importlib.util.spec_from_file_location('m', sys.argv[1])\n"
                   "m = importlib.util.module_from_spec(spec)\n"
-                  "sys.modules['ansible'] = sys.modules['ansible.module_utils'] = type(sys)('a')\n"
-                  "basic = type(sys)('b'); basic.AnsibleModule = object\n"
-                  "sys.modules['ansible.module_utils.basic'] = basic\n"
                   "spec.loader.exec_module(m)\n"
-                  "m.run_tied(['sh', '-c', 'echo $$ >%s.new; mv %s.new %s; exec sleep 600'], b'')\n"
+                  "try:\n"
+                  "    m.run_tied(['sh', '-c', 'echo $$ >%s.new; mv %s.new %s; exec sleep 600'], b'')\n"
+                  "except m.TaskEnded:\n"
+                  "    pass\n"
                   % (pid_file, pid_file, pid_file))
-        task = subprocess.Popen([sys.executable, "-c", runner, os.environ["KELVANE_APPLY_MODULE"]],
+        task = subprocess.Popen([sys.executable, "-c", runner, TIED_RUN],
                                 stdout=subprocess.PIPE)
         eventually(lambda: os.path.exists(pid_file))
         with open(pid_file) as file:

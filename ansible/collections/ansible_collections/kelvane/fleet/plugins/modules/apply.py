@@ -1,6 +1,8 @@
 #!/usr/bin/python
 # Runs kelvanectl apply on the host: a dry run in check mode, the plan as
-# the diff, the codes on standard input only.
+# the diff, the codes on standard input only. The policy is the host's
+# file, or the one the task ships (content, or src through the action
+# plugin), so that check mode plans what is being shipped.
 from __future__ import annotations
 
 DOCUMENTATION = r"""
@@ -12,13 +14,39 @@ description:
   - In check mode it runs C(--dry-run), which reads the lists and the codes
     and sends nothing; C(changed) then tells whether the plan would add or
     prune anything.
-  - With C(--diff) the plan is the diff, one line per entry that would be
-    added (+) or pruned (-); no code ever stands in it.
+  - With C(--diff) the plan is the diff, a line per entry that is (or
+    would be) added C(+), pruned C(-) or re-keyed C(~), and a line per
+    entry of drift, kept; no code ever stands in it.
+  - The policy is a file on the host (C(policy)), or the task ships it
+    (C(src) on the controller, or C(content)); a shipped policy is planned
+    in check mode as it stands, also on a host that never had one, and
+    after a run that applied it, kept on the host at C(dest).
 options:
   policy:
-    description: The policy file on the host.
+    description: The policy file on the host. One of C(policy), C(src) and C(content).
     type: path
-    required: true
+  src:
+    description:
+      - The policy file on the controller, found as the copy module finds
+        its C(src) (the role's or the playbook's C(files) folder first); the
+        action plugin reads it, a vaulted file too, and ships it as
+        C(content).
+    type: path
+  content:
+    description: The policy itself.
+    type: str
+  dest:
+    description:
+      - Where the host keeps the policy that C(src) or C(content) ships,
+        written (mode 0644, its folder made) once a run applied it; check
+        mode writes nothing. The task is changed when the file is.
+    type: path
+  root:
+    description:
+      - The stand-in driver's root folder on a Linux host (C(KELVANE_ROOT)),
+        where kelvanectl finds the driver; without it, kelvanectl's own
+        default.
+    type: path
   codes:
     description: The code of each label of the policy.
     type: dict
@@ -64,11 +92,11 @@ attributes:
 
 import json
 import os
-import select
-import signal
-import subprocess
+import shutil
+import tempfile
 
 from ansible.module_utils.basic import AnsibleModule
+from ansible_collections.kelvane.fleet.plugins.module_utils.tied_run import TaskEnded, run_tied
 
 SIGNS = {"add": "+", "prune": "-"}
 # The statuses of entries that went as planned; any other is a reason the
@@ -98,13 +126,93 @@ def code_lines(params):
     return "".join(lines)
 
 
-def plan_text(document):
-    lines = []
-    for entry in document.get("results", []):
-        sign = SIGNS.get(entry["action"])
-        if sign is not None:
-            lines.append("%s %s %s\n" % (sign, entry["list"], entry["path"]))
-    return "".join(lines)
+def plan_line(entry, rotated):
+    """An entry's line in the diff; None for one that stays as it is."""
+    action, status = entry["action"], entry["status"]
+    where = "%s %s" % (entry["list"], entry["path"])
+    if status == "drift":
+        return "  %s (drift: kept, not pruned)" % where
+    if action in SIGNS:
+        return "%s %s" % (SIGNS[action], where)
+    if action not in ("rekey", "readmit"):
+        return None
+    if status == "unchanged":
+        return "  %s (already rotated)" % where
+    how = "re-keyed" if action == "rekey" else "removed and added again"
+    return "~ %s (%s under the new code of %s)" % (where, how, rotated)
+
+
+def drift_warning(document):
+    """Ansible shows the diff of a changed task alone: drift on a host that
+    is otherwise as the policy says is told as a warning, the first few
+    entries named."""
+    drift = ["%s %s" % (entry["list"], entry["path"])
+             for entry in document.get("results", []) if entry.get("status") == "drift"]
+    if not drift:
+        return None
+    named = "; ".join(drift[:FIRST_REASONS])
+    if len(drift) > FIRST_REASONS:
+        named += " (and %d more)" % (len(drift) - FIRST_REASONS)
+    return ("%d entries in the lists that the policy does not name, kept (prune: true removes "
+            "them): %s" % (len(drift), named))
+
+
+def plan_text(document, rotated=None):
+    lines = [plan_line(entry, rotated) for entry in document.get("results", [])]
+    return "".join(line + "\n" for line in lines if line is not None)
+
+
+def started_from_file(cmdline="/proc/self/cmdline"):
+    """The file this Python was started with, where it was (Ansible without
+    pipelining: AnsiballZ_apply.py, which holds the task's arguments, the
+    codes among them); None when it read its program from a pipe, or the
+    system does not tell."""
+    try:
+        with open(cmdline, "rb") as file:
+            words = file.read().split(b"\0")
+    except OSError:
+        return None
+    script = next((word for word in words[1:] if word and not word.startswith(b"-")), None)
+    if script is None or not os.path.isfile(script):
+        return None
+    return os.path.abspath(os.fsdecode(script))
+
+
+def command_line_policy(params, folder):
+    """The policy file to give kelvanectl: the host's, or the content
+    written into `folder`."""
+    if params["content"] is None:
+        return params["policy"]
+    path = os.path.join(folder, "policy.toml")
+    with open(path, "w", encoding="utf-8") as file:
+        file.write(params["content"])
+    return path
+
+
+def kept_differs(params):
+    """Whether dest would change: it does not hold the content yet."""
+    if params["dest"] is None or params["content"] is None:
+        return False
+    try:
+        with open(params["dest"], encoding="utf-8") as file:
+            return file.read() != params["content"]
+    except OSError:
+        return True
+
+
+def keep(params):
+    """The shipped policy into dest, whole or not at all."""
+    folder = os.path.dirname(os.path.abspath(params["dest"]))
+    os.makedirs(folder, mode=0o755, exist_ok=True)
+    descriptor, path = tempfile.mkstemp(dir=folder, prefix=".policy.")
+    try:
+        with os.fdopen(descriptor, "w", encoding="utf-8") as file:
+            file.write(params["content"])
+        os.chmod(path, 0o644)
+        os.replace(path, params["dest"])
+    except BaseException:
+        os.unlink(path)
+        raise
 
 
 def failure_message(rc, document, err):
@@ -125,118 +233,50 @@ def failure_message(rc, document, err):
     return "kelvanectl apply exited %d: %s" % (rc, text)
 
 
-class TaskEnded(Exception):
-    """Ansible ended the task: no one reads what the module would say."""
-
-
-def tie_to_this_process(libc):
-    # In the child before it starts kelvanectl: killed should this process
-    # die without a chance to end it (SIGKILL), where Linux offers that.
-    try:
-        libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
-    except AttributeError:
-        pass
-
-
-def load_libc():
-    try:
-        import ctypes
-        return ctypes.CDLL(None)
-    except (ImportError, OSError):
-        return None
-
-
-def run_tied(argv, data):
-    """Runs argv with data on its standard input, in a process group of its
-    own that ends with the task: when Ansible stops reading this module's
-    output (a task timeout, the controller gone) or signals it, the group
-    is killed, so that kelvanectl cannot change the host after the task was
-    reported failed. Returns rc, stdout and stderr as text."""
-    libc = load_libc()
-    child = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, start_new_session=True,
-                             preexec_fn=(lambda: tie_to_this_process(libc)) if libc else None)
-
-    def end_group():
-        try:
-            os.killpg(child.pid, signal.SIGKILL)
-        except OSError:
-            pass
-        child.wait()
-
-    def on_signal(signum, frame):
-        end_group()
-        signal.signal(signum, signal.SIG_DFL)
-        os.kill(os.getpid(), signum)
-
-    ended = (signal.SIGTERM, signal.SIGHUP, signal.SIGINT)
-    previous = [signal.signal(signum, on_signal) for signum in ended]
-    try:
-        out, err = exchange(child, data, end_group)
-        return child.returncode, out, err
-    finally:
-        for signum, handler in zip(ended, previous):
-            signal.signal(signum, handler)
-
-
-def exchange(child, data, end_group):
-    poller = select.poll()
-    # Ansible reads this process's standard output until the task ends; a
-    # pipe whose reader is gone polls as an error.
-    poller.register(1, 0)
-    stdin = child.stdin.fileno()
-    os.set_blocking(stdin, False)
-    poller.register(stdin, select.POLLOUT)
-    output = {child.stdout.fileno(): [], child.stderr.fileno(): []}
-    for fd in output:
-        poller.register(fd, select.POLLIN)
-    open_streams = set(output)
-    while open_streams:
-        for fd, events in poller.poll():
-            if fd == 1:
-                end_group()
-                raise TaskEnded()
-            if fd == stdin:
-                try:
-                    data = data[os.write(fd, data):]
-                except BrokenPipeError:
-                    data = b""
-                if not data:
-                    poller.unregister(fd)
-                    child.stdin.close()
-                continue
-            chunk = os.read(fd, 65536)
-            output[fd].append(chunk)
-            if not chunk:
-                poller.unregister(fd)
-                open_streams.discard(fd)
-    child.wait()
-    return tuple(b"".join(output[stream.fileno()]).decode("utf-8", "replace")
-                 for stream in (child.stdout, child.stderr))
-
-
 def main():
     module = AnsibleModule(
         argument_spec=dict(
-            policy=dict(type="path", required=True),
+            policy=dict(type="path"),
             codes=dict(type="dict", required=True, no_log=True),
             prune=dict(type="bool", default=False),
             force=dict(type="bool", default=False),
             rotate=dict(type="str"),
             current_code=dict(type="str", no_log=True),
             lock_timeout=dict(type="str"),
+            src=dict(type="path"),
+            content=dict(type="str"),
+            dest=dict(type="path"),
+            root=dict(type="path"),
             kelvanectl=dict(type="path", default="kelvanectl"),
         ),
         required_together=[("rotate", "current_code")],
+        mutually_exclusive=[("policy", "content"), ("policy", "dest")],
+        required_one_of=[("policy", "content", "src")],
         supports_check_mode=True,
     )
+    params = module.params
+    started = started_from_file()
+    if started is not None:
+        module.warn("this task was started from %s, a file on the host that holds its arguments, "
+                    "the codes among them, while it runs: with pipelining (and a become method "
+                    "that pipelines, such as sudo) they never touch the host's disk" % started)
+    if params["src"] is not None:
+        module.fail_json(msg="src is read on the controller by the action plugin of "
+                         "kelvane.fleet.apply; give content here")
+    env = dict(os.environ)
+    if params["root"] is not None:
+        env["KELVANE_ROOT"] = params["root"]
+    folder = tempfile.mkdtemp(prefix="kelvane-policy-")
     try:
-        rc, out, err = run_tied(command(module.params, module.check_mode),
-                                code_lines(module.params).encode("utf-8"))
+        argv = command(dict(params, policy=command_line_policy(params, folder)),
+                       module.check_mode)
+        rc, out, err = run_tied(argv, code_lines(params).encode("utf-8"), env)
     except TaskEnded:
         os._exit(1)
     except OSError as error:
-        module.fail_json(msg="cannot run %s: %s" % (module.params["kelvanectl"], error))
+        module.fail_json(msg="cannot run %s: %s" % (params["kelvanectl"], error))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
     try:
         document = json.loads(out)
     except ValueError:
@@ -245,9 +285,15 @@ def main():
                   results=document.get("results", []))
     if rc != 0:
         module.fail_json(msg=failure_message(rc, document, err), **result)
-    result["changed"] = bool(document.get("changed", False))
+    kept = kept_differs(params)
+    if kept and not module.check_mode:
+        keep(params)
+    result["changed"] = bool(document.get("changed", False)) or kept
     if module._diff:
-        result["diff"] = dict(prepared=plan_text(document))
+        result["diff"] = dict(prepared=plan_text(document, params["rotate"]))
+    drift = drift_warning(document)
+    if drift is not None and (module._diff or module.check_mode):
+        module.warn(drift)
     module.exit_json(**result)
 
 
