@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The Windows playbook of docs/fleet.md, its steps run under Wine as they
 stand on the page, where the MSI is installed and the driver runs: its
-registry lookup (each key of its loop read with reg query, the results as
+group_vars, its registry lookup (each key of its loop read with reg query, the results as
 win_reg_stat gives them), the kelvanectl.exe path its set_fact makes of
 them, the page's policy copied where the play puts it, and its apply
 command line with the codes on standard input: changed the first time,
@@ -57,7 +57,12 @@ def reg_stat(key, name):
 def main():
     page = pathlib.Path(sys.argv[1]).read_text()
     play = yaml.safe_load(fenced(page, "# kelvane-windows.yml"))[0]
-    facts = dict(play["vars"], kelvane_codes=CODES)
+    # The group's defaults, the Windows group's over them, as Ansible
+    # merges a child group's variables over its parent's.
+    facts = {}
+    for defaults in ("# group_vars/kelvane/main.yml", "# group_vars/kelvane_windows/main.yml"):
+        facts.update(yaml.safe_load(fenced(page, defaults)))
+    facts.update(play.get("vars", {}), kelvane_codes=CODES)
     lookup = task(play, "ansible.windows.win_reg_stat")
     found = [reg_stat(templates.from_string(lookup["ansible.windows.win_reg_stat"]["path"]).render(item=key),
                       lookup["ansible.windows.win_reg_stat"]["name"]) for key in lookup["loop"]]
