@@ -1,8 +1,18 @@
 #include "tools/frontend/library.h"
 
 #include <utility>
+#include <vector>
 
 namespace kelvane::frontend {
+namespace {
+
+std::string Joined(const std::vector<const char*>& names, const char* separator) {
+  std::string text;
+  for (const char* name : names) text += (text.empty() ? "" : separator) + std::string(name);
+  return text;
+}
+
+}  // namespace
 
 bool Library::Load(const std::string& file, Message* error) {
   const std::string name = file.empty() ? loader::kDefaultLibrary : file;
@@ -10,18 +20,20 @@ bool Library::Load(const std::string& file, Message* error) {
   if (!handle.valid()) return false;
 
   Api api;
-  std::string missing;
+  std::vector<const char*> missing;
 #define KELVANE_FRONTEND_RESOLVE(export_name)                              \
   if (loader::Symbol symbol = loader::Find(handle.get(), #export_name)) {  \
     api.export_name = reinterpret_cast<decltype(api.export_name)>(symbol); \
   } else {                                                                 \
-    missing += missing.empty() ? #export_name : ", " #export_name;         \
+    missing.push_back(#export_name);                                       \
   }
   KELVANE_FRONTEND_EXPORTS(KELVANE_FRONTEND_RESOLVE)
 #undef KELVANE_FRONTEND_RESOLVE
 
   if (!missing.empty()) {
-    *error = Say("the library %s lacks the exports %s", loader::Location(handle.get()), missing);
+    // TRANSLATORS: what stands between the names of a list: "OnDelete, OnUpdate".
+    const Message names{Joined(missing, ", "), Joined(missing, Tr(", "))};
+    *error = Say("the library %s lacks the exports %s", loader::Location(handle.get()), names);
     return false;
   }
   handle_ = std::move(handle);

@@ -169,6 +169,13 @@ english_runs() {
   run -0 zh exempt remove /tmp/旧
 }
 
+@test "the exports a library lacks are listed with the enumeration comma, JSON with commas" {
+  run -72 zh --library libm.so.6 exempt list
+  [[ "$output" == 'kelvanectl: 库 /'*'libm.so.6 缺少导出函数：OnNoCtrlAdd、OnNoCtrlDel、OnAddDirectory、'* ]]
+  run -72 zh --json --library libm.so.6 exempt list
+  [[ "$output" == *'lacks the exports OnNoCtrlAdd, OnNoCtrlDel, OnAddDirectory, '* ]]
+}
+
 # In GB18030: "$1" converted from UTF-8, its last line end dropped.
 gb18030() { iconv -f UTF-8 -t GB18030 <<<"$1"; }
 gb() { LANG=zh_CN.GB18030 LC_ALL= LC_MESSAGES= LANGUAGE= kelvanectl "$@"; }
