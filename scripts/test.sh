@@ -16,13 +16,24 @@ source scripts/parallel.bash
 
 all_stages=(linux linux-asan coverage s390x valgrind fuzz win32 release)
 
-# A stage: its workflow preset, which configures, builds and tests. The
-# win32 and release stages set up what they need in scripts of their own.
+# kelvane-admin's tests open windows: without a display, a run gets one of
+# its own, a virtual screen that ends with it.
+with_display() {
+  if [ -n "${DISPLAY:-}" ]; then
+    "$@"
+  else
+    xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+  fi
+}
+
+# A stage: its workflow preset, which configures, builds and tests (the
+# tests set up what they need as fixtures: a daemon, a Wine prefix, the
+# kernel service). The release stage still checks in a script of its own.
 stage() {
   local started=$SECONDS
   echo "=== $1"
   case $1 in
-    win32) bash scripts/test-wine.sh ;;
+    win32) with_display cmake --workflow --preset win32 ;;
     release) bash scripts/test-release.sh ;;
     *) cmake --workflow --preset "$1" ;;
   esac

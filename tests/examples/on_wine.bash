@@ -1,5 +1,5 @@
 # The examples under Wine against kelvane.sys, the kernel service Kelvane
-# that scripts/test-wine.sh installs in $WINEPREFIX; started afresh for the
+# that the kernel-service fixture installs in $WINEPREFIX; started afresh for the
 # file, so its lists are empty. $KELVANECTL is kelvanectl.exe.
 bats_require_minimum_version 1.5.0
 

@@ -2,8 +2,8 @@
 # kelvanectl.exe in a console, as a person runs it in a window: Chinese
 # text shows as it is on a console whose code page (437) holds none of it,
 # and the tool leaves that code page as it found it. The console is read
-# back by console_screen.exe; it needs a display (scripts/test-wine.sh
-# gives one).
+# back by console_screen.exe; it needs a display (scripts/test.sh gives
+# one when there is none).
 # usage: kelvanectl_console.sh CONSOLE_SCREEN.EXE KELVANECTL.EXE
 set -euo pipefail
 screen=$1
