@@ -7,13 +7,22 @@
  *
  *   protect PATH < code.txt
  *
+ * On Windows the path is taken from the wide command line and converted
+ * into the ANSI code page, refused when that code page cannot hold it:
+ * argv holds a '?' for each such character, which would name another path.
+ *
  * Build it against the header and the library:
  *   Linux:              cc protect.c -I include -L lib -lkelvane
- *   Windows, mingw-w64: i686-w64-mingw32-gcc protect.c -I include -L lib -lkelvane
- *   Windows, MSVC:      cl protect.c /I include kelvane.lib
+ *   Windows, mingw-w64: i686-w64-mingw32-gcc protect.c -I include -L lib -lkelvane -lshell32
+ *   Windows, MSVC:      cl protect.c /I include kelvane.lib shell32.lib
  */
 #include <stdio.h>
 #include <string.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 #include "kelvane.h"
 
@@ -54,6 +63,30 @@ static int ReadCode(char code[CODE_SIZE]) {
   return 1;
 }
 
+/* The path argument in the ANSI code page, in `buffer`; NULL when the code
+ * page cannot hold it. Longer than the library takes, it is still given:
+ * the library refuses it. */
+static const char* PathArgument(char** argv, char* buffer, int size) {
+#ifdef _WIN32
+  int count, length;
+  BOOL lost = FALSE;
+  /* UTF-8 as the ANSI code page takes no best-fit flag and no default. */
+  const int utf8 = GetACP() == CP_UTF8;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  (void)argv;
+  if (wide == NULL) return NULL;
+  length = count == 2 ? WideCharToMultiByte(CP_ACP, utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS,
+                                            wide[1], -1, buffer, size, NULL, utf8 ? NULL : &lost)
+                      : 0;
+  LocalFree(wide);
+  return length > 0 && !lost ? buffer : NULL;
+#else
+  (void)buffer;
+  (void)size;
+  return argv[1];
+#endif
+}
+
 /* A snapshot is the caller's until FreeFileList; the text of an entry
  * points into it and dies with it. */
 static void PrintControlledObjects(void) {
@@ -73,10 +106,17 @@ static void PrintControlledObjects(void) {
 
 int main(int argc, char** argv) {
   char code[CODE_SIZE];
+  char converted[1024];
+  const char* path;
   int added, removed;
   if (argc != 2) {
     fputs("usage: protect PATH < code.txt\n", stderr);
     return 64;
+  }
+  path = PathArgument(argv, converted, (int)sizeof converted);
+  if (path == NULL) {
+    fputs("protect: the ANSI code page cannot hold the path\n", stderr);
+    return 65;
   }
   if (!ReadCode(code)) {
     Wipe(code, sizeof code);
@@ -84,11 +124,11 @@ int main(int argc, char** argv) {
     return 64;
   }
   /* Each command that reaches the driver takes a second: its settle delay. */
-  added = OnAddDirectory(code, argv[1]);
-  printf("add %s: %d, %s\n", argv[1], added, AddMeaning(added));
+  added = OnAddDirectory(code, path);
+  printf("add %s: %d, %s\n", path, added, AddMeaning(added));
   PrintControlledObjects();
-  removed = OnDelete(code, argv[1]);
-  printf("remove %s: %d, %s\n", argv[1], removed, DeleteMeaning(removed));
+  removed = OnDelete(code, path);
+  printf("remove %s: %d, %s\n", path, removed, DeleteMeaning(removed));
   Wipe(code, sizeof code);
   return added == KELVANE_OBJECT_ADD_ADDED && removed == KELVANE_OBJECT_DELETE_REMOVED ? 0 : 1;
 }

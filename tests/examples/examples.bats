@@ -44,6 +44,15 @@ no list: the driver does not answer
 remove C:\Plans: 0, nothing done: no driver, no challenge, or an answer not known' ]
 }
 
+@test "under Wine a path that the ANSI code page cannot hold is refused, and taken under a Chinese locale" {
+  [ "${EXAMPLE_RUNNER:-}" = wine ] || skip "the ANSI code page is Windows' own"
+  # Wine's ANSI code page follows LANG: 1252 under C.UTF-8, 936 under zh_CN.UTF-8.
+  LANG=C.UTF-8 run -65 example 'C:\报告' <<<"$CODE"
+  # Standard error, which example() leaves as it came, ends in CR LF.
+  [ "${output%$'\r'}" = 'protect: the ANSI code page cannot hold the path' ]
+  LANG=zh_CN.UTF-8 run -0 example 'C:\报告' <<<"$CODE"
+}
+
 @test "the language's declarations reach every export" {
   [ -n "${BINDING_TEST:-}" ] || skip "the C declarations are the header, which the library's own tests use"
   run -0 ${EXAMPLE_RUNNER:+"$EXAMPLE_RUNNER"} "$BINDING_TEST"
