@@ -35,8 +35,34 @@ build_tools() {
   flock "$lock"
   bash scripts/install-deps.sh build >&2
   [ -f "$build/CMakeCache.txt" ] || cmake --preset linux >/dev/null
-  cmake --build --preset linux --target kelvanectl kelvaned catalogues >/dev/null
+  local targets=(kelvanectl kelvaned catalogues)
+  if [ -x "$build/tools/kelvanectl/kelvanectl" ] && [ -x "$build/driver/kelvaned" ]; then
+    cmake --build --preset linux --target "${targets[@]}" >/dev/null
+  else
+    # The first build takes a while: said first, in the user's language
+    # (its catalogue is made at once), with its progress on a terminal.
+    cmake --build --preset linux --target catalogues >/dev/null
+    use_catalogue "$KELVANE_LOCALEDIR"
+    echo "$(gettext 'Building kelvanectl and kelvaned, first run only.')" >&2
+    local log=$build/run-build.log
+    cmake --build --preset linux --target "${targets[@]}" 2>&1 | tee "$log" | show_progress ||
+      { cat "$log" >&2; exit 1; }
+  fi
   exec {lock}>&-
+}
+
+# Make's percentage, from the build's output on standard input, kept on
+# one line of a terminal's standard error; nothing elsewhere.
+show_progress() {
+  if [ ! -t 2 ]; then
+    cat >/dev/null
+    return
+  fi
+  local line
+  while IFS= read -r line; do
+    [[ $line =~ ^\[\ *([0-9]+%)\] ]] && printf '\r%4s' "${BASH_REMATCH[1]}" >&2
+  done
+  printf '\r    \r' >&2
 }
 
 # Whether a kelvaned serves the root, answering or not: it holds the root's
@@ -92,9 +118,11 @@ step() {
 
 guided_session() {
   local code='demo code 1234' new_code='demo code 5678'
-  local object='C:\kelvane-demo\报告.doc'
-  local process='C:\kelvane-demo\editor.exe'
-  local exempt='C:\kelvane-demo\cache'
+  # Paths the session makes in the root: they exist, so kelvanectl warns
+  # of none.
+  local demo=$KELVANE_ROOT/demo
+  local object=$demo/报告.doc process=$demo/editor.exe exempt=$demo/cache
+  (umask 077 && mkdir -p "$exempt" && : >>"$object" && : >>"$process")
   echo "$(eval_gettext 'A guided session against the driver in $KELVANE_ROOT.')"
   echo "$(gettext "Every request takes the driver's one-second settle delay.")"
   step '' status
@@ -109,6 +137,9 @@ guided_session() {
   step "$code"$'\n' process remove --code-stdin "$process"
   step '' exempt remove "$exempt"
   step '' status
+  echo
+  # TRANSLATORS: the commands and the file name are typed as they are.
+  echo "$(gettext 'Next: bash scripts/run.sh object list, or any kelvanectl command (bash scripts/run.sh --help); the manual is docs/kelvanectl.md.')"
 }
 
 build_tools

@@ -71,7 +71,8 @@ kelvaneds_serving() {
 # shows its exit code, and the session finds the driver running.
 session_in() {
   export LANG=$1 LC_ALL='' LC_MESSAGES='' LANGUAGE='' KELVANE_ROOT=$BATS_TEST_TMPDIR/root-$1
-  printf 'demo code 1234\n' | bash "$RUN_SH" object add --code-stdin 'C:\kelvane-demo\报告.doc'
+  mkdir -p "$KELVANE_ROOT/demo" && : >"$KELVANE_ROOT/demo/报告.doc"
+  printf 'demo code 1234\n' | bash "$RUN_SH" object add --code-stdin "$KELVANE_ROOT/demo/报告.doc"
   bash "$RUN_SH"
 }
 
@@ -109,8 +110,9 @@ said_in() {
     '检测到 kelvaned 已在 ROOT 中运行，将直接使用。' \
     '分步演示：操作 ROOT 中的驱动程序。' \
     '每个请求都需经过驱动程序的确认等待（1 秒）。' \
-    '==> kelvanectl object add --code-stdin C:\kelvane-demo\报告.doc   （授权码从标准输入读取）' \
-    '（退出码 2）'
+    '==> kelvanectl object add --code-stdin ROOT/demo/报告.doc   （授权码从标准输入读取）' \
+    '（退出码 2）' \
+    '下一步：bash scripts/run.sh object list（列出受控对象），或任何 kelvanectl 命令（bash scripts/run.sh --help）；手册见 docs/kelvanectl.md。'
   run -1 grep -E 'kelvaned \(pid|Found|guided|Every|codes on|exit code' "$BATS_TEST_TMPDIR"/zh_CN.UTF-8.*
 
   said_in C \
@@ -118,8 +120,11 @@ said_in() {
     'Found kelvaned running in ROOT; using it.' \
     'A guided session against the driver in ROOT.' \
     "Every request takes the driver's one-second settle delay." \
-    '==> kelvanectl object add --code-stdin C:\kelvane-demo\报告.doc   (codes on standard input)' \
-    '(exit code 2)'
+    '==> kelvanectl object add --code-stdin ROOT/demo/报告.doc   (codes on standard input)' \
+    '(exit code 2)' \
+    'Next: bash scripts/run.sh object list, or any kelvanectl command (bash scripts/run.sh --help); the manual is docs/kelvanectl.md.'
+  # The session's paths are its own, made in the root: no warning of a missing one.
+  run -1 grep -E 'does not exist|仍将发送' "$BATS_TEST_TMPDIR"/{C,zh_CN.UTF-8}.{out,err}
 }
 
 @test "start_kelvaned tells of a daemon that ended at once in the user's language" {
