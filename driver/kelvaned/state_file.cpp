@@ -167,15 +167,22 @@ bool StateFile::KeepRefused(const uint8_t* bytes, size_t length, std::string* er
 }
 
 bool StateFile::Save(DriverModel* model, std::string* error) {
-  const ModelChange change = ModelLastChange(model);
-  ModelSaveChange(model, change, record_);
-  const bool appending = file_.valid() && records_ < journalRecords_;
+  // A change of every row, when the record's clock is numbered anew, has
+  // no record of its own: the state is written whole.
+  const bool recorded = ModelSaveChange(model, ModelLastChange(model), record_);
+  const bool appending = recorded && file_.valid() && records_ < journalRecords_;
   if (appending ? Append(error) : Rewrite(model, error)) {
-    ModelRestoreChange(saved_.get(), record_, kModelChangeRecordLength);
+    if (appending) {
+      ModelRestoreChange(saved_.get(), record_, kModelChangeRecordLength);
+    } else {
+      ModelRestoreImage(saved_.get(), image_.data(), kModelImageLength);
+    }
     return true;
   }
-  ModelSaveChange(saved_.get(), change, record_);
-  ModelRestoreChange(model, record_, kModelChangeRecordLength);
+  // Undone: the model gets back the lists and the record as on disk, its
+  // clock too.
+  ModelSaveImage(saved_.get(), image_.data());
+  ModelRestoreImage(model, image_.data(), kModelImageLength);
   // A record that could not be cut off again goes with the file it is in.
   std::string unwritten;
   if (appending && !file_.valid()) Rewrite(model, &unwritten);

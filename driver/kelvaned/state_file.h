@@ -51,8 +51,9 @@ class StateFile {
   // the file untouched, when `stop` is set while it reads.
   Loaded Load(DriverModel* model, const volatile sig_atomic_t& stop, std::string* error);
 
-  // Persists the model's last change (the slot it wrote). When that fails
-  // the model gets back the slot as on disk, so that it never reports a
+  // Persists the model's last change (the slot and row it wrote, or the
+  // whole state when it wrote every row). When that fails the model gets
+  // back the lists and record as on disk, so that it never reports a
   // change the disk lacks.
   bool Save(DriverModel* model, std::string* error);
 

@@ -44,6 +44,29 @@ uint32_t ClaimRow(ModelAccepted* accepted) {
   return oldest;
 }
 
+// The used rows numbered anew by age, 1 for the oldest, and the clock set
+// to the newest: their order is all that counts. Each turn numbers the
+// oldest row not numbered yet (the first of them when an image holds two
+// of one clock), marking it in the high bit of its next request, which
+// counts below kModelRowRequests. Quadratic in the rows, and once in 2^32
+// recorded requests.
+void Renumber(ModelAccepted* accepted) {
+  constexpr uint32_t kNumbered = 0x80000000;
+  uint32_t numbered = 0;
+  for (;; ++numbered) {
+    ModelAcceptedRow* oldest = nullptr;
+    for (ModelAcceptedRow& row : accepted->rows) {
+      if (row.lastUse == 0 || (row.next & kNumbered) != 0) continue;
+      if (oldest == nullptr || row.lastUse < oldest->lastUse) oldest = &row;
+    }
+    if (oldest == nullptr) break;
+    oldest->lastUse = numbered + 1;
+    oldest->next |= kNumbered;
+  }
+  for (ModelAcceptedRow& row : accepted->rows) row.next &= ~kNumbered;
+  accepted->clock = numbered;
+}
+
 }  // namespace
 
 RowKey KeyOf(ListKind list, const uint8_t* path, const uint8_t digest[kDigestLength]) {
@@ -87,12 +110,14 @@ void RecordAccepted(DriverModel* model, uint32_t slot, const RowKey& key, const 
   ModelAcceptedRow& row = accepted.rows[found];
   MarkOf(request, length, row.requests[row.next]);
   row.next = (row.next + 1) % kModelRowRequests;
+  const bool renumbered = accepted.clock == kModelLastClock;
+  if (renumbered) Renumber(&accepted);
   row.lastUse = ++accepted.clock;
   if (pinned != nullptr) {
     const uint32_t pin = FindRow(accepted, *pinned);
     accepted.rowOfSlot[slot] = pin == kNoModelRow ? 0 : pin + 1;
   }
-  model->changedRow = found;
+  model->changedRow = renumbered ? kModelAllRows : found;
 }
 
 bool RowIsWellFormed(const ModelAcceptedRow& row) {

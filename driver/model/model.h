@@ -64,6 +64,11 @@ inline constexpr uint32_t kModelMarkLength = 8;
 inline constexpr uint32_t kModelRowRequests = 8;
 inline constexpr uint32_t kModelAcceptedRows = 4096;
 inline constexpr uint32_t kNoModelRow = 0xFFFFFFFF;
+// The record's clock counts 32 bits, as images store it. Before it would
+// pass its last value, the used rows are numbered anew in their order,
+// from 1, and the change that did so wrote every row (kModelAllRows).
+inline constexpr uint32_t kModelLastClock = 0xFFFFFFFF;
+inline constexpr uint32_t kModelAllRows = 0xFFFFFFFE;
 struct ModelAcceptedRow {
   uint8_t key[kModelMarkLength];
   uint8_t requests[kModelRowRequests][kModelMarkLength];
@@ -194,12 +199,13 @@ inline constexpr uint32_t kModelChangeRecordLength =
 
 struct ModelChange {
   uint32_t slot;
-  uint32_t row;  // kNoModelRow when the change wrote none
+  uint32_t row;  // kNoModelRow when the change wrote none; kModelAllRows: no record holds it
 };
 
 // What the last change of the lists wrote.
 ModelChange ModelLastChange(const DriverModel* model);
-// False, with nothing written, when there is no such slot or row.
+// False, with nothing written, when there is no such slot or row (a
+// change of every row among them: the host saves the whole image).
 bool ModelSaveChange(const DriverModel* model, ModelChange change,
                      uint8_t record[kModelChangeRecordLength]);
 // Writes the record's slot and row. False, and the model unchanged, when

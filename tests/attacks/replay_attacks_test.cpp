@@ -11,10 +11,14 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "base/format.h"
+#include "driver/model/crc32c.h"
+#include "driver/model/model.h"
 #include "kelvane.h"
 #include "src/commands/sealed_records.h"
 #include "src/platform/host_files.h"
@@ -257,6 +261,48 @@ TEST_F(ReplayAttackTest, ACapturedRemovalIsRefusedAfterARestart) {
     ReplayEveryWay(removal);
     EXPECT_EQ(Objects()[0], kObject) << "not removed";
   }
+}
+
+// The saved state's record clock set to `clock`, as an image saved then
+// holds it; the state must be an image alone, as a start leaves it.
+void SetRecordClock(const std::string& state, uint32_t clock) {
+  std::fstream file(state, std::ios::in | std::ios::out | std::ios::binary);
+  std::vector<uint8_t> image(kModelImageLength);
+  ASSERT_TRUE(file.read(reinterpret_cast<char*>(image.data()), kModelImageLength));
+  ASSERT_EQ(file.peek(), EOF) << "an image alone";
+  file.clear();
+  constexpr uint32_t kClockOffset = kModelListsImageLength - kModelImageCheckLength;
+  constexpr uint32_t kCheckOffset = kModelImageLength - kModelImageCheckLength;
+  StoreLittleEndian32(clock, image.data() + kClockOffset);
+  StoreLittleEndian32(model::Crc32c(image.data(), kCheckOffset), image.data() + kCheckOffset);
+  file.seekp(0);
+  ASSERT_TRUE(file.write(reinterpret_cast<const char*>(image.data()), kModelImageLength));
+}
+
+TEST_F(ReplayAttackTest, ReKeysAcrossTheEndOfTheRecordsClockKeepTheListsAndTheCodes) {
+  StartDaemon();
+  ASSERT_EQ(OnAddDirectory(kCode, kObject), KELVANE_OBJECT_ADD_ADDED);
+  // The second start folds the journal into the image.
+  for (int start = 0; start < 2; ++start) {
+    ASSERT_EQ(StopDaemon(), 0);
+    StartDaemon();
+  }
+  ASSERT_EQ(StopDaemon(), 0);
+  constexpr uint32_t kReKeys = 6;
+  ASSERT_NO_FATAL_FAILURE(SetRecordClock(StatePath(), kModelLastClock - kReKeys / 2));
+  StartDaemon();
+  std::string code = kCode;
+  for (uint32_t i = 0; i < kReKeys; ++i) {
+    const std::string next = "code " + std::to_string(i);
+    ASSERT_EQ(AgainOnAFreshNonce([&] { return OnUpdate(code.c_str(), next.c_str(), kObject); }),
+              KELVANE_OBJECT_UPDATE_CHANGED)
+        << i;
+    code = next;
+  }
+  ASSERT_EQ(StopDaemon(), 0);
+  StartDaemon();
+  EXPECT_EQ(Objects()[0], kObject);
+  EXPECT_EQ(OnDelete(code.c_str(), kObject), KELVANE_OBJECT_DELETE_REMOVED) << "the last code";
 }
 
 // An admission on a fresh nonce whose seal, made with another transport

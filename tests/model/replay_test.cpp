@@ -3,6 +3,7 @@
 // same. And a handle may not draw nonces without end to bring it round.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -122,6 +123,54 @@ TEST_F(ReplayTest, AHandleDrawsEightNoncesBeforeASealedCommandSpendsOne) {
   ScriptRandom({0x42});
   EXPECT_EQ(Nonce(handle, ioctl::kNonceAdd), 0x42);
   EXPECT_NE(Nonce(Open(), ioctl::kNonceAdd), 0) << "another handle draws on its own";
+}
+
+// The rows of the record by age, the oldest first.
+std::vector<uint32_t> RowsByAge(const ModelAccepted& accepted) {
+  std::vector<uint32_t> rows;
+  for (uint32_t i = 0; i < kModelAcceptedRows; ++i) {
+    if (accepted.rows[i].lastUse != 0) rows.push_back(i);
+  }
+  std::sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) {
+    return accepted.rows[a].lastUse < accepted.rows[b].lastUse;
+  });
+  return rows;
+}
+
+TEST_F(ReplayTest, TheRecordsClockIsNumberedAnewInItsOrderBeforeItWraps) {
+  std::vector<uint8_t> removal;
+  ASSERT_NO_FATAL_FAILURE(RemoveByCapturedRequestAndAddAgain(&removal));
+  RekeyOwnObject(3);
+  ModelAccepted& accepted = model()->accepted;
+  // As an image saved near the end of the clock holds it.
+  accepted.clock = kModelLastClock - 2;
+  ASSERT_EQ(Rekey("own 3", "own 4", "C:\\Mine"), reply::kRekeySucceeded);
+  ASSERT_EQ(Rekey("own 4", "own 5", "C:\\Mine"), reply::kRekeySucceeded);
+  ASSERT_EQ(accepted.clock, kModelLastClock);
+  const std::vector<uint32_t> before = RowsByAge(accepted);
+
+  ASSERT_EQ(Rekey("own 5", "own 6", "C:\\Mine"), reply::kRekeySucceeded);
+  EXPECT_EQ(ModelLastChange(model()).row, kModelAllRows) << "every row written";
+  const std::vector<uint32_t> after = RowsByAge(accepted);
+  ASSERT_EQ(after.size(), before.size() + 1);
+  const uint32_t written = after.back();
+  std::vector<uint32_t> others;
+  for (const uint32_t row : after) {
+    if (row != written) others.push_back(row);
+  }
+  EXPECT_EQ(others, before) << "the same order";
+  for (size_t age = 0; age < after.size(); ++age) {
+    EXPECT_EQ(accepted.rows[after[age]].lastUse, age + 1) << "numbered from 1, row " << after[age];
+  }
+  EXPECT_EQ(accepted.clock, after.size());
+
+  std::vector<uint8_t> image(kModelImageLength);
+  ModelSaveImage(model(), image.data());
+  Restart();
+  ASSERT_TRUE(ModelRestoreImage(model(), image.data(), kModelImageLength));
+  EXPECT_EQ(Send(ioctl::kNonceObj, ioctl::kDeleteObject, removal, 1), reply::kDeleteObjectFailed);
+  EXPECT_EQ(List(ioctl::kListObjects)[0], kObject);
+  EXPECT_EQ(Rekey("own 6", "own 7", "C:\\Mine"), reply::kRekeySucceeded);
 }
 
 }  // namespace
