@@ -138,11 +138,12 @@ bool ListIsWellFormed(const ModelList& list, bool hasDigests) {
   return true;
 }
 
-// The entry may stand in its slot: well-formed for its list, its path in
-// no other slot of it.
+// The entry may stand in its slot: well-formed for its list, a path an
+// addition would take (no control byte), in no other slot of it.
 bool FitsSlot(DriverModel* model, uint32_t slot, const ModelEntry& entry) {
   ModelList& list = model->lists[slot / kSlotCount];
   if (!model::IsWellFormed(entry, slot / kSlotCount != IndexOf(ListKind::kNoCtrl))) return false;
+  if (model::HoldsControlByte(entry.path)) return false;
   const ModelEntry* holder = entry.path[0] != 0 ? model::FindEntry(&list, entry.path) : nullptr;
   return holder == nullptr || holder == &list.entries[slot % kSlotCount];
 }

@@ -210,8 +210,9 @@ bool ModelSaveChange(const DriverModel* model, ModelChange change,
                      uint8_t record[kModelChangeRecordLength]);
 // Writes the record's slot and row. False, and the model unchanged, when
 // the record is not one ModelSaveChange wrote (length, slot or row number,
-// checksum), or when its entry or row is not well-formed or its path
-// stands in another slot of the list. A record of the earlier version
+// checksum), or when its entry or row is not well-formed, its path holds a
+// control byte (as an addition of it is refused) or stands in another slot
+// of the list. A record of the earlier version
 // (kModelSlotRecordLength bytes: a slot alone) is still read.
 bool ModelRestoreChange(DriverModel* model, const uint8_t* record, uint32_t length);
 

@@ -335,6 +335,19 @@ const RecordDamage kRecordDamages[] = {
        ResealRecord(record);
      },
      0},
+    {"APathHoldingEscAndLf", 1,
+     [](Image* record) {
+       (*record)[kRecordEntry + 2] = 0x1B;
+       (*record)[kRecordEntry + 3] = '\n';
+       ResealRecord(record);
+     },
+     0},
+    {"ADirectoryPathHoldingDel", 2 * kSlotCount,
+     [](Image* record) {
+       (*record)[kRecordEntry + 1] = 0x7F;
+       ResealRecord(record);
+     },
+     0},
     {"DigestOfAFreeSlot", 0,
      [](Image* record) {
        (*record)[kRecordEntry + kDigestOffset] = 1;
