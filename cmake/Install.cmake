@@ -88,7 +88,8 @@ else()
   configure_file(packaging/linux/kelvaned.service.in kelvaned.service @ONLY)
   install(FILES "${PROJECT_BINARY_DIR}/kelvaned.service" DESTINATION lib/systemd/user COMPONENT Driver)
   # What journalctl -x tells of each kind of audit record, the tools' and kelvaned's.
-  install(FILES packaging/linux/kelvane.catalog DESTINATION lib/systemd/catalog COMPONENT Tools)
+  install(FILES packaging/linux/kelvane.catalog packaging/linux/kelvane.zh_CN.catalog
+          DESTINATION lib/systemd/catalog COMPONENT Tools)
 endif()
 # The pkg-config file, relocatable: the prefix is found from where the file
 # lies. On Windows beside it the toolchain file for mingw-w64 front ends.

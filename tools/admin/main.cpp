@@ -9,9 +9,11 @@
 
 #include <string>
 
+#include "kelvane_version.h"
 #include "tools/admin/admin_window.h"
 #include "tools/admin/message_box.h"
 #include "tools/admin/text.h"
+#include "tools/frontend/audit_record.h"
 #include "tools/frontend/process_guard.h"
 #include "tools/frontend/translation.h"
 
@@ -35,6 +37,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     ShowMessage(nullptr, FromUtf8(error.shown), MB_OK | MB_ICONERROR);
     return 1;
   }
+  // The batch worker records its changes: a failure is told once, from its thread.
+  const kelvane::frontend::AuditTrail trail("kelvane-admin", KELVANE_VERSION_STRING, [] {
+    ShowMessage(nullptr,
+                N_("The system's event log did not take the audit record of a change. The "
+                   "changes are made all the same."),
+                MB_OK | MB_ICONWARNING);
+  });
   HWND window = kelvane::admin::CreateAdminWindow(instance, {&library.api()}, show);
   if (window == nullptr) {
     ShowMessage(nullptr, N_("The window cannot be created."), MB_OK | MB_ICONERROR);

@@ -1,8 +1,12 @@
 #include "tools/frontend/send_request.h"
 
 #include <memory>
+#include <optional>
 
+#include "base/text/shown_text.h"
+#include "tools/frontend/audit_record.h"
 #include "tools/frontend/bounded_call.h"
+#include "tools/frontend/code_page.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::frontend {
@@ -80,6 +84,12 @@ int BoundedCall(const Api& api, Request request, const std::string& path, const 
   return ended ? job->result : 0;
 }
 
+// A path in the code page, as the tools show it.
+std::string ShownPath(const std::string& path) {
+  const std::optional<std::string> text = FromCodePage(path);
+  return ShownText(text ? *text : path);
+}
+
 }  // namespace
 
 Sent SendRequest(const Api& api, Request request, const std::string& path, const Codes& codes,
@@ -88,7 +98,12 @@ Sent SendRequest(const Api& api, Request request, const std::string& path, const
   const int result = Timed([&] { return BoundedCall(api, request, path, codes); }, &timing);
   const Outcome outcome =
       InterpretResult(request, result, timing, path, [&](ListKind list) { return FetchList(api, list); });
-  return {result, ApplyIdempotence(outcome, request, idempotent)};
+  Sent sent{result, ApplyIdempotence(outcome, request, idempotent)};
+  if (AuditTrail* trail = CurrentTrail()) {
+    trail->Record(request, ShownPath(path), WordOf(sent.outcome.status),
+                  IsDone(sent.outcome.status), result);
+  }
+  return sent;
 }
 
 }  // namespace kelvane::frontend

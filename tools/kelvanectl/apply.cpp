@@ -3,8 +3,11 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
+#include "tools/frontend/audit_record.h"
 #include "tools/frontend/change_lock.h"
 #include "tools/frontend/listing.h"
 #include "tools/frontend/translation.h"
@@ -75,6 +78,13 @@ Failure CheckLock(const Invocation& invocation, const frontend::ChangeLock& lock
               lock.error())};
 }
 
+// The policy file as the audit records name it: its absolute path.
+std::string PolicyName(const std::string& file) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+  return error ? file : absolute.string();
+}
+
 Applied Apply(const Invocation& given, const frontend::Library& library) {
   // A saved plan brings its policy, its options and its steps, and holds
   // only while the policy and the lists are as it saw them.
@@ -129,6 +139,7 @@ Applied Apply(const Invocation& given, const frontend::Library& library) {
   }
   if (!invocation.quiet) WarnMissing(Additions(plan), invocation.dryRun);
   SentPlan sent;
+  frontend::StartAuditRun(PolicyName(file));
   SendPlan(invocation, library.api(), plan, codes, &sent);
   return ReportApply(invocation, file, plan, sent);
 }

@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include "kelvane_version.h"
+#include "tools/frontend/audit_record.h"
 #include "tools/frontend/batch.h"
 #include "tools/frontend/code_page.h"
 #include "tools/frontend/driver_probe.h"
@@ -203,6 +205,11 @@ int Run(const std::vector<std::string>& arguments) {
   if (command == Subject(Tool::kShowPlan)) return RunShowPlan(invocation);
   frontend::Library library;
   if (!library.Load(invocation.library, &error)) return ReportFailure(invocation, {kExitLibrary, error});
+  const frontend::AuditTrail trail("kelvanectl", KELVANE_VERSION_STRING, [] {
+    Print(stderr, "kelvanectl: %s\n",
+          frontend::Tr("the system's log did not take the audit record of a change; the "
+                       "changes are sent all the same"));
+  });
   if (request != nullptr) return RunRequest(invocation, library, *request, items);
   if (const ListKind* list = std::get_if<ListKind>(&command)) {
     return RunList(invocation, library, *list);
