@@ -33,6 +33,20 @@ inline constexpr uint32_t kSlotLength = KELVANE_SLOT_LENGTH;
 inline constexpr uint32_t kSlotCount = KELVANE_SLOT_COUNT;
 inline constexpr uint32_t kSnapshotLength = KELVANE_SNAPSHOT_LENGTH;
 
+// The list export file in the system directory, and the stem of its
+// temporary names (the stem and one hex digit, 0 to f): each as long as
+// the other.
+struct ExportFileNames {
+  const char* file;
+  const char* temporaryStem;
+};
+constexpr ExportFileNames ExportNamesOf(ListKind list) {
+  return list == ListKind::kObjects     ? ExportFileNames{"ctrl.data", "ctrl.tmp"}
+         : list == ListKind::kProcesses ? ExportFileNames{"pactrl.data", "pactrl.tmp"}
+                                        : ExportFileNames{"notctrl.data", "notctrl.tmp"};
+}
+inline constexpr int kTemporaryNames = 16;
+
 }  // namespace kelvane
 #endif
 

@@ -9,6 +9,7 @@
 #include "src/lists/list_snapshot.h"
 #include "src/platform/platform.h"
 #include "src/platform/unique_file_handle.h"
+#include "wire/lists.h"
 
 namespace kelvane {
 namespace {
@@ -18,10 +19,9 @@ namespace {
 constexpr int kMoveAttempts = 5;
 constexpr DWORD kMoveRetryDelayMs = 25;
 
-// Sixteen temporary names per list, one hex digit each: as many callers
-// can write the list at once, and no more files than that are ever left
-// behind by callers that crashed.
-constexpr int kTemporaryNames = 16;
+// kTemporaryNames (sixteen) temporary names per list, one hex digit each:
+// as many callers can write the list at once, and no more files than that
+// are ever left behind by callers that crashed.
 
 // When every name is in use, the call waits for one: the waits double from
 // 1 ms up to 64 ms, about 1.5 s in all (over a hundred writes of the whole

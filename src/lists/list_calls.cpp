@@ -15,10 +15,13 @@ struct ListCall {
 
 // Each temporary name (its stem and one digit) is as long as its export
 // name, so that one fits into MAX_PATH bytes exactly when the other does.
-constexpr ListCall kObjects = {ListCode(ListKind::kObjects), {"ctrl.data", "ctrl.tmp", true}};
-constexpr ListCall kProcesses = {ListCode(ListKind::kProcesses),
-                                 {"pactrl.data", "pactrl.tmp", false}};
-constexpr ListCall kNoCtrl = {ListCode(ListKind::kNoCtrl), {"notctrl.data", "notctrl.tmp", false}};
+constexpr ListCall Of(ListKind list, bool omitsTilde) {
+  return {ListCode(list),
+          {ExportNamesOf(list).file, ExportNamesOf(list).temporaryStem, omitsTilde}};
+}
+constexpr ListCall kObjects = Of(ListKind::kObjects, true);
+constexpr ListCall kProcesses = Of(ListKind::kProcesses, false);
+constexpr ListCall kNoCtrl = Of(ListKind::kNoCtrl, false);
 
 // The snapshot, or null when the list was not fetched or its export file
 // not replaced. The device is closed before the file is written, so no

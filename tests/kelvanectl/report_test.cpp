@@ -94,24 +94,24 @@ TEST(ProgressTest, CountsTheColumnsATerminalDraws) {
   } cases[] = {
       {"", 0},
       {"[##--] 3/12", 11},
-      {"\xE7\xAD\x89\xE5\xBE\x85", 4},                 // 等待
+      {"\xE7\xAD\x89\xE5\xBE\x85", 4},                // 等待
       {"\xEF\xBC\x88\xE7\xA7\x92\xEF\xBC\x89 s", 8},  // （秒） s
-      {"/srv/caf\xC3\xA9", 9},                          // é is one column
-      {"\xED\x95\x9C/\xE3\x81\x82", 5},                 // 한/あ
-      {"\xF0\x9F\x98\x80!", 3},                         // an emoji is two
-      {"\xF0\xA0\x80\x80", 2},                          // U+20000, beyond the BMP
+      {"/srv/caf\xC3\xA9", 9},                        // é is one column
+      {"\xED\x95\x9C/\xE3\x81\x82", 5},               // 한/あ
+      {"\xF0\x9F\x98\x80!", 3},                       // an emoji is two
+      {"\xF0\xA0\x80\x80", 2},                        // U+20000, beyond the BMP
   };
   for (const auto& c : cases) EXPECT_EQ(Columns(c.text), c.columns) << c.text;
 }
 
 TEST(ListReportTest, ShowsEntriesOrNothingWhenTheListWasNotRead) {
-  ShownList shown{true, {"C:\\\xE4\xB8\xAD\xE6\x96\x87", "/srv"}};
+  ShownList shown{true, {"C:\\\xE4\xB8\xAD\xE6\x96\x87", "/srv"}, ""};
   EXPECT_EQ(ListText(ListKind::kObjects, shown),
             "Controlled objects (2):\n  C:\\\xE4\xB8\xAD\xE6\x96\x87\n  /srv\n");
   EXPECT_EQ(ListJson(ListKind::kObjects, shown),
             "{\"command\":\"object list\",\"status\":\"listed\",\"message\":\"the driver "
             "answered\",\"count\":2,\"entries\":[\"C:\\\\\xE4\xB8\xAD\xE6\x96\x87\",\"/srv\"]}");
-  EXPECT_EQ(ListText(ListKind::kNoCtrl, ShownList{true, {}}),
+  EXPECT_EQ(ListText(ListKind::kNoCtrl, ShownList{true, {}, ""}),
             "Non-controlled directories: none\n");
 
   // Not "none": nothing is known of the list.
@@ -119,12 +119,18 @@ TEST(ListReportTest, ShowsEntriesOrNothingWhenTheListWasNotRead) {
   EXPECT_EQ(ListJson(ListKind::kProcesses, ShownList{}),
             "{\"command\":\"process list\",\"status\":\"unreachable\",\"message\":\"" +
                 std::string(kNoListAnswer) + "\",\"count\":null,\"entries\":null}");
+  // Not the driver's fault: the list file could not be written.
+  EXPECT_EQ(ListJson(ListKind::kProcesses, ShownList{false, {}, "the folder is open"}),
+            "{\"command\":\"process list\",\"status\":\"export-blocked\",\"message\":\"the "
+            "library could write no list file into the system directory\",\"count\":null,"
+            "\"entries\":null}");
 }
 
 // A hostile entry cannot forge a line, hide itself behind CR or drive the
 // terminal: text shows its controls as escapes; JSON keeps the exact bytes.
 TEST(ListReportTest, ShowsControlCharactersOfEntriesEscaped) {
-  ShownList shown{true, {"/srv/evil-exempt\r/home/shared", "/a\r\n  /forged", "/x\x1B]52;c;aGk=\x07"}};
+  ShownList shown{
+      true, {"/srv/evil-exempt\r/home/shared", "/a\r\n  /forged", "/x\x1B]52;c;aGk=\x07"}, ""};
   EXPECT_EQ(ListText(ListKind::kNoCtrl, shown),
             "Non-controlled directories (3):\n"
             "  $'/srv/evil-exempt\\r/home/shared'\n"
@@ -133,14 +139,12 @@ TEST(ListReportTest, ShowsControlCharactersOfEntriesEscaped) {
   const frontend::PathItem item{"/a\r\n/b", ""};
   const frontend::ItemResult result{&item, {1, frontend::Said(frontend::Status::kAdded, "added")}};
   EXPECT_EQ(ItemLine(0, 1, result), "$'/a\\r\\n/b': added");
-  EXPECT_NE(ListJson(ListKind::kNoCtrl, shown).find("\"/a\\r\\n  /forged\""),
-            std::string::npos);
+  EXPECT_NE(ListJson(ListKind::kNoCtrl, shown).find("\"/a\\r\\n  /forged\""), std::string::npos);
 }
 
 TEST(ListReportTest, EscapesWhatJsonCannotHoldAsItIs) {
-  ShownList shown{true, {"c:\\d\"\n\t\x01"}};
-  EXPECT_NE(ListJson(ListKind::kObjects, shown)
-                .find("\"entries\":[\"c:\\\\d\\\"\\n\\t\\u0001\"]"),
+  ShownList shown{true, {"c:\\d\"\n\t\x01"}, ""};
+  EXPECT_NE(ListJson(ListKind::kObjects, shown).find("\"entries\":[\"c:\\\\d\\\"\\n\\t\\u0001\"]"),
             std::string::npos);
 }
 
@@ -159,8 +163,8 @@ TEST(StatusTest, TellsEachStateByItsWordAndGivesCountsOnlyWhenServing) {
   };
   for (const auto& state : kStates) {
     status.state = state.state;
-    EXPECT_EQ(StatusText(status), std::string(state.word) + ": " + state.message +
-                                      "\nLibrary: /lib/libkelvane.so\n");
+    EXPECT_EQ(StatusText(status),
+              std::string(state.word) + ": " + state.message + "\nLibrary: /lib/libkelvane.so\n");
     EXPECT_EQ(StatusJson(status), "{\"command\":\"status\",\"status\":\"" +
                                       std::string(state.word) + "\",\"message\":\"" +
                                       state.message +
@@ -194,8 +198,7 @@ TEST(FailureReportTest, NamesTheCommandTheStopAndTheExitCode) {
 // list changed, so the run must not say nothing did, in text or JSON.
 TEST(ApplyReportTest, CountsAProcessRemovedAndNotAddedAgainAsChanged) {
   const std::vector<PlannedEntry> plan = {
-      {ListKind::kProcesses, {"/usr/bin/backup", "/usr/bin/backup"}, "backup",
-       Step::kReadmit}};
+      {ListKind::kProcesses, {"/usr/bin/backup", "/usr/bin/backup"}, "backup", Step::kReadmit}};
   struct Case {
     bool removedFirst;
     bool changed;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "wire/lists.h"
+
 namespace kelvane::frontend {
 
 struct DriverProbe {
@@ -20,6 +22,12 @@ DriverProbe ProbeDriver();
 // Where the driver was looked for and what was found there, as one
 // sentence in the user's language: each platform words its place.
 std::string LookedForDriver(const DriverProbe& probe);
+
+// Why the library could write no export file of `list` here, though the
+// driver may answer, in the user's language: a system folder that another
+// user could change, or every temporary name of the list held by another
+// process. Empty when nothing tells, and always on Windows.
+std::string ExportBlocked(ListKind list);
 
 }  // namespace kelvane::frontend
 

@@ -1,13 +1,16 @@
 // The stand-in driver kelvaned serves \\.\Kelvane as the socket dev/Kelvane
 // in the stand-in platform's root folder, found as the library finds it.
 #include <errno.h>
+#include <fcntl.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/unique_descriptor.h"
 #include "standin/local_socket.h"
 #include "standin/root.h"
+#include "standin/safe_folders.h"
 #include "tools/frontend/driver_probe.h"
 #include "tools/frontend/translation.h"
 #include "wire/control_codes.h"
@@ -47,7 +50,7 @@ DriverProbe ProbeDriver() {
     probe.finding = Tr("something other than a socket stands there");
   } else if (const int error = ConnectError(probe.place)) {
     probe.absent = error == ECONNREFUSED;
-    probe.finding = probe.absent        ? Tr("nothing listens on the socket there")
+    probe.finding = probe.absent      ? Tr("nothing listens on the socket there")
                     : error == EAGAIN ? Tr("a driver listens there, but takes no connections: "
                                            "its backlog is full (it stalls, or is overloaded)")
                                       : Format(Tr("cannot connect there: %s"), strerror(error));
@@ -67,6 +70,44 @@ std::string LookedForDriver(const DriverProbe& probe) {
   if (probe.absent) return Format(Tr("found no driver at %s: %s"), place, finding);
   // TRANSLATORS: as above, where something is there that does not answer.
   return Format(Tr("looked for the driver at %s: %s"), place, finding);
+}
+
+namespace {
+
+// Whether another process holds the file at `path` as a list call holds
+// its temporary file (a lock of its own), or keeps a name that a list call
+// cannot take.
+bool HeldByAnother(const std::string& path) {
+  const UniqueDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!file.valid()) return errno != ENOENT;
+  return flock(file.get(), LOCK_EX | LOCK_NB) != 0;
+}
+
+}  // namespace
+
+std::string ExportBlocked(ListKind list) {
+  const std::string root = standin::Root();
+  if (root.empty()) return {};
+  const std::string system = root + "/system32";
+  for (const std::string& folder : {root, system}) {
+    struct stat status {};
+    if (lstat(folder.c_str(), &status) == 0 && !standin::IsOwnSafeFolder(folder)) {
+      // TRANSLATORS: %s is the root folder or its system32.
+      return Format(Tr("another user could change %s or a folder above it, so the library writes "
+                       "no list file there: make each the owner's and writable by nobody else "
+                       "(chmod go-w)"),
+                    folder.c_str());
+    }
+  }
+  const ExportFileNames names = ExportNamesOf(list);
+  const std::string stem = system + "/" + names.temporaryStem;
+  for (int name = 0; name < kTemporaryNames; ++name) {
+    if (!HeldByAnother(stem + "0123456789abcdef"[name])) return {};
+  }
+  // TRANSLATORS: the first and the last temporary file of a list.
+  return Format(Tr("another process holds every temporary file of the list, %s0 to %sf, so the "
+                   "library could not write %s"),
+                stem.c_str(), stem.c_str(), names.file);
 }
 
 }  // namespace kelvane::frontend

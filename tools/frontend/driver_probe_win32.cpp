@@ -68,4 +68,6 @@ std::string LookedForDriver(const DriverProbe& probe) {
   return Format(Tr("looked for the driver in the Kelvane service: %s"), probe.finding.c_str());
 }
 
+std::string ExportBlocked(ListKind /*list*/) { return {}; }
+
 }  // namespace kelvane::frontend

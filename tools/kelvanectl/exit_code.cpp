@@ -39,6 +39,8 @@ ExitCode ExitCodeOf(DriverState state) {
       return kExitDone;
     case DriverState::kAbsent:
       return kExitAbsent;
+    case DriverState::kExportBlocked:
+      return kExitCantCreate;
     case DriverState::kNotAnswering:
       break;
   }

@@ -26,7 +26,7 @@ enum ExitCode : int {
   kExitSoftware = 70,      // EX_SOFTWARE: the code page conversion is missing
   kExitOsError = 71,       // EX_OSERR: out of memory
   kExitLibrary = 72,       // EX_OSFILE: the library or one of its exports is missing
-  kExitCantCreate = 73,    // EX_CANTCREAT: an output file could not be written
+  kExitCantCreate = 73,    // EX_CANTCREAT: an output file, or the list file, could not be written
   kExitLocked = 75,        // EX_TEMPFAIL: another apply holds the lock; try again later
   kExitStalePlan = 78,     // EX_CONFIG: a saved plan's policy or lists changed; plan again
   kExitInterrupted = 130,  // 128 + SIGINT: stopped by Ctrl-C before the batch was done

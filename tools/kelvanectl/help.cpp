@@ -32,7 +32,8 @@ const ExitHelp kExitCodes[] = {
     {kExitSoftware, N_("this system cannot convert text into the library's code page")},
     {kExitOsError, N_("out of memory, or apply could not take its lock")},
     {kExitLibrary, N_("the library could not be loaded, or lacks one of its 13 exports")},
-    {kExitCantCreate, N_("the saved plan could not be written")},
+    {kExitCantCreate,
+     N_("the saved plan, or a list file in the system directory, could not be written")},
     {kExitLocked, N_("another apply holds the lock, past --lock-timeout: nothing sent")},
     {kExitStalePlan, N_("the saved plan is stale: its policy or the lists changed; nothing sent")},
     {kExitInterrupted, N_("interrupted by Ctrl-C before every path was sent")},
@@ -48,7 +49,8 @@ const ExitHelp kApplyExitCodes[] = {
         "would empty the lists without --force: nothing sent")},
     {kExitNoInput, N_("FILE or the codes could not be read")},
     {kExitUnreachable, N_("no answer from the driver: nothing sent, or the outcome is unknown")},
-    {kExitCantCreate, N_("the saved plan could not be written")},
+    {kExitCantCreate,
+     N_("the saved plan, or a list file in the system directory, could not be written")},
     {kExitLocked, N_("another apply holds the lock, past --lock-timeout: nothing sent")},
     {kExitStalePlan, N_("the saved plan is stale: its policy or the lists changed; nothing sent")},
     {kExitInterrupted, N_("interrupted by Ctrl-C before every entry was sent")},
@@ -115,8 +117,7 @@ std::string CommandHelp(const Subject& command) {
   } else if (command == Subject(Tool::kStatus)) {
     text += "\n";
     text += Tr("States, with their exit codes:\n");
-    for (DriverState state :
-         {DriverState::kServing, DriverState::kAbsent, DriverState::kNotAnswering}) {
+    for (DriverState state : kDriverStates) {
       text += Numbered(ExitCodeOf(state), WordOf(state));
     }
   } else if (command == Subject(Tool::kApply)) {

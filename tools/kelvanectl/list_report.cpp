@@ -14,29 +14,6 @@ using frontend::Tr;
 const char kNoListAnswer[] = N_(
     "no answer from the driver, or the list file could not be written into the system directory");
 
-std::string ListText(ListKind list, const ShownList& shown) {
-  if (!shown.answered) return "";
-  const char* title = Tr(NamesOf(list).title);
-  if (shown.entries.empty()) return Format(Tr("%s: none\n"), title);
-  std::string text = Format(Tr("%s (%zu):\n"), title, shown.entries.size());
-  for (const std::string& entry : shown.entries) text += "  " + ShownText(entry) + "\n";
-  return text;
-}
-
-std::string ListJson(ListKind list, const ShownList& shown) {
-  Json json = {{"command", NameOf(list)},
-               {"status", shown.answered ? "listed" : "unreachable"},
-               {"message", shown.answered ? N_("the driver answered") : kNoListAnswer}};
-  if (shown.answered) {
-    json["count"] = shown.entries.size();
-    json["entries"] = shown.entries;
-  } else {
-    json["count"] = nullptr;
-    json["entries"] = nullptr;
-  }
-  return Dump(json);
-}
-
 namespace {
 
 struct StateText {
@@ -49,11 +26,40 @@ constexpr StateText kStateTexts[] = {
     {"serving", N_("the driver answered")},
     {"not-answering", kNoListAnswer},
     {"absent", N_("no driver serves the device")},
+    {"export-blocked", N_("the library could write no list file into the system directory")},
 };
 
 const StateText& TextOf(DriverState state) { return kStateTexts[static_cast<int>(state)]; }
 
 }  // namespace
+
+std::string ListText(ListKind list, const ShownList& shown) {
+  if (!shown.answered) return "";
+  const char* title = Tr(NamesOf(list).title);
+  if (shown.entries.empty()) return Format(Tr("%s: none\n"), title);
+  std::string text = Format(Tr("%s (%zu):\n"), title, shown.entries.size());
+  for (const std::string& entry : shown.entries) text += "  " + ShownText(entry) + "\n";
+  return text;
+}
+
+std::string ListJson(ListKind list, const ShownList& shown) {
+  const bool blocked = !shown.answered && !shown.blocked.empty();
+  const StateText& failed =
+      TextOf(blocked ? DriverState::kExportBlocked : DriverState::kNotAnswering);
+  Json json = {{"command", NameOf(list)},
+               {"status", shown.answered ? "listed"
+                          : blocked      ? failed.word
+                                         : "unreachable"},
+               {"message", shown.answered ? N_("the driver answered") : failed.message}};
+  if (shown.answered) {
+    json["count"] = shown.entries.size();
+    json["entries"] = shown.entries;
+  } else {
+    json["count"] = nullptr;
+    json["entries"] = nullptr;
+  }
+  return Dump(json);
+}
 
 const char* WordOf(DriverState state) { return TextOf(state).word; }
 

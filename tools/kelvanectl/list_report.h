@@ -16,6 +16,7 @@ namespace kelvane::ctl {
 struct ShownList {
   bool answered = false;
   std::vector<std::string> entries;
+  std::string blocked;  // when not answered: why no list file could be written, if known
 };
 
 // "object list" and the others. A list that could not be read shows
@@ -26,9 +27,10 @@ std::string ListJson(ListKind list, const ShownList& shown);
 // What "status" tells apart, as systemctl is-active does: each state has
 // its word and its exit code.
 enum class DriverState {
-  kServing,       // the driver gave all three lists
-  kNotAnswering,  // something serves the device, and gave no list
-  kAbsent,        // nothing serves the device
+  kServing,        // the driver gave all three lists
+  kNotAnswering,   // something serves the device, and gave no list
+  kAbsent,         // nothing serves the device
+  kExportBlocked,  // the library could write no list file where it must (frontend::ExportBlocked)
 };
 
 // "status": the state, and the three lists' sizes when it is serving.
@@ -37,7 +39,10 @@ struct DriverStatus {
   size_t counts[3] = {};  // by ListKind
   std::string library;
 };
-// "serving", "not-answering", "absent".
+inline constexpr DriverState kDriverStates[] = {DriverState::kServing, DriverState::kAbsent,
+                                                DriverState::kNotAnswering,
+                                                DriverState::kExportBlocked};
+// "serving", "not-answering", "absent", "export-blocked".
 const char* WordOf(DriverState state);
 std::string StatusText(const DriverStatus& status);
 std::string StatusJson(const DriverStatus& status);

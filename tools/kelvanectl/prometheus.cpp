@@ -54,8 +54,7 @@ std::string PrometheusText(const DriverStatus& status, const ApplyRecords& recor
   up.Sample("", status.state == DriverState::kServing ? 1 : 0);
   Family state(&text, "kelvane_driver_state", "gauge",
                "The driver's state, as kelvanectl status tells it: 1 for the state it is in.");
-  for (DriverState each :
-       {DriverState::kServing, DriverState::kAbsent, DriverState::kNotAnswering}) {
+  for (DriverState each : kDriverStates) {
     state.Sample(Label("state", WordOf(each)), each == status.state ? 1 : 0);
   }
   if (status.state == DriverState::kServing) {

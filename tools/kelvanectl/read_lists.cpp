@@ -18,6 +18,12 @@ Failure ReadLists(frontend::Listing (&lists)[3], const frontend::Api& api,
   for (ListKind list : wanted) {
     lists[static_cast<int>(list)] = frontend::FetchList(api, list);
     if (!lists[static_cast<int>(list)].answered) {
+      // The driver may answer, while its list file cannot be written.
+      const std::string blocked = frontend::ExportBlocked(list);
+      if (!blocked.empty()) {
+        Print(stderr, "kelvanectl: %s\n", blocked.c_str());
+        return {kExitCantCreate, Say("the lists could not be read: nothing was sent")};
+      }
       Write(stderr, DriverMessage(probe));
       return {kExitUnreachable, Say("the lists could not be read: nothing was sent")};
     }

@@ -39,6 +39,12 @@ using frontend::Request;
 // Says where the driver was looked for, when a request found none.
 void TellWhereTheDriverIs() { Write(stderr, DriverMessage(frontend::ProbeDriver())); }
 
+// Why a list that did not come could not be written, when a driver serves
+// the device and the system directory tells; empty otherwise.
+std::string WhyNotWritten(ListKind list) {
+  return frontend::ProbeDriver().absent ? "" : frontend::ExportBlocked(list);
+}
+
 // The paths of the command line and of --from, all converted, or why not.
 Failure ReadPaths(const Invocation& invocation, std::vector<frontend::PathItem>* items) {
   std::vector<PathSource> sources;
@@ -48,9 +54,8 @@ Failure ReadPaths(const Invocation& invocation, std::vector<frontend::PathItem>*
   if (!invocation.fromFile.empty()) {
     if (Failure failure = ReadPathFile(invocation.fromFile, &sources)) return failure;
     if (sources.size() == invocation.paths.size()) {
-      return {kExitData, invocation.fromFile == "-"
-                             ? Say("standard input holds no path")
-                             : Say("%s holds no path", invocation.fromFile)};
+      return {kExitData, invocation.fromFile == "-" ? Say("standard input holds no path")
+                                                    : Say("%s holds no path", invocation.fromFile)};
     }
   }
   const Failure failure = PreparePaths(sources, items);
@@ -78,7 +83,8 @@ int RunRequest(const Invocation& invocation, const frontend::Library& library, R
     }
   }
   frontend::Codes codes;
-  if (Failure failure = ReadCodes(needed, invocation.codeStdin, &codes)) return ReportFailure(invocation, failure);
+  if (Failure failure = ReadCodes(needed, invocation.codeStdin, &codes))
+    return ReportFailure(invocation, failure);
   // A controlled object may be created after it was put under control; a
   // remove or rekey may well be of an entry whose file is gone.
   if (request.action == frontend::Action::kAdd && !invocation.quiet) WarnMissing(items, false);
@@ -86,21 +92,21 @@ int RunRequest(const Invocation& invocation, const frontend::Library& library, R
   terminal::CatchInterrupt();
   BatchReport report(NameOf(request), items.size(), {invocation.json, invocation.quiet});
   report.Started();
-  const frontend::BatchResult batch =
-      frontend::RunBatch(items, invocation.keepGoing,
-                         {[&](size_t index) {
-                            return frontend::SendRequest(library.api(), request, items[index].encoded,
-                                                   codes, invocation.idempotent);
-                          },
-                          [&](size_t index) {
-                            terminal::SetInFlight(items[index].shown);
-                            report.Sending(index);
-                          },
-                          [&](size_t index, const frontend::ItemResult& result) {
-                            terminal::SetInFlight("");
-                            report.Reported(index, result);
-                          },
-                          terminal::Interrupted});
+  const frontend::BatchResult batch = frontend::RunBatch(
+      items, invocation.keepGoing,
+      {[&](size_t index) {
+         return frontend::SendRequest(library.api(), request, items[index].encoded, codes,
+                                      invocation.idempotent);
+       },
+       [&](size_t index) {
+         terminal::SetInFlight(items[index].shown);
+         report.Sending(index);
+       },
+       [&](size_t index, const frontend::ItemResult& result) {
+         terminal::SetInFlight("");
+         report.Reported(index, result);
+       },
+       terminal::Interrupted});
   report.Finished(batch);
   const frontend::ItemResult* failure = FirstFailure(batch);
   if (failure != nullptr && ExitCodeOf(failure->sent.outcome.status) == kExitUnreachable) {
@@ -114,6 +120,7 @@ int RunRequest(const Invocation& invocation, const frontend::Library& library, R
 Failure ReadList(const frontend::Library& library, ListKind list, ShownList* shown) {
   const frontend::Listing listing = frontend::FetchList(library.api(), list);
   shown->answered = listing.answered;
+  if (!listing.answered) shown->blocked = WhyNotWritten(list);
   std::optional<std::vector<std::string>> entries = frontend::ShownEntries(listing);
   if (!entries) {
     return {kExitSoftware,
@@ -129,6 +136,10 @@ int RunList(const Invocation& invocation, const frontend::Library& library, List
   const std::string text = invocation.json ? ListJson(list, shown) + "\n" : ListText(list, shown);
   Write(stdout, text, invocation.json ? Form::kJson : Form::kHuman);
   if (shown.answered) return kExitDone;
+  if (!shown.blocked.empty()) {
+    Print(stderr, "kelvanectl: %s\n", shown.blocked.c_str());
+    return kExitCantCreate;
+  }
   if (!invocation.json) Print(stderr, "kelvanectl: %s\n", frontend::Tr(kNoListAnswer));
   TellWhereTheDriverIs();
   return kExitUnreachable;
@@ -146,13 +157,16 @@ int RunStatus(const Invocation& invocation, const frontend::Library& library) {
   DriverStatus status;
   status.library = library.Location();
   status.state = DriverState::kServing;
+  std::string blocked;  // why no list file could be written, when known
   // A driver that gave no list would give no other either: each would take
   // the device timeout again.
   for (ListKind list : frontend::kLists) {
     ShownList shown;
-    if (Failure failure = ReadList(library, list, &shown)) return ReportFailure(invocation, failure);
+    if (Failure failure = ReadList(library, list, &shown))
+      return ReportFailure(invocation, failure);
     if (!shown.answered) {
       status.state = DriverState::kNotAnswering;
+      blocked = shown.blocked;
       break;
     }
     status.counts[static_cast<int>(list)] = shown.entries.size();
@@ -161,12 +175,17 @@ int RunStatus(const Invocation& invocation, const frontend::Library& library) {
   if (status.state != DriverState::kServing) {
     probe = frontend::ProbeDriver();
     if (probe.absent) status.state = DriverState::kAbsent;
+    if (!blocked.empty()) status.state = DriverState::kExportBlocked;
   }
   const std::string text = prometheus ? PrometheusText(status, ReadApplyRecords())
                            : json     ? StatusJson(status) + "\n"
                                       : StatusText(status);
   Write(stdout, text, prometheus || json ? Form::kJson : Form::kHuman);
-  if (status.state != DriverState::kServing) Write(stderr, DriverMessage(probe));
+  if (status.state == DriverState::kExportBlocked) {
+    Print(stderr, "kelvanectl: %s\n", blocked.c_str());
+  } else if (status.state != DriverState::kServing) {
+    Write(stderr, DriverMessage(probe));
+  }
   // Metrics tell the state themselves: the collector's file is written
   // whatever it is.
   return prometheus ? kExitDone : ExitCodeOf(status.state);

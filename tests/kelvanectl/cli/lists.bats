@@ -58,3 +58,37 @@ load ../../support/kelvaned
   run -0 kelvanectl exempt remove "$twice" "$twice"
   [ "$output" = "$twice: removed from the non-controlled directories" ]
 }
+
+@test "a list file that cannot be written is told apart from a driver that does not answer" {
+  chmod 0770 "$KELVANE_ROOT/system32"
+  run -73 --separate-stderr kelvanectl exempt list
+  [ "$output" = '' ]
+  [[ "$stderr" == *"another user could change $KELVANE_ROOT/system32 or a folder above it"* ]]
+  run -73 --separate-stderr kelvanectl --json status
+  [[ "$output" == '{"command":"status","status":"export-blocked",'* ]]
+  printf '[[exempt]]\npath = "/srv/x"\n' >"$BATS_TEST_TMPDIR/p.toml"
+  run -73 --separate-stderr kelvanectl apply --dry-run "$BATS_TEST_TMPDIR/p.toml"
+  [[ "$stderr" == *"another user could change"* ]]
+  chmod 0700 "$KELVANE_ROOT/system32"
+
+  # Every temporary name held by another process, as a list call holds one.
+  for digit in 0 1 2 3 4 5 6 7 8 9 a b c d e f; do
+    : >"$KELVANE_ROOT/system32/notctrl.tmp$digit"
+  done
+  (
+    cd "$KELVANE_ROOT/system32"
+    exec {a}<notctrl.tmp0 {b}<notctrl.tmp1 {c}<notctrl.tmp2 {d}<notctrl.tmp3 \
+      {e}<notctrl.tmp4 {f}<notctrl.tmp5 {g}<notctrl.tmp6 {h}<notctrl.tmp7 \
+      {i}<notctrl.tmp8 {j}<notctrl.tmp9 {k}<notctrl.tmpa {l}<notctrl.tmpb \
+      {m}<notctrl.tmpc {n}<notctrl.tmpd {o}<notctrl.tmpe {p}<notctrl.tmpf
+    for fd in $a $b $c $d $e $f $g $h $i $j $k $l $m $n $o $p; do flock -x "$fd"; done
+    echo held >"$BATS_TEST_TMPDIR/held"
+    exec sleep 60
+  ) &
+  holder=$!
+  until [ -e "$BATS_TEST_TMPDIR/held" ]; do sleep 0.05; done
+  run -73 --separate-stderr kelvanectl exempt list
+  kill "$holder"
+  [[ "$stderr" == *"another process holds every temporary file of the list"* ]]
+  run -0 kelvanectl exempt list
+}

@@ -11,7 +11,7 @@ manual_script() {
 
 # Every label of every sample is list, state or mode, with one of their words.
 labels_are_words() {
-  ! grep -v '^#' "$1" | grep -vE '^kelvane_[a-z_]+(\{(list="(object|process|exempt)"|state="(serving|absent|not-answering)"|mode="(apply|dry-run)")\})? [0-9.e+]+$'
+  ! grep -v '^#' "$1" | grep -vE '^kelvane_[a-z_]+(\{(list="(object|process|exempt)"|state="(serving|absent|not-answering|export-blocked)"|mode="(apply|dry-run)")\})? [0-9.e+]+$'
 }
 
 @test "the metrics tell the driver's state, the lists and what apply recorded" {
