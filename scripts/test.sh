@@ -28,13 +28,18 @@ with_display() {
 
 # A stage: its workflow preset, which configures, builds and tests (the
 # tests set up what they need as fixtures: a daemon, a Wine prefix, the
-# kernel service). The release stage still checks in a script of its own.
+# kernel service, the packages). The release stage is two, one a release
+# build, each from a clean folder.
 stage() {
   local started=$SECONDS
   echo "=== $1"
   case $1 in
     win32) with_display cmake --workflow --preset win32 ;;
-    release) bash scripts/test-release.sh ;;
+    release)
+      rm -rf build/win32-release build/linux-release build/reproducible
+      cmake --workflow --preset release-win32
+      cmake --workflow --preset release-linux
+      ;;
     *) cmake --workflow --preset "$1" ;;
   esac
   echo "=== $1: $((SECONDS - started)) s"

@@ -9,7 +9,7 @@ bats_require_minimum_version 1.5.0
 
 @test "every preset stage is a workflow preset" {
   run -0 cmake --list-presets=workflow
-  for stage in linux linux-asan coverage s390x valgrind fuzz win32; do
+  for stage in linux linux-asan coverage s390x valgrind fuzz win32 release-win32 release-linux; do
     grep -q "^  \"$stage\"" <<<"$output"
   done
 }
