@@ -137,7 +137,7 @@ Applied Apply(const Invocation& given, const frontend::Library& library) {
     const SavedPlan made = SavePlan(invocation, file, digest, lists, plan);
     if (Failure failure = WritePlanFile(invocation.planOut, made)) return Fail(invocation, failure);
   }
-  if (!invocation.quiet) WarnMissing(Additions(plan), invocation.dryRun);
+  if (!invocation.quiet) WarnMissing(Additions(plan), invocation.dryRun, invocation.verbose);
   SentPlan sent;
   frontend::StartAuditRun(PolicyName(file));
   SendPlan(invocation, library.api(), plan, codes, &sent);

@@ -4,6 +4,7 @@
 
 #include "tools/frontend/send_request.h"
 #include "tools/frontend/translation.h"
+#include "tools/kelvanectl/apply_progress.h"
 #include "tools/kelvanectl/apply_report.h"
 #include "tools/kelvanectl/terminal.h"
 
@@ -130,13 +131,17 @@ void SendPlan(const Invocation& invocation, const frontend::Api& api,
     }
   }
   terminal::CatchInterrupt();
+  ApplyProgress progress(invocation, sent->items.size());
+  progress.Started();
   sent->batch = frontend::RunBatch(
       sent->items, invocation.keepGoing,
       {[&](size_t index) { return Send(api, plan[sent->planned[index]], codes); },
        [&](size_t index) { terminal::SetInFlight(sent->items[index].shown); },
        [&](size_t index, const frontend::ItemResult& result) {
          terminal::SetInFlight("");
+         progress.Clear();
          ReportSent(invocation, plan[sent->planned[index]], result);
+         progress.Sent(index + 1, plan[sent->planned[index]], result);
        },
        terminal::Interrupted});
 }

@@ -1,6 +1,7 @@
 #include "tools/kelvanectl/command_line.h"
 
 #include "tools/frontend/translation.h"
+#include "tools/kelvanectl/apply_progress.h"
 #include "tools/kelvanectl/duration.h"
 #include "tools/kelvanectl/options.h"
 
@@ -154,6 +155,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Invocation* inv
   }
   invocation->paths = std::move(words);
   if (!CheckOptions(*invocation, error)) return false;
+  if (!IsProgressForm(invocation->progress)) {
+    *error = Say("--progress takes bar, json or none, not %s", invocation->progress);
+    return false;
+  }
   if (!invocation->lockTimeout.empty()) {
     const std::optional<std::chrono::milliseconds> patience =
         ParseDuration(invocation->lockTimeout);

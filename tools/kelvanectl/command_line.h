@@ -30,6 +30,8 @@ struct Invocation {
   std::string rotate;              // --rotate LABEL
   std::string list;                // --list LIST, of export
   std::string format;              // --format FORMAT, of status
+  bool verbose = false;            // --verbose: every missing path named
+  std::string progress;            // --progress FORM: bar, json or none; "": a bar on a terminal
   std::string lockTimeout;         // --lock-timeout DURATION, as given
   std::chrono::milliseconds lockPatience{0};  // what it says: how long apply waits for the lock
   std::string planOut;             // --plan-out FILE: the dry run's plan saved

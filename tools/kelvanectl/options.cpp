@@ -15,6 +15,11 @@ bool WithCodes(const Subject& command) {
   return CodesOf(command) != frontend::CodesNeeded::kNone || IsApply(command);
 }
 bool InBatches(const Subject& command) { return TakesPaths(command) || IsApply(command); }
+// An add, or apply: the commands that warn of paths that do not exist.
+bool AddsPaths(const Subject& command) {
+  const frontend::Request* request = RequestOf(command);
+  return (request != nullptr && request->action == frontend::Action::kAdd) || IsApply(command);
+}
 // validate reports as the commands that ask the driver do.
 bool Reports(const Subject& command) {
   return ReachesDriver(command) || command == Subject(Tool::kValidate);
@@ -43,6 +48,12 @@ const Option kOptions[] = {
     {"--rotate", nullptr, "LABEL",
      N_("give LABEL's entries a new code: objects re-keyed, processes removed and added"), IsApply,
      nullptr, &Invocation::rotate},
+    {"--progress", nullptr, "FORM",
+     N_("progress on standard error: bar (on a terminal, the default), json lines, or none"),
+     IsApply, nullptr, &Invocation::progress},
+    {"--verbose", nullptr, nullptr,
+     N_("name each path to add that does not exist, not only the first few"), AddsPaths,
+     &Invocation::verbose, nullptr},
     {"--lock-timeout", nullptr, "DURATION",
      N_("wait at most DURATION (30s, 5m) for another apply's lock; without it, fail at once"),
      IsApply, nullptr, &Invocation::lockTimeout},

@@ -140,15 +140,31 @@ void DropRepeats(std::vector<frontend::PathItem>* items) {
   *items = std::move(kept);
 }
 
-void WarnMissing(const std::vector<frontend::PathItem>& paths, bool dryRun) {
+void WarnMissing(const std::vector<frontend::PathItem>& paths, bool dryRun, bool verbose) {
+  std::vector<std::string> missing;
   for (const frontend::PathItem& path : paths) {
     std::error_code error;
-    if (fs::exists(fs::u8path(path.shown), error)) continue;
-    const char* const warning = dryRun
-                                    ? Tr("warning: %s does not exist; it would be sent all the same")
-                                    : Tr("warning: %s does not exist; it is sent all the same");
-    Print(stderr, "kelvanectl: %s\n", Format(warning, path.shown.c_str()).c_str());
+    if (!fs::exists(fs::u8path(path.shown), error)) missing.push_back(path.shown);
   }
+  if (verbose || missing.size() <= kMissingNamed) {
+    for (const std::string& path : missing) {
+      const char* const warning =
+          dryRun ? Tr("warning: %s does not exist; it would be sent all the same")
+                 : Tr("warning: %s does not exist; it is sent all the same");
+      Print(stderr, "kelvanectl: %s\n", Format(warning, path.c_str()).c_str());
+    }
+    return;
+  }
+  std::string named = missing[0];
+  for (size_t i = 1; i < kMissingNamed; ++i) named += ", " + missing[i];
+  // TRANSLATORS: %zu is a count above 3; %s the first three paths, with commas.
+  const char* const warning = dryRun ? Tr("warning: %zu paths to add do not exist, %s among "
+                                          "them; they would be sent all the same (--verbose "
+                                          "names each)")
+                                     : Tr("warning: %zu paths to add do not exist, %s among "
+                                          "them; they are sent all the same (--verbose names "
+                                          "each)");
+  Print(stderr, "kelvanectl: %s\n", Format(warning, missing.size(), named.c_str()).c_str());
 }
 
 }  // namespace kelvane::ctl

@@ -44,11 +44,15 @@ Failure PreparePaths(const std::vector<PathSource>& sources,
 // work done ("already a non-controlled directory") and count as a failure.
 void DropRepeats(std::vector<frontend::PathItem>* items);
 
+// How many paths that do not exist are named a line each; more are told
+// in one line that names the first of them, unless `verbose`.
+inline constexpr size_t kMissingNamed = 3;
+
 // Each of `paths` that does not exist on this machine named in a warning
 // on standard error: it is sent all the same, or on a dry run would be.
 // Called once nothing but the sending is left, so that a warning never
 // claims a send that a later failure prevents.
-void WarnMissing(const std::vector<frontend::PathItem>& paths, bool dryRun);
+void WarnMissing(const std::vector<frontend::PathItem>& paths, bool dryRun, bool verbose);
 
 }  // namespace kelvane::ctl
 

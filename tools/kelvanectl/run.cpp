@@ -87,7 +87,7 @@ int RunRequest(const Invocation& invocation, const frontend::Library& library, R
     return ReportFailure(invocation, failure);
   // A controlled object may be created after it was put under control; a
   // remove or rekey may well be of an entry whose file is gone.
-  if (request.action == frontend::Action::kAdd && !invocation.quiet) WarnMissing(items, false);
+  if (request.action == frontend::Action::kAdd && !invocation.quiet) WarnMissing(items, false, invocation.verbose);
 
   terminal::CatchInterrupt();
   BatchReport report(NameOf(request), items.size(), {invocation.json, invocation.quiet});

@@ -44,7 +44,7 @@ completions() {
     'kelvanectl --library lib.so process |add list remove'
     'kelvanectl --from = paths.txt exempt |add list remove'
     'kelvanectl --j|--json'
-    'kelvanectl exempt add --|--from --help --idempotent --json --keep-going --library --quiet'
+    'kelvanectl exempt add --|--from --help --idempotent --json --keep-going --library --quiet --verbose'
     'kelvanectl object add --co|--code-stdin'
     'kelvanectl object list -|--help --json --library --quiet -h -q'
     'kelvanectl completion bash -|--help -h'

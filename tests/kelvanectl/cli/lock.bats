@@ -30,7 +30,11 @@ stopped_apply() {
   HOLDER=$!
   wait_until [ "$(holding_pid)" = "$HOLDER" ]
   kill -STOP "$HOLDER"
+  # The signal is delivered after kill returns.
+  wait_until stopped "$HOLDER"
 }
+
+stopped() { [ "$(cut -d' ' -f3 "/proc/$1/stat")" = T ]; }
 
 # A process of the same user with the lock file open read-only and a read
 # lock on it: HOLDER is its pid.
