@@ -36,27 +36,32 @@ def run_tied(argv, data, env=None):
     reported failed. env, when given, is its whole environment. Returns rc,
     stdout and stderr as text."""
     libc = load_libc()
-    child = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, env=env, start_new_session=True,
-                             preexec_fn=(lambda: tie_to_this_process(libc)) if libc else None)
+    started = []  # the child, once there is one
 
     def end_group():
-        try:
-            os.killpg(child.pid, signal.SIGKILL)
-        except OSError:
-            pass
-        child.wait()
+        for child in started:
+            try:
+                os.killpg(child.pid, signal.SIGKILL)
+            except OSError:
+                pass
+            child.wait()
 
     def on_signal(signum, frame):
         end_group()
         signal.signal(signum, signal.SIG_DFL)
         os.kill(os.getpid(), signum)
 
+    # Caught before the child starts, so that no signal finds it running
+    # and this process ending without it.
     ended = (signal.SIGTERM, signal.SIGHUP, signal.SIGINT)
     previous = [signal.signal(signum, on_signal) for signum in ended]
     try:
-        out, err = exchange(child, data, end_group)
-        return child.returncode, out, err
+        started.append(subprocess.Popen(
+            argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+            start_new_session=True,
+            preexec_fn=(lambda: tie_to_this_process(libc)) if libc else None))
+        out, err = exchange(started[0], data, end_group)
+        return started[0].returncode, out, err
     finally:
         for signum, handler in zip(ended, previous):
             signal.signal(signum, handler)
