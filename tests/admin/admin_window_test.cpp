@@ -133,7 +133,7 @@ TEST_F(AdminWindowTest, UnsendablePathsAreRefusedBeforeAnythingIsSent) {
   window.Drop({L"C:\\Fits", hebrew, tooLong});
   EXPECT_THAT(message, HasSubstr(L"Nothing was sent"));
   EXPECT_THAT(message, HasSubstr(hebrew + L" holds the character \u05D0 (U+05D0), which GBK"));
-  EXPECT_THAT(message, HasSubstr(L"is 257 bytes"));
+  EXPECT_THAT(message, HasSubstr(L"is too long in GBK: 257 bytes, more than 255"));
   EXPECT_EQ(window.Column(IDC_RESULTS, 0), (Strings{hebrew, tooLong}));
   window.Command(IDC_REFRESH);
   ASSERT_TRUE(window.Idle());

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathCheckTest, ::testing::ValuesIn(kPaths));
 
 TEST(PathCheckTest, DescribesTheLengthInTheCodePage) {
   EXPECT_EQ(DescribePathCheck(PathCheck::kTooLong, {Repeat(kCjk, 128), std::string(256, 'x')}),
-            "is 256 bytes in GBK, more than 255");
+            "is too long in GBK: 256 bytes, more than 255");
 }
 
 // The first character that GBK lacks, named with its code point: those of

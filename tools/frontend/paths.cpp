@@ -78,8 +78,9 @@ std::string DescribePathCheck(PathCheck check, const PathItem& item) {
     case PathCheck::kNotInCodePage:
       return DescribeUnheld(item.shown);
     case PathCheck::kTooLong:
-      return Format(Tr("is %zu bytes in %s, more than %zu"), item.encoded.size(),
-                    CodePageName().shown.c_str(),
+      // TRANSLATORS: the code page ("GBK"), the path's length in it, and the most.
+      return Format(Tr("is too long in %s: %zu bytes, more than %zu"), CodePageName().shown.c_str(),
+                    item.encoded.size(),
                     kMaxPathBytes);
     case PathCheck::kUnavailable:
       return Format(Tr("cannot be converted: this system lacks %s"), CodePageName().shown.c_str());

@@ -31,7 +31,7 @@ enum class PathCheck {
 
 // Converts `text` into the code page; `encoded` holds the result when it fits.
 PathCheck EncodePath(std::string_view text, std::string* encoded);
-// Why `item`, checked as `check`, does not fit, for a message: "is 300 bytes
+// Why `item`, checked as `check`, does not fit, for a message: "is too long
 // in ...", or the first character that the code page cannot hold, by itself
 // and its code point.
 std::string DescribePathCheck(PathCheck check, const PathItem& item);

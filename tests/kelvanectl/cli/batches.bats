@@ -75,7 +75,7 @@ kelvanectl: nothing was sent' ]
     >"$BATS_TEST_TMPDIR/paths"
   run -65 kelvanectl exempt add --from "$BATS_TEST_TMPDIR/paths"
   [ "$output" = "kelvanectl: $BATS_TEST_TMPDIR/paths:2: /refused/😀 holds the character 😀 (U+1F600), which GBK cannot hold
-kelvanectl: $BATS_TEST_TMPDIR/paths:3: $long is 258 bytes in GBK, more than 255
+kelvanectl: $BATS_TEST_TMPDIR/paths:3: $long is too long in GBK: 258 bytes, more than 255
 kelvanectl: $BATS_TEST_TMPDIR/paths:4: \$'/refused/\\xff' is not UTF-8 text
 kelvanectl: $BATS_TEST_TMPDIR/paths:5: \$'/refused/\\e[2Jx' holds a control character
 kelvanectl: nothing was sent" ]
