@@ -87,6 +87,10 @@ else()
   set(KELVANE_UNIT_KELVANED "/usr/${CMAKE_INSTALL_BINDIR}/kelvaned")
   configure_file(packaging/linux/kelvaned.service.in kelvaned.service @ONLY)
   install(FILES "${PROJECT_BINARY_DIR}/kelvaned.service" DESTINATION lib/systemd/user COMPONENT Driver)
+  # Beside it the system unit, for the machine's root folder, hardened.
+  configure_file(packaging/linux/kelvaned-system.service.in system/kelvaned.service @ONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/system/kelvaned.service" DESTINATION lib/systemd/system
+          COMPONENT Driver)
   # What journalctl -x tells of each kind of audit record, the tools' and kelvaned's.
   install(FILES packaging/linux/kelvane.catalog packaging/linux/kelvane.zh_CN.catalog
           DESTINATION lib/systemd/catalog COMPONENT Tools)

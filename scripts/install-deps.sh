@@ -24,7 +24,7 @@ if [ "${1:-}" != build ]; then
     wixl msitools dpkg-dev
     mono-mcs mono-runtime libmono-i18n-cjk4.0-cil mono-devel nuget
     python3-venv mypy
-    pandoc man-db ansible-core
+    pandoc man-db ansible-core systemd
     xvfb xauth imagemagick fonts-wqy-microhei locales
   )
   # Wine with the libraries it recommends, as proven to run the kernel driver.

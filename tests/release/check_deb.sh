@@ -21,7 +21,8 @@ done
 dpkg-deb -f "$package" Depends | grep -q 'libc6' || fail "Depends names no libc6"
 contents=$(dpkg-deb -c "$package" | awk '{print $6}')
 for path in usr/bin/kelvanectl usr/bin/kelvaned usr/lib/libkelvane.so.1 usr/include/kelvane.h \
-    usr/lib/systemd/user/kelvaned.service usr/lib/systemd/catalog/kelvane.catalog \
+    usr/lib/systemd/user/kelvaned.service usr/lib/systemd/system/kelvaned.service \
+    usr/lib/systemd/catalog/kelvane.catalog \
     usr/lib/systemd/catalog/kelvane.zh_CN.catalog \
     usr/share/doc/kelvane/LICENSE; do
   grep -qx "\./$path" <<<"$contents" || fail "the package lacks /$path"

@@ -92,6 +92,7 @@ linux-archive() {
   "$checks/check_package.sh" "$(ls "$PWD"/kelvane-*-linux-*.tar.gz | grep -v -- -debug)" \
     lib/libkelvane.so lib/libkelvane.so.1 include/kelvane.h bin/kelvanectl bin/kelvaned \
     lib/cmake/kelvane/kelvane-config.cmake lib/pkgconfig/kelvane.pc lib/systemd/user/kelvaned.service \
+    lib/systemd/system/kelvaned.service \
     share/man/man8/kelvanectl.8 share/man/man8/kelvaned.8 \
     share/man/zh_CN/man8/kelvanectl.8 share/man/zh_CN/man8/kelvaned.8 "${documents[@]}"
 }
