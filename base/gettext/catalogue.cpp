@@ -4,17 +4,23 @@
 #include <limits.h>
 #include <locale.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
+
+#include "base/gettext/conversions.h"
 
 namespace kelvane::gettext {
 namespace {
 
 constexpr char kDomain[] = "kelvane";
 
+// Neither the folder nor a language that is a path is taken from the
+// environment of a program that runs with more rights than its caller
+// (set-user-ID, capabilities): secure_getenv gives it nothing there.
 std::string LocaleDir() {
-  const char* dir = getenv("KELVANE_LOCALEDIR");
+  const char* dir = secure_getenv("KELVANE_LOCALEDIR");
   if (dir != nullptr && dir[0] != '\0') return dir;
   char program[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
@@ -27,16 +33,28 @@ std::string LocaleDir() {
 }  // namespace
 
 void StartCatalogue() {
+  const char* language = getenv("LANGUAGE");
+  if (language != nullptr && strchr(language, '/') != nullptr &&
+      secure_getenv("LANGUAGE") == nullptr) {
+    unsetenv("LANGUAGE");
+  }
   setlocale(LC_MESSAGES, "");
   bindtextdomain(kDomain, LocaleDir().c_str());
   bind_textdomain_codeset(kDomain, "UTF-8");
   textdomain(kDomain);
 }
 
-const char* Tr(const char* message) { return dgettext(kDomain, message); }
+// Every message is a printf format or plain text: a translation that takes
+// other arguments than its key gives way to the key (in English).
+const char* Tr(const char* message) {
+  const char* translation = dgettext(kDomain, message);
+  return SameConversions(message, translation) ? translation : message;
+}
 
 const char* TrPlural(const char* singular, const char* plural, unsigned long count) {
-  return dngettext(kDomain, singular, plural, count);
+  const char* english = count == 1 ? singular : plural;
+  const char* translation = dngettext(kDomain, singular, plural, count);
+  return SameConversions(english, translation) ? translation : english;
 }
 
 }  // namespace kelvane::gettext

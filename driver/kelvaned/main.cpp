@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "base/process_guard.h"
 #include "driver/kelvaned/clock.h"
 #include "driver/kelvaned/options.h"
 #include "driver/kelvaned/root_folder.h"
@@ -107,6 +108,12 @@ int SignalsFailed() {
 }
 
 int Serve(const kelvane::daemon::Options& options) {
+  // The model holds the digests of every entry's code: no core of the
+  // daemon, and no other process of its user reads or traces it.
+  if (!kelvane::GuardProcessMemory()) {
+    fputs(kelvane::daemon::Tr("kelvaned: cannot keep its memory from other processes\n"), stderr);
+    return kExitFailure;
+  }
   if (!InstallStopSignals()) return SignalsFailed();
   kelvane::daemon::RootFolder folder(options.root);
   std::string error;

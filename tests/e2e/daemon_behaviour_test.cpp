@@ -64,6 +64,18 @@ TEST_F(DaemonBehaviourTest, OnlyTheOwnerReachesTheSocketAndTheState) {
   EXPECT_EQ(ModeOf(StatePath()), 0600u);
 }
 
+// The daemon holds the digest of every entry's code: it writes no core,
+// and, not dumpable, its memory is root's alone (as it is anyway when the
+// test runs as root).
+TEST_F(DaemonBehaviourTest, WritesNoCoreAndLetsOnlyRootReadItsMemory) {
+  StartDaemon();
+  const std::string limits = ReadFile("/proc/" + std::to_string(daemon()) + "/limits");
+  EXPECT_TRUE(std::regex_search(limits, std::regex("Max core file size +0 +0\\s"))) << limits;
+  struct stat memory {};
+  ASSERT_EQ(stat(("/proc/" + std::to_string(daemon()) + "/mem").c_str(), &memory), 0);
+  EXPECT_EQ(memory.st_uid, 0u);
+}
+
 TEST_F(DaemonBehaviourTest, EndsCleanlyOnSigtermAndOnSigint) {
   for (const int signal : {SIGTERM, SIGINT}) {
     StartDaemon();
@@ -189,8 +201,8 @@ TEST_F(DaemonBehaviourTest, EveryAcceptedChangeIsLoggedWithItsTimeAndPeer) {
   ASSERT_EQ(lines.size(), 2u) << DaemonLog();
   EXPECT_EQ(lines[0].substr(kStamp),
             "kelvaned: added to the non-controlled directories, " + peer + "$'D:\\\\\\xb2\\xe2'");
-  EXPECT_EQ(lines[1].substr(kStamp), "kelvaned: removed from the non-controlled directories, " + peer +
-                                     "$'D:\\\\\\xb2\\xe2'");
+  EXPECT_EQ(lines[1].substr(kStamp), "kelvaned: removed from the non-controlled directories, " +
+                                         peer + "$'D:\\\\\\xb2\\xe2'");
 }
 
 // A flood of changes is recorded whole: no accepted change goes unlogged.

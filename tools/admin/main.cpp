@@ -14,14 +14,14 @@
 #include "tools/admin/message_box.h"
 #include "tools/admin/text.h"
 #include "tools/frontend/audit_record.h"
-#include "tools/frontend/process_guard.h"
+#include "base/process_guard.h"
 #include "tools/frontend/translation.h"
 
 using kelvane::admin::FromUtf8;
 using kelvane::admin::ShowMessage;
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-  kelvane::frontend::GuardProcessMemory();  // on Windows it cannot fail
+  kelvane::GuardProcessMemory();  // on Windows it cannot fail
   kelvane::frontend::StartTranslation();
   const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES |
                                                            ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "tools/frontend/process_guard.h"
+#include "base/process_guard.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/exit_code.h"
 #include "tools/kelvanectl/output.h"
@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
   try {
     kelvane::frontend::StartTranslation();
-    if (!kelvane::frontend::GuardProcessMemory()) {
+    if (!kelvane::GuardProcessMemory()) {
       kelvane::ctl::Print(
           stderr, "kelvanectl: %s\n",
           kelvane::frontend::Tr("cannot keep this process's memory from other processes"));

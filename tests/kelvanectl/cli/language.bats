@@ -201,3 +201,22 @@ gb() { LANG=zh_CN.GB18030 LC_ALL= LC_MESSAGES= LANGUAGE= kelvanectl "$@"; }
   [ "$stderr" = "$(gb18030 'kelvanectl: 无法读取 /nonexistent：没有那个文件或目录')" ]
   run -0 gb exempt remove "$(gb18030 "$path")"
 }
+
+@test "a catalogue whose translation takes other arguments gives way to English" {
+  mkdir -p "$BATS_TEST_TMPDIR/locale/zh_CN/LC_MESSAGES"
+  # A %s more than the key takes, and a %n: printf would read and write
+  # memory it was never given. The next message keeps its arguments.
+  cat >"$BATS_TEST_TMPDIR/hostile.po" <<'PO'
+msgid ""
+msgstr "Content-Type: text/plain; charset=UTF-8\n"
+
+msgid "unknown command %s %s"
+msgstr "%s%s%s%n"
+
+msgid "Try 'kelvanectl%s --help'."
+msgstr "请尝试“kelvanectl%s --help”。"
+PO
+  msgfmt -o "$BATS_TEST_TMPDIR/locale/zh_CN/LC_MESSAGES/kelvane.mo" "$BATS_TEST_TMPDIR/hostile.po"
+  KELVANE_LOCALEDIR="$BATS_TEST_TMPDIR/locale" run -64 --separate-stderr zh object frob
+  [ "$stderr" = $'kelvanectl: unknown command object frob\n请尝试“kelvanectl object --help”。' ]
+}
