@@ -25,6 +25,7 @@
 #include "tests/support/scripted_random.h"
 #include "transport_key.h"
 #include "wire/control_codes.h"
+#include "wire/reply_texts.h"
 
 namespace kelvane {
 namespace {
@@ -60,6 +61,19 @@ class Model {
                       static_cast<uint8_t*>(out), outLength, &returned)) {
       abort();
     }
+  }
+
+  // The reply to a sealed request on a fresh handle, with the nonce of
+  // `nonceCode` (the next one drawn, or `scripted`) that `build` seals.
+  template <typename Request, typename Build>
+  std::string Sealed(uint32_t nonceCode, uint32_t code, Build build, uint8_t scripted = 0) {
+    Reopen();
+    if (scripted != 0) random_.Script({scripted});
+    Request request;
+    if (!build(static_cast<int8_t>(Nonce(nonceCode)), &request)) abort();
+    char reply[kReplyLength];
+    Control(code, &request, sizeof request, reply, kReplyLength);
+    return reply;
   }
 
  private:
@@ -134,12 +148,77 @@ void ModelListOfFiveHundredTwelve(benchmark::State& state) {
 }
 BENCHMARK(ModelListOfFiveHundredTwelve);
 
+// The fastest flush of a removed path's row from the record of accepted
+// requests. The administrator's object is admitted (the admission
+// captured) and removed; an attacker admits an object of its own and
+// re-keys it to a fresh code again and again, each re-key claiming a row,
+// until the captured admission is taken again. Counted in the model, from
+// lists that hold nothing else (arg 0: the most rows to go through) and
+// from lists whose every sealed slot is held but the one the replay takes
+// again, each pinning its row (arg 1: the fewest). The time it takes is the count times a re-key's round trip
+// through kelvaned (SocketRekeyRoundTrip).
+void ModelRequestsToFlushARemovedPathsRow(benchmark::State& state) {
+  constexpr uint8_t kCaptured = 0x85;
+  AdmissionRequest captured;
+  BuildAdmissionRequest("code", kPath, static_cast<int8_t>(kCaptured), kTransportKey, &captured);
+  const auto admission = [](const char* code, const std::string& path) {
+    return [=](int8_t nonce, AdmissionRequest* request) {
+      return BuildAdmissionRequest(code, path.c_str(), nonce, kTransportKey, request);
+    };
+  };
+  int64_t requests = 0;
+  for (auto _ : state) {
+    Model model;
+    const bool held = state.range(0) != 0;
+    for (uint32_t slot = 0; held && slot < kSlotCount; ++slot) {
+      const std::string path = "C:\\Held\\" + std::to_string(slot);
+      // Room for the attacker's object and the replayed admission.
+      if (slot + 2 < kSlotCount) {
+        model.Sealed<AdmissionRequest>(ioctl::kNonceAdd, ioctl::kAddObject, admission("held", path));
+      }
+      model.Sealed<AdmissionRequest>(ioctl::kNonceAdd, ioctl::kAddProcess, admission("held", path));
+    }
+    const auto replay = [&] {
+      return model.Sealed<AdmissionRequest>(
+          ioctl::kNonceAdd, ioctl::kAddObject,
+          [&](int8_t, AdmissionRequest* request) {
+            *request = captured;
+            return true;
+          },
+          kCaptured);
+    };
+    const std::string added = replay();
+    model.Sealed<RemovalRequest>(ioctl::kNonceObj, ioctl::kDeleteObject,
+                                 [](int8_t nonce, RemovalRequest* request) {
+                                   return BuildRemovalRequest("code", kPath, nonce, request);
+                                 });
+    model.Sealed<AdmissionRequest>(ioctl::kNonceAdd, ioctl::kAddObject,
+                                   admission("own 0", "C:\\Mine"));
+    requests = 1;
+    for (int rekey = 0; replay() != added; ++rekey, ++requests) {
+      if (rekey > static_cast<int>(kModelAcceptedRows)) {
+        state.SkipWithError("the captured admission is never taken again");
+        break;
+      }
+      const std::string from = "own " + std::to_string(rekey);
+      const std::string to = "own " + std::to_string(rekey + 1);
+      model.Sealed<RekeyRequest>(ioctl::kNoncePw, ioctl::kRekeyObject,
+                                 [&](int8_t nonce, RekeyRequest* request) {
+                                   return BuildRekeyRequest(from.c_str(), to.c_str(), "C:\\Mine",
+                                                            nonce, request);
+                                 });
+    }
+  }
+  state.counters["requests"] = static_cast<double>(requests);
+}
+BENCHMARK(ModelRequestsToFlushARemovedPathsRow)->Arg(0)->Arg(1)->Iterations(1);
+
 // kelvaned on a temporary root for the length of one benchmark.
 class Daemon {
  public:
-  explicit Daemon(const std::vector<std::string>& options = {}) {
-    char name[] = "/tmp/kelvane-bench-XXXXXX";
-    folder_ = mkdtemp(name);
+  explicit Daemon(const std::vector<std::string>& options = {}, const char* base = "/tmp") {
+    std::string name = std::string(base) + "/kelvane-bench-XXXXXX";
+    folder_ = mkdtemp(name.data());
     const std::filesystem::path root = folder_ / "root";
     socket_ = root / "dev" / kDriverName;
     pid_ = testing::SpawnDaemon(KELVANED_PATH, root, folder_ / "kelvaned.log", options);
@@ -247,6 +326,50 @@ void SocketChangeOnDisk(benchmark::State& state) {
   state.SetItemsProcessed(4 * state.iterations());
 }
 BENCHMARK(SocketChangeOnDisk)->UseRealTime();
+
+// A re-key of one's own object on one connection: its nonce and its
+// request, the state saved on the disk under /tmp (arg 0) or on the RAM
+// disk /dev/shm (arg 1), as an attacker flushing a row makes them.
+void SocketRekeyRoundTrip(benchmark::State& state) {
+  const Daemon daemon({}, state.range(0) == 0 ? "/tmp" : "/dev/shm");
+  const HANDLE device = posix::ConnectDevice(daemon.socket());
+  if (device == INVALID_HANDLE_VALUE) abort();
+  const auto sealed = [&](uint32_t nonceCode, uint32_t code, auto build) {
+    uint8_t nonce = 0;
+    DWORD returned = 0;
+    if (!posix::ExchangeFrame(device, nonceCode, nullptr, 0, &nonce, 1, &returned)) abort();
+    decltype(build(0)) request = build(static_cast<int8_t>(nonce));
+    char reply[kReplyLength];
+    if (!posix::ExchangeFrame(device, code, &request, sizeof request, reply, kReplyLength,
+                              &returned)) {
+      abort();
+    }
+    return std::string(reply);
+  };
+  sealed(ioctl::kNonceAdd, ioctl::kAddObject, [](int8_t nonce) {
+    AdmissionRequest request;
+    BuildAdmissionRequest("own 0", kPath, nonce, kTransportKey, &request);
+    return request;
+  });
+  int64_t rekeys = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string from = "own " + std::to_string(rekeys);
+    const std::string to = "own " + std::to_string(++rekeys);
+    state.ResumeTiming();
+    const std::string reply = sealed(ioctl::kNoncePw, ioctl::kRekeyObject, [&](int8_t nonce) {
+      RekeyRequest request;
+      BuildRekeyRequest(from.c_str(), to.c_str(), kPath, nonce, &request);
+      return request;
+    });
+    // Once in 255 re-keys the library's own bytes come round and are
+    // refused as a replay; any other refusal is a fault of the bench.
+    if (reply != reply::kRekeySucceeded && reply != reply::kRekeyFailed) abort();
+  }
+  host::CloseFile(device);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(SocketRekeyRoundTrip)->Arg(0)->Arg(1)->UseRealTime();
 
 }  // namespace
 }  // namespace kelvane
