@@ -8,7 +8,8 @@
 # mode on fresh hosts, a run, a run again, check mode after drift, a
 # rotation run twice. The codes are canaries: none may show in Ansible's
 # output, its log or its temporary folders, nor in kelvanectl's arguments
-# or environment. The Windows playbook is checked for its syntax.
+# or environment. The install and the Windows playbooks are checked for
+# their syntax.
 load ../support/kelvaned
 
 HOSTS=(lab1.example.org lab2.example.org)
@@ -66,7 +67,7 @@ setup_file() {
   block ansible.cfg >"$site/ansible.cfg"
   local_inventory "$dir" >"$site/inventory"
   local file
-  for file in kelvane-linux.yml kelvane-rotate.yml kelvane-windows.yml \
+  for file in kelvane-install.yml kelvane-linux.yml kelvane-rotate.yml kelvane-windows.yml \
     group_vars/kelvane/main.yml group_vars/kelvane_windows/main.yml; do
     mkdir -p "$site/$(dirname "$file")"
     block "$file" >"$site/$file"
@@ -247,8 +248,10 @@ no_code_anywhere() {
 
 kelvanectl_gone() { ! kill -0 "$1" 2>/dev/null; }
 
-@test "the Windows playbook of the page is valid" {
+@test "the install and the Windows playbooks of the page are valid" {
   local site=$BATS_FILE_TMPDIR/fleet/site
+  run -0 env ANSIBLE_CONFIG="$site/ansible.cfg" \
+    ansible-playbook --syntax-check -i "$site/inventory" "$site/kelvane-install.yml"
   run -0 env ANSIBLE_CONFIG="$site/ansible.cfg" ANSIBLE_COLLECTIONS_PATH="$WINDOWS_STUBS" \
     ansible-playbook --syntax-check -i "$site/inventory" "$site/kelvane-windows.yml"
 }
