@@ -73,7 +73,10 @@ const CommandText kCommandTexts[] = {
      "--code-stdin as lines LABEL=CODE, else asked once per label on the\n"
      "terminal.\n"
      "--rotate LABEL gives LABEL's entries a new code (its current code, then\n"
-     "its new one): objects are re-keyed, processes removed and added again.\n"
+     "its new one): objects are re-keyed, processes removed and added again;\n"
+     "run again, it leaves the entries that hold the new code already.\n"
+     "Another apply under way fails it at once (exit 75), naming the holder of\n"
+     "the lock; --lock-timeout DURATION waits for it. A dry run takes no lock.\n"
      "With --detailed-exitcode: 0 nothing changed (or would), 2 changes made\n"
      "(or pending), 1 any error.\n"
      "--dry-run --plan-out PLAN saves the plan (JSON: no code, the policy's\n"
@@ -178,7 +181,8 @@ std::string ArgumentsOf(const Subject& subject) {
   if (subject == Subject(Tool::kShowPlan)) return "PLAN";
   if (subject == Subject(Tool::kApply)) {
     return "[--dry-run] [--prune [--force]] [--rotate LABEL] [--plan-out PLAN] "
-           "[--lock-timeout DURATION] [--detailed-exitcode] [--code-stdin] FILE | --plan PLAN";
+           "[--lock-timeout DURATION] [--progress FORM] [--verbose] [--detailed-exitcode] "
+           "[--code-stdin] FILE | --plan PLAN";
   }
   if (subject == Subject(Tool::kValidate)) return "FILE";
   return "";

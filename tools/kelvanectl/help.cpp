@@ -43,6 +43,7 @@ const ExitHelp kExitCodes[] = {
 const ExitHelp kApplyExitCodes[] = {
     {kExitDone, N_("the lists hold what FILE says; on a dry run, the plan was printed")},
     {kExitRefused, N_("the driver refused an add or a prune, or its answer was not recognised")},
+    {kExitWrongCode, N_("--rotate: an object under neither the current nor the new code")},
     {kExitUsage, N_("the command line is wrong")},
     {kExitData,
      N_("FILE is no policy, a path or code cannot be sent, a label has no code, or --prune "
