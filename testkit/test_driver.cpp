@@ -64,7 +64,7 @@ void TestDriver::StopLocked() {
   model_.reset();
 }
 
-void TestDriver::SetCase(KelvaneTestCase testCase) {
+void TestDriver::SetCase(int testCase) {
   std::lock_guard<std::mutex> hold(lock_);
   switch (testCase) {
     case KELVANE_TEST_NO_ANSWER:
@@ -72,7 +72,7 @@ void TestDriver::SetCase(KelvaneTestCase testCase) {
     case KELVANE_TEST_NO_CHALLENGE:
     case KELVANE_TEST_STALLED:
     case KELVANE_TEST_ABSENT:
-      case_ = testCase;
+      case_ = static_cast<KelvaneTestCase>(testCase);
       break;
     default:
       case_ = KELVANE_TEST_DRIVER;

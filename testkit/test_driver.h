@@ -25,7 +25,7 @@ class TestDriver {
 
   bool Start(const char* systemDirectory);
   void Stop();
-  void SetCase(KelvaneTestCase testCase);
+  void SetCase(int testCase);
   void SetSettleDelay(unsigned int milliseconds);
   unsigned int SettleDelay();
 

@@ -32,7 +32,7 @@ KELVANE_API int KELVANE_CALL KelvaneTestStart(const char* systemDirectory) {
 
 KELVANE_API void KELVANE_CALL KelvaneTestStop(void) { Driver().Stop(); }
 
-KELVANE_API void KELVANE_CALL KelvaneTestSetCase(KelvaneTestCase testCase) { Driver().SetCase(testCase); }
+KELVANE_API void KELVANE_CALL KelvaneTestSetCase(int testCase) { Driver().SetCase(testCase); }
 
 KELVANE_API void KELVANE_CALL KelvaneTestSetSettleDelay(unsigned int milliseconds) {
   Driver().SetSettleDelay(milliseconds);

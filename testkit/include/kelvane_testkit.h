@@ -50,9 +50,10 @@ KELVANE_API int KELVANE_CALL KelvaneTestStart(const char* systemDirectory);
  * a stalled request returns, as failed. */
 KELVANE_API void KELVANE_CALL KelvaneTestStop(void);
 
-/* How the driver answers from now on; an unknown case is taken for
+/* How the driver answers from now on: a KelvaneTestCase, taken as an int
+ * so that a binding may pass any number; an unknown one is taken for
  * KELVANE_TEST_DRIVER. */
-KELVANE_API void KELVANE_CALL KelvaneTestSetCase(KelvaneTestCase testCase);
+KELVANE_API void KELVANE_CALL KelvaneTestSetCase(int testCase);
 
 /* The settle delay every command waits, in milliseconds (the release
  * library's is 1000, which it keeps). */

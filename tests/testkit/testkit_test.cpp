@@ -42,7 +42,7 @@ class TestKitTest : public ::testing::Test {
 // What each command gives in a case, with one entry of each list in place.
 struct CaseRow {
   const char* name;
-  KelvaneTestCase testCase;
+  int testCase;
   int noCtrlAdd, noCtrlDel, objectAdd, objectDelete, objectUpdate, processAdd, processDelete;
   bool lists;
 };
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         CaseRow{"NoChallenge", KELVANE_TEST_NO_CHALLENGE, 1, 1, 0, 0, 0, 0, 0, true},
         CaseRow{"Absent", KELVANE_TEST_ABSENT, 0, 0, 0, 0, 0, 0, 0, false},
         // A case the kit does not know is the driver's own.
-        CaseRow{"Unknown", static_cast<KelvaneTestCase>(99), 1, 1, 1, 1, 1, 1, 1, true}),
+        CaseRow{"Unknown", 99, 1, 1, 1, 1, 1, 1, 1, true}),
     [](const ::testing::TestParamInfo<CaseRow>& info) { return std::string(info.param.name); });
 
 // A call to a stalled driver has not returned after this long.
