@@ -107,6 +107,12 @@ done
 ! wine_quiet sc query Kelvane | grep -q RUNNING || fail "a file that is no driver runs"
 grep -q 'Action ended .*StartDriver' "$work/install-old.log" || fail "the install did not try to start the driver"
 [ -n "$(shortcut)" ] || fail "no Start-menu shortcut"
+# The tools' event source, its messages in kelvanectl.exe.
+event_source='HKLM\SYSTEM\CurrentControlSet\Services\EventLog\Application\kelvane'
+message_file=$(wine_quiet reg query "$event_source" /v EventMessageFile | tr -d '\r' |
+  sed -n 's/^ *EventMessageFile *REG_SZ *//p')
+[ "$message_file" = 'C:\kelvane\bin\kelvanectl.exe' ] ||
+  fail "the event source kelvane has the message file '$message_file'"
 
 msiexec_logged upgrade /i "$(windows "$msi")" ADDLOCAL=Runtime,Tools,Driver,SDK
 for file in include/kelvane.h lib/kelvane.lib lib/cmake/kelvane/kelvane-config.cmake \

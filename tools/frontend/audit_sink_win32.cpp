@@ -1,7 +1,8 @@
-// Windows: the Application event log, source "kelvane". One event ID per
-// action and outcome class; the record's fields are the event's insertion
-// strings, in the order docs/audit.md gives them, so that Get-WinEvent,
-// Event Viewer's filters and a collector read them.
+// Windows: the Application event log, source "kelvane", which the MSI
+// registers with kelvanectl.exe as its message file (audit_events.h). One
+// event ID per action and outcome class; the record's fields are the
+// event's insertion strings, in the order docs/audit.md gives them, so
+// that Get-WinEvent, Event Viewer's filters and a collector read them.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "base/format.h"
+#include "tools/frontend/audit_events.h"
 #include "tools/frontend/audit_sink.h"
 #include "tools/frontend/code_page.h"
 #include "tools/frontend/win32_handles.h"
@@ -23,20 +25,16 @@ namespace kelvane::frontend {
 namespace {
 
 constexpr wchar_t kEventSource[] = L"kelvane";
-constexpr DWORD kInformational = 0x40000000;  // the severity bits of a message's full ID
-constexpr DWORD kWarning = 0x80000000;
 
-// 1001 an add done, 1002 an add not done, 1003 and 1004 a removal, 1005
-// and 1006 a re-key: the event IDs of docs/audit.md.
-DWORD EventId(Action action, bool done) {
-  const DWORD id = 1001 + 2 * static_cast<DWORD>(action) + (done ? 0 : 1);
-  return id | (done ? kInformational : kWarning);
-}
 
 std::wstring Wide(const std::string& text) {
   const std::optional<std::u16string> wide = Utf8ToUtf16(text);
   return wide ? std::wstring(wide->begin(), wide->end()) : std::wstring(L"?");
 }
+
+// A field that a record leaves empty (the policy file, the run, outside
+// apply), as the message shows it.
+std::wstring Given(const std::string& text) { return text.empty() ? L"-" : Wide(text); }
 
 std::string Narrow(const wchar_t* text) {
   const std::optional<std::string> narrow =
@@ -104,8 +102,8 @@ bool WriteAuditRecord(const AuditRecord& record) {
       Wide(record.tool),    Wide(record.version), Wide(ActionWord(record.request.action)),
       Wide(ListWord(record.request.list)), Wide(record.path), Wide(record.outcome),
       std::to_wstring(record.result), Wide(record.user), Wide(record.userId),
-      Wide(record.host),    Wide(record.time),    Wide(record.policy),
-      Wide(record.runId),
+      Wide(record.host),    Wide(record.time),    Given(record.policy),
+      Given(record.runId),
   };
   std::vector<const wchar_t*> strings;
   for (const std::wstring& field : fields) strings.push_back(field.c_str());
@@ -113,7 +111,7 @@ bool WriteAuditRecord(const AuditRecord& record) {
   const UniqueEventSource source(RegisterEventSourceW(nullptr, kEventSource));
   if (!source.valid()) return false;
   return ReportEventW(source.get(), record.done ? EVENTLOG_INFORMATION_TYPE : EVENTLOG_WARNING_TYPE,
-                      0, EventId(record.request.action, record.done),
+                      0, FullEventId(EventOf(record.request.action, record.done)),
                       user.bytes.empty() ? nullptr : user.bytes.data(),
                       static_cast<WORD>(strings.size()), 0, strings.data(), nullptr) != FALSE;
 }
