@@ -164,6 +164,11 @@ no_code_anywhere() {
 
   play 1
   [ "$(outcomes 1)" = "changed changed " ] || { cat "$dir/run.1.out"; return 1; }
+  # The page's parallelism reached each apply.
+  local arguments
+  for arguments in $(grep -lx apply "$dir"/records/arguments.*); do
+    grep -A1 -x -- --parallelism "$arguments" | grep -qx 4
+  done
   cmp "$dir/site/policy.toml" "$dir/lab1.example.org/etc/policy.toml"
   cmp "$dir/site/policy-lab2.toml" "$dir/lab2.example.org/etc/policy.toml"
   run -0 on lab1.example.org object list

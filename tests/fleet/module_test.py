@@ -29,7 +29,8 @@ spec.loader.exec_module(module)
 
 PARAMS = dict(policy="/etc/kelvane/policy.toml", codes={"finance": "new f", "backup": "b"},
               prune=True, force=False, rotate=None, current_code=None, lock_timeout=None,
-              src=None, content=None, dest=None, root=None, kelvanectl="kelvanectl")
+              src=None, content=None, dest=None, root=None, parallelism=None,
+              kelvanectl="kelvanectl")
 
 
 def gone(pid):
@@ -59,6 +60,8 @@ class ApplyModuleTest(unittest.TestCase):
         self.assertFalse(any("new f" in word or "old f" in word for word in argv))
         waits = module.command(dict(PARAMS, lock_timeout="5m"), False)
         self.assertEqual(waits[-4:], ["--lock-timeout", "5m", "--", "/etc/kelvane/policy.toml"])
+        parallel = module.command(dict(PARAMS, parallelism=4), False)
+        self.assertEqual(parallel[-4:], ["--parallelism", "4", "--", "/etc/kelvane/policy.toml"])
 
     def test_a_rotated_label_gives_its_current_code_then_its_new_one(self):
         self.assertEqual(module.code_lines(PARAMS), "finance=new f\nbackup=b\n")

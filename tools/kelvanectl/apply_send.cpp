@@ -1,7 +1,10 @@
 #include "tools/kelvanectl/apply_send.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
+#include "tools/frontend/parallel_batch.h"
 #include "tools/frontend/send_request.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/apply_progress.h"
@@ -119,7 +122,12 @@ frontend::Sent Send(const frontend::Api& api, const PlannedEntry& entry, const L
 const frontend::ItemResult* SentPlan::ResultOf(size_t index) const {
   const size_t at =
       static_cast<size_t>(std::find(planned.begin(), planned.end(), index) - planned.begin());
-  return at < batch.results.size() ? &batch.results[at] : nullptr;
+  if (at == planned.size()) return nullptr;
+  // Sent from several workers, the results need not be the first items.
+  for (const frontend::ItemResult& result : batch.results) {
+    if (result.item == &items[at]) return &result;
+  }
+  return nullptr;
 }
 
 void SendPlan(const Invocation& invocation, const frontend::Api& api,
@@ -130,20 +138,32 @@ void SendPlan(const Invocation& invocation, const frontend::Api& api,
       sent->items.push_back(plan[i].path);
     }
   }
+  // The steps of one path (in any list) stay in one worker, in order.
+  std::vector<size_t> unitOf;
+  std::map<std::string, size_t> units;
+  for (const frontend::PathItem& item : sent->items) {
+    unitOf.push_back(units.emplace(item.encoded, units.size()).first->second);
+  }
   terminal::CatchInterrupt();
   ApplyProgress progress(invocation, sent->items.size());
   progress.Started();
-  sent->batch = frontend::RunBatch(
-      sent->items, invocation.keepGoing,
-      {[&](size_t index) { return Send(api, plan[sent->planned[index]], codes); },
-       [&](size_t index) { terminal::SetInFlight(sent->items[index].shown); },
-       [&](size_t index, const frontend::ItemResult& result) {
-         terminal::SetInFlight("");
-         progress.Clear();
-         ReportSent(invocation, plan[sent->planned[index]], result);
-         progress.Sent(index + 1, plan[sent->planned[index]], result);
-       },
-       terminal::Interrupted});
+  sent->batch = frontend::RunParallelBatch(
+      sent->items, unitOf, invocation.workers, invocation.keepGoing,
+      {{[&](size_t index) { return Send(api, plan[sent->planned[index]], codes); },
+        [&](size_t index) { terminal::SetInFlight(sent->items[index].shown); },
+        [&](size_t index, const frontend::ItemResult& result) {
+          terminal::SetInFlight("");
+          progress.Clear();
+          ReportSent(invocation, plan[sent->planned[index]], result);
+          progress.Sent(index + 1, plan[sent->planned[index]], result);
+        },
+        terminal::Interrupted},
+       [&] {
+         for (const auto& [label, code] : codes) {
+           code->current.SetLength(0);
+           code->fresh.SetLength(0);
+         }
+       }});
 }
 
 }  // namespace kelvane::ctl

@@ -169,6 +169,17 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Invocation* inv
     }
     invocation->lockPatience = *patience;
   }
+  if (!invocation->parallelism.empty()) {
+    const std::string& given = invocation->parallelism;
+    const bool digits =
+        given.size() <= 2 && given.find_first_not_of("0123456789") == std::string::npos;
+    const size_t workers = digits ? std::stoul(given) : 0;
+    if (workers < 1 || workers > kMaxWorkers) {
+      *error = Say("--parallelism takes a number from 1 to %zu, not %s", kMaxWorkers, given);
+      return false;
+    }
+    invocation->workers = workers;
+  }
   return true;
 }
 

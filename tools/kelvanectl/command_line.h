@@ -12,6 +12,9 @@
 
 namespace kelvane::ctl {
 
+// The most worker processes an apply sends from.
+inline constexpr size_t kMaxWorkers = 64;
+
 struct Invocation {
   std::optional<Subject> command;  // none: no command, or help on a noun
   bool help = false;               // --help, -h, or the help command
@@ -32,6 +35,8 @@ struct Invocation {
   std::string format;              // --format FORMAT, of status
   bool verbose = false;            // --verbose: every missing path named
   std::string progress;            // --progress FORM: bar, json or none; "": a bar on a terminal
+  std::string parallelism;         // --parallelism N, as given
+  size_t workers = 10;             // what it says: apply's worker processes
   std::string lockTimeout;         // --lock-timeout DURATION, as given
   std::chrono::milliseconds lockPatience{0};  // what it says: how long apply waits for the lock
   std::string planOut;             // --plan-out FILE: the dry run's plan saved

@@ -99,8 +99,8 @@ Plan: 3 to add, 0 to prune, 0 drift, 0 unchanged" ]
   [[ "$output" == *'process /usr/bin/stray: drift: not pruned: the file names no label whose code removes it ([prune] process = LABEL)'* ]]
   [[ "$output" == *'Plan: 0 to add, 2 to prune, 1 drift, 3 unchanged' ]]
 
-  # A wrong code: the first stray refused, the second not tried.
-  run -1 --separate-stderr kelvanectl apply --prune --json --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes; echo 'strays=wrong')
+  # A wrong code, from one worker: the first stray refused, the second not tried.
+  run -1 --separate-stderr kelvanectl apply --prune --parallelism 1 --json --code-stdin "$BATS_TEST_TMPDIR/policy.toml" < <(codes; echo 'strays=wrong')
   [[ "$output" == *'"path":"/srv/stray-b","action":"prune","status":"not-tried","message":"not tried: stopped at the first failure; --keep-going goes on"'* ]]
   [[ "$output" == *'"sent":1,"changed":0,"unchanged":3,"drift":3,"failed":1,"refused":1,"not_tried":1,"stopped":"failure"}}' ]]
 

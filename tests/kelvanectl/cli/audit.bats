@@ -87,7 +87,8 @@ field() {
   [[ "$(field 1 KELVANE_RUN_ID)" =~ ^[0-9a-f]{32}$ ]]
   [ "$(field 2 KELVANE_RUN_ID)" = "$(field 1 KELVANE_RUN_ID)" ]
   [ "$(field 1 KELVANE_POLICY)" = "$BATS_TEST_TMPDIR/policy.toml" ]
-  [ "$(field 2 KELVANE_PATH)" = /srv/run-b ]
+  # Sent from two workers, in either order.
+  [ "$(printf '%s\n' "$(field 1 KELVANE_PATH)" "$(field 2 KELVANE_PATH)" | sort | paste -sd ' ')" = '/srv/run-a /srv/run-b' ]
   run -0 kelvanectl apply "$BATS_TEST_TMPDIR/policy.toml"
   [ "$(records)" = 2 ] # nothing to change, nothing recorded
 }

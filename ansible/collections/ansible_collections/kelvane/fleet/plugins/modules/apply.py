@@ -75,6 +75,11 @@ options:
         as C(30s) or C(5m). Without it a host whose lists another apply is
         changing fails the task at once, naming the holder.
     type: str
+  parallelism:
+    description:
+      - How many worker processes send the plan's requests at once
+        (C(--parallelism), 1 to 64); kelvanectl's default, 10, without it.
+    type: int
   kelvanectl:
     description: The kelvanectl program.
     type: path
@@ -113,6 +118,7 @@ def command(params, check_mode):
     argv += ["--force"] if params["force"] else []
     argv += ["--rotate", params["rotate"]] if params["rotate"] else []
     argv += ["--lock-timeout", params["lock_timeout"]] if params["lock_timeout"] else []
+    argv += ["--parallelism", str(params["parallelism"])] if params["parallelism"] else []
     return argv + ["--", params["policy"]]
 
 
@@ -247,6 +253,7 @@ def main():
             content=dict(type="str"),
             dest=dict(type="path"),
             root=dict(type="path"),
+            parallelism=dict(type="int"),
             kelvanectl=dict(type="path", default="kelvanectl"),
         ),
         required_together=[("rotate", "current_code")],
