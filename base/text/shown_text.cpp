@@ -29,8 +29,8 @@ size_t PrintableAt(std::string_view text, size_t at) {
     point = point << 6 | (byte(i) & 0x3Fu);
   }
   static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  const bool valid = point >= kLeast[length] && point <= 0x10FFFF &&
-                     !(point >= 0xD800 && point <= 0xDFFF);
+  const bool valid =
+      point >= kLeast[length] && point <= 0x10FFFF && !(point >= 0xD800 && point <= 0xDFFF);
   const bool c1 = point >= 0x80 && point <= 0x9F;
   return valid && !c1 ? length : 0;
 }
@@ -57,6 +57,15 @@ void AppendEscape(uint8_t byte, std::string* out) {
   }
 }
 
+// Whether `text` would read as another text if shown bare: it begins like
+// a quoted one, has a space at either end, or holds U+3000 (the
+// ideographic space, which looks like blanks).
+bool ReadsAsAnother(std::string_view text) {
+  const bool blankEnd = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+  return text.substr(0, 2) == "$'" || blankEnd ||
+         text.find("\xE3\x80\x80") != std::string_view::npos;
+}
+
 }  // namespace
 
 bool HoldsControlOrInvalid(std::string_view text) {
@@ -69,10 +78,7 @@ bool HoldsControlOrInvalid(std::string_view text) {
 }
 
 std::string ShownText(std::string_view text) {
-  // A text that itself begins like a quoted one is quoted too, so that no
-  // two texts are shown alike.
-  const bool lookalike = text.substr(0, 2) == "$'";
-  if (!lookalike && !HoldsControlOrInvalid(text)) return std::string(text);
+  if (!ReadsAsAnother(text) && !HoldsControlOrInvalid(text)) return std::string(text);
   std::string out = "$'";
   for (size_t at = 0; at < text.size();) {
     const size_t length = PrintableAt(text, at);

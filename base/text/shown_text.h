@@ -14,8 +14,9 @@ namespace kelvane {
 // U+007F, U+0080 to U+009F) or a byte that is not UTF-8.
 bool HoldsControlOrInvalid(std::string_view text);
 
-// `text` as it stands when it holds nothing of that (nor begins with $');
-// otherwise quoted as a
+// `text` as it stands when it holds nothing of that, and would not read as
+// another text (it begins with $', has a space at either end or holds
+// U+3000, the ideographic space); otherwise quoted as a
 // shell's $'...' string (bash, zsh, ksh), where every control character and
 // invalid byte is an escape (\n, \r, \t, \e, \xHH), and \ and ' are \\ and
 // \': "C:\a<ESC>[2Jb" is shown as $'C:\\a\e[2Jb'. The output holds no

@@ -93,6 +93,22 @@ TEST(DesiredStateTest, NamesTheLineAndTheMistake) {
       {"[prune]\nobject = 1\n",
        "p.toml:2: [prune] object is the label whose code prunes that list, a string"},
       {"prune = 1\n", "p.toml:1: prune is a table: [prune]"},
+      // An empty UNC prefix would be sent as "\", the drive's root.
+      {"[[exempt]]\npath = '\\\\'\n",
+       "p.toml:1: the path \\\\ is relative: a policy names absolute paths"},
+      {"[[exempt]]\npath = '\\\\\\'\n",
+       "p.toml:1: the path \\\\\\ is relative: a policy names absolute paths"},
+      // What the file holds reaches the terminal escaped: no ESC, OSC or
+      // clear-screen sequence of its own.
+      {"[[exempt]]\npath = \"data\\u001b[2J\"\n",
+       "p.toml:1: the path $'data\\e[2J' is relative: a policy names absolute paths"},
+      {"[[exempt]]\npath = \"/x\\u001b]0;t\\u0007\"\n[[exempt]]\npath = \"/x\\u001b]0;t\\u0007\"\n",
+       "p.toml:3: $'/x\\e]0;t\\x07' stands in [[exempt]] already, at p.toml:1"},
+      {"[[exempt]]\npath = '/x'\n\"k\\u001b[2J\" = 1\n",
+       "p.toml:3:1: an exempt entry takes no $'k\\e[2J': its key is path"},
+      {"\"l\\u001b[2J\" = 1\n",
+       "p.toml:1:1: no list $'l\\e[2J': the lists are [[object]], [[process]] and [[exempt]], and "
+       "[prune] names the labels that prune them"},
   };
   for (const auto& test : kCases) {
     DesiredState state;

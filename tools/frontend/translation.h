@@ -14,6 +14,7 @@
 
 #include "base/format.h"
 #include "base/gettext/mark.h"
+#include "base/text/shown_text.h"
 
 namespace kelvane::frontend {
 
@@ -43,6 +44,13 @@ struct Message {
   std::string shown;
 };
 
+// Text from outside (a policy file, a list, a reply) among a message's
+// values: shown escaped in both forms, as every such text is (ShownText).
+struct Outside {
+  explicit Outside(std::string_view text) : shown(ShownText(text)) {}
+  std::string shown;
+};
+
 namespace said {
 template <typename T>
 const T& English(const T& value) {
@@ -50,12 +58,14 @@ const T& English(const T& value) {
 }
 inline const char* English(const std::string& text) { return text.c_str(); }
 inline const char* English(const Message& message) { return message.english.c_str(); }
+inline const char* English(const Outside& text) { return text.shown.c_str(); }
 template <typename T>
 const T& Shown(const T& value) {
   return value;
 }
 inline const char* Shown(const std::string& text) { return text.c_str(); }
 inline const char* Shown(const Message& message) { return message.shown.c_str(); }
+inline const char* Shown(const Outside& text) { return text.shown.c_str(); }
 }  // namespace said
 
 // The system's words for an errno value, in English and in the user's

@@ -48,8 +48,9 @@ Failure TakeLabelCode(std::string_view text, const frontend::Message& where,
   const bool renewed =
       known != codes->end() && label == rotated && known->second->current == known->second->fresh;
   if (known != codes->end() && !renewed) {
-    return {kExitData, label == rotated ? Say("the code of %s is given thrice", label)
-                                        : Say("the code of %s is given twice", label)};
+    return {kExitData, label == rotated
+                           ? Say("the code of %s is given thrice", frontend::Outside(label))
+                           : Say("the code of %s is given twice", frontend::Outside(label))};
   }
   const std::string_view code = text.substr(equals + 1);
   if (code.empty())
@@ -62,11 +63,13 @@ Failure TakeLabelCode(std::string_view text, const frontend::Message& where,
   Secret raw;
   for (char byte : code) raw.Append(byte);  // fits: the line did
   Secret encoded;
-  if (Failure failure = EncodeCode(raw, Say("code of %s", label), &encoded)) return failure;
+  if (Failure failure = EncodeCode(raw, Say("code of %s", frontend::Outside(label)), &encoded))
+    return failure;
   if (!renewed) {
     Keep(label, encoded, codes);
   } else if (encoded == known->second->current) {
-    return {kExitData, Say("%s: the new code of %s is its current one", where, label)};
+    return {kExitData,
+            Say("%s: the new code of %s is its current one", where, frontend::Outside(label))};
   } else {
     Copy(encoded, &known->second->fresh);
   }
@@ -93,16 +96,19 @@ Failure ReadLabelCodes(const std::string& rotated, LabelCodes* codes) {
 
 // "the label finance (FILE:3)": a label without a code.
 Failure Missing(const std::string& label, const std::string& origin) {
-  return {kExitData, Say("no code given for the label %s (%s): nothing was sent", label, origin)};
+  return {kExitData, Say("no code given for the label %s (%s): nothing was sent",
+                         frontend::Outside(label), origin)};
 }
 
 // The current and the new code of `label`, asked on the terminal.
 Failure AskRotated(const std::string& label, LabelCodes* codes) {
   Secret current, fresh;
-  if (Failure failure = AskCode(Say("current authorization code for %s", label), false, &current)) {
+  if (Failure failure = AskCode(Say("current authorization code for %s", frontend::Outside(label)),
+                                false, &current)) {
     return failure;
   }
-  if (Failure failure = AskCode(Say("new authorization code for %s", label), true, &fresh)) {
+  if (Failure failure =
+          AskCode(Say("new authorization code for %s", frontend::Outside(label)), true, &fresh)) {
     return failure;
   }
   Keep(label, current, codes);
@@ -144,7 +150,8 @@ Failure GatherCodes(const Invocation& invocation, const DesiredState& state,
     Secret code;
     // A code for adds is a new one, asked twice; one for prunes alone, once.
     const bool fresh = entry.step == Step::kAdd;
-    if (Failure failure = AskCode(Say("authorization code for %s", entry.label), fresh, &code)) {
+    if (Failure failure = AskCode(Say("authorization code for %s", frontend::Outside(entry.label)),
+                                  fresh, &code)) {
       return failure;
     }
     Keep(entry.label, code, codes);

@@ -52,7 +52,8 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 bool IsAbsolute(const std::string& path) {
   const bool drive = path.size() >= 3 && isalpha(static_cast<unsigned char>(path[0])) &&
                      path[1] == ':' && IsSeparator(path[2]);
-  return drive || path.compare(0, 2, "\\\\") == 0 || (!path.empty() && path[0] == '/');
+  const bool unc = path.size() > 2 && path.compare(0, 2, "\\\\") == 0 && !IsSeparator(path[2]);
+  return drive || unc || (!path.empty() && path[0] == '/');
 }
 
 // `path` without the separators it ends in, but for a root ("/", "C:\").
@@ -82,17 +83,20 @@ Failure TakeFields(const toml::table& table, const std::string& key, bool coded,
     if (coded && name == "code") oldKey = &name;
     if (name != "path" && !(coded && (name == "label" || name == "code"))) {
       const std::string taken(name.str());
-      return Wrong(WhereKey(file, name),
-                   coded ? Say("%s takes no %s: its keys are path and label", EntryOf(key), taken)
-                         : Say("%s takes no %s: its key is path", EntryOf(key), taken));
+      return Wrong(WhereKey(file, name), coded ? Say("%s takes no %s: its keys are path and label",
+                                                     EntryOf(key), frontend::Outside(taken))
+                                               : Say("%s takes no %s: its key is path",
+                                                     EntryOf(key), frontend::Outside(taken)));
     }
   }
   const std::optional<std::string> text = table["path"].value<std::string>();
   if (!text) return Wrong(where, Say("%s needs a path, as a string", EntryOf(key)));
-  if (!IsAbsolute(*text)) {
-    return Wrong(where, Say("the path %s is relative: a policy names absolute paths", *text));
-  }
+  // Judged as it will be sent: "\\" (an empty UNC prefix) ends as "\".
   *path = WithoutTrailingSeparators(*text);
+  if (!IsAbsolute(*path)) {
+    return Wrong(where, Say("the path %s is relative: a policy names absolute paths",
+                            frontend::Outside(*text)));
+  }
   if (!coded) return {};
   if (oldKey != nullptr && table.contains("label")) {
     return Wrong(WhereKey(file, *oldKey),
@@ -129,7 +133,8 @@ Failure TakeEntry(ListKind list, const toml::node& node, const std::string& file
   for (const DesiredEntry& other : state->entries) {
     if (other.path != entry.path) continue;
     if (other.list == list) {
-      return Wrong(where, Say("%s stands in [[%s]] already, at %s", entry.path, key, other.origin));
+      return Wrong(where, Say("%s stands in [[%s]] already, at %s", frontend::Outside(entry.path),
+                              key, other.origin));
     }
     const bool contradicts = (other.list == ListKind::kNoCtrl) != (list == ListKind::kNoCtrl) &&
                              (other.list == ListKind::kObjects || list == ListKind::kObjects);
@@ -137,7 +142,8 @@ Failure TakeEntry(ListKind list, const toml::node& node, const std::string& file
       state->warnings.push_back(where + ": " +
                                 frontend::Format(frontend::Tr("%s is both a controlled object and "
                                                               "a non-controlled directory (%s)"),
-                                                 entry.path.c_str(), other.origin.c_str()));
+                                                 ShownText(entry.path).c_str(),
+                                                 other.origin.c_str()));
     }
   }
   state->entries.push_back(std::move(entry));
@@ -154,12 +160,12 @@ Failure TakePruneLabels(const toml::node& node, const std::string& file, Desired
     if (!ListNamed(name.str(), &list) || list == ListKind::kNoCtrl) {
       return Wrong(WhereKey(file, name),
                    Say("[prune] takes no %s: it names the labels of object and process",
-                       std::string(name.str())));
+                       frontend::Outside(name.str())));
     }
     if (!label || !IsLabel(*label)) {
       return Wrong(Where(file, value),
                    Say("[prune] %s is the label whose code prunes that list, a string",
-                       std::string(name.str())));
+                       frontend::Outside(name.str())));
     }
     state->pruneLabels[list] = *label;
   }
@@ -175,11 +181,11 @@ Failure CheckKeys(const toml::table& document, const std::string& file) {
       return Wrong(WhereKey(file, key),
                    Say("no list %s: the lists are [[object]], [[process]] and [[exempt]], and "
                        "[prune] names the labels that prune them",
-                       name));
+                       frontend::Outside(name)));
     }
     if (node.as_array() == nullptr) {
-      return Wrong(Where(file, node),
-                   Say("[%s] is one table: each entry of the list is [[%s]]", name, name));
+      return Wrong(Where(file, node), Say("[%s] is one table: each entry of the list is [[%s]]",
+                                          frontend::Outside(name), frontend::Outside(name)));
     }
   }
   return {};
@@ -195,7 +201,7 @@ Failure ParseDesiredState(const std::string& text, const std::string& file, Desi
     // toml++'s own words, in English in every language, as the system's
     // words for an error are its own.
     return Wrong(file + ":" + std::to_string(error.source().begin.line),
-                 Say("not TOML: %s", std::string(error.description())));
+                 Say("not TOML: %s", frontend::Outside(error.description())));
   }
   if (Failure failure = CheckKeys(document, file)) return failure;
   if (const toml::node* prune = document.get("prune")) {
