@@ -168,8 +168,33 @@ def policy_reader():
         write("policy_reader", name, data)
 
 
+def driver_sessions():
+    # Steps of the target: 1 draws (client, command, the nonce byte the
+    # model draws), 2 sends a sealed request (client, command, path, code,
+    # new code, 1: with the nonce drawn last), 3 sends one again (client,
+    # which), 4 a directory (client, 1: add, path), 0 reconnects (client),
+    # 0xFF restarts (1: from the last image and the records since).
+    admit = lambda client, path, code, nonce: [1, client, 0, nonce, 2, client, 0, path, code, 0, 1]
+    remove = lambda client, path, code, nonce: [1, client, 2, nonce, 2, client, 2, path, code, 0, 1]
+    rekey = lambda client, path, old, new, nonce: [1, client, 4, nonce, 2, client, 4, path, old, new, 1]
+    write("driver_sessions", "replayed-admission",
+          bytes(admit(0, 1, 0, 0x42) + remove(0, 1, 0, 0x43) + [1, 1, 0, 0x42, 3, 1, 0]
+                + [0xFF, 1] + [1, 2, 0, 0x42, 3, 2, 0]))
+    write("driver_sessions", "replayed-removal",
+          bytes(admit(0, 0, 1, 0x10) + remove(1, 0, 1, 0x11) + admit(2, 0, 1, 0x12)
+                + [0xFF, 0] + [1, 0, 2, 0x11, 3, 0, 1]))
+    write("driver_sessions", "rekeys-and-restarts",
+          bytes(admit(0, 2, 0, 0x20) + rekey(1, 2, 0, 1, 0x21) + rekey(1, 2, 1, 0, 0x22)
+                + [1, 2, 4, 0x21, 3, 2, 1] + [0xFF, 1] + rekey(0, 2, 0, 2, 0x23)
+                + remove(0, 2, 1, 0x24) + [0xFF, 0] + remove(2, 2, 2, 0x25)))
+    write("driver_sessions", "wrong-codes-and-directories",
+          bytes(admit(0, 1, 0, 0x30) + sum((remove(1, 1, 2, 0x31 + i) for i in range(7)), [])
+                + [4, 0, 1, 0, 4, 1, 1, 0, 4, 2, 0, 0, 0, 1] + [0xFF, 1] + remove(1, 1, 0, 0x40)))
+
+
 command_replies(reply_texts())
 list_snapshots()
 driver_model()
 frame_reader()
 policy_reader()
+driver_sessions()
