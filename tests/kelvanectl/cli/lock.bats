@@ -6,7 +6,11 @@ load ../../support/kelvaned
 LOCK_HOLDER="${BATS_TEST_DIRNAME}/../../support/lock_holder.py"
 
 setup() {
-  printf '[[object]]\npath = "/srv/locked"\nlabel = "finance"\n' >"$BATS_TEST_TMPDIR/policy.toml"
+  # A path of each test's own: the tests share a daemon, and the same code,
+  # path and nonce give the same request, which the daemon refuses as a
+  # replay of one it took in an earlier test (one chance in 255 for each).
+  LOCKED="/srv/locked-$BATS_TEST_NUMBER"
+  printf '[[object]]\npath = "%s"\nlabel = "finance"\n' "$LOCKED" >"$BATS_TEST_TMPDIR/policy.toml"
 }
 
 teardown() {
@@ -59,20 +63,20 @@ read_only_holder() {
     [[ "$output" == '{"command":"apply","status":"locked","message":"another apply is changing the lists: the lock is held by process '"$HOLDER"* ]]
     [[ "$output" == *'"exit":75}' ]]
     run -2 kelvanectl apply --dry-run --detailed-exitcode "$BATS_TEST_TMPDIR/policy.toml"
-    [[ "$output" == *'object /srv/locked: would be added'* ]]
+    [[ "$output" == *"object $LOCKED: would be added"* ]]
     kill -KILL "$HOLDER"
     wait "$HOLDER" || true
     HOLDER=
   done
   run -0 kelvanectl object list
-  [[ "$output" != *'/srv/locked'* ]]
+  [[ "$output" != *"$LOCKED"* ]]
 }
 
 @test "a descriptor open on the lock file without a lock holds nothing up" {
   exec 8<"$(lock_file)"
   run -0 kelvanectl apply --code-stdin "$BATS_TEST_TMPDIR/policy.toml" <<<"finance=$CODE"
   exec 8<&-
-  run -0 kelvanectl object remove --code-stdin /srv/locked <<<"$CODE"
+  run -0 kelvanectl object remove --code-stdin "$LOCKED" <<<"$CODE"
 }
 
 @test "--lock-timeout waits for the holder, says for whom, and gives up when it is over" {
@@ -89,8 +93,8 @@ read_only_holder() {
   eval "exec ${READER[1]}>&-"
   wait "$apply"
   HOLDER=
-  [[ "$(cat "$BATS_TEST_TMPDIR/out")" == *'object /srv/locked: put under control'* ]]
-  run -0 kelvanectl object remove --code-stdin /srv/locked <<<"$CODE"
+  [[ "$(cat "$BATS_TEST_TMPDIR/out")" == *"object $LOCKED: put under control"* ]]
+  run -0 kelvanectl object remove --code-stdin "$LOCKED" <<<"$CODE"
 }
 
 @test "two applies at once with --lock-timeout both succeed" {
@@ -102,7 +106,7 @@ read_only_holder() {
   wait "$first"
   wait "$second"
   run -0 kelvanectl apply --dry-run --detailed-exitcode "$BATS_TEST_TMPDIR/policy.toml"
-  run -0 kelvanectl object remove --code-stdin /srv/locked <<<"$CODE"
+  run -0 kelvanectl object remove --code-stdin "$LOCKED" <<<"$CODE"
 }
 
 @test "--lock-timeout takes a duration, and only for apply" {
