@@ -11,9 +11,8 @@
 set -euo pipefail
 build=${1:-build/linux}
 count=${2:-512}
-shift $(($# < 2 ? $# : 2))
-workers=("${@:-1 4 16}")
-read -r -a workers <<<"${workers[*]}"
+workers=("${@:3}")
+[ "${#workers[@]}" -gt 0 ] || workers=(1 4 16)
 
 tool=$build/tools/kelvanectl/kelvanectl
 library=$(ls "$build"/src/libkelvane.so.1)

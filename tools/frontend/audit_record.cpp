@@ -56,8 +56,7 @@ void AuditTrail::Record(Request request, const std::string& path, const std::str
   const AuditRecord record{AuditTime(), who.user, who.userId, who.loginId, who.host,
                            tool_,       version_, request,    path,        outcome,
                            done,        result,   policy_,    runId_};
-  if (WriteAuditRecord(record) || failed_) return;
-  failed_ = true;
+  if (WriteAuditRecord(record) || !failed_.First()) return;
   if (onFailure_) onFailure_();
 }
 

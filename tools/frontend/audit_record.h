@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "tools/frontend/requests.h"
+#include "tools/frontend/shared_once.h"
 
 namespace kelvane::frontend {
 
@@ -71,7 +72,7 @@ class AuditTrail {
   std::string tool_;
   std::string version_;
   std::function<void()> onFailure_;
-  bool failed_ = false;
+  SharedOnce failed_;  // told once, however many workers send
   std::string policy_;
   std::string runId_;
 };

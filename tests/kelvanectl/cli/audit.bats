@@ -127,10 +127,15 @@ PY
   mount -t tmpfs tmpfs /run/systemd/journal
   mount --bind /dev/null /dev/log
   run -0 --separate-stderr kelvanectl exempt add /srv/unlogged-a /srv/unlogged-b
+  # An apply from several workers says it once as well.
+  printf '[[exempt]]\npath = "/srv/unlogged-%s"\n' c d e f >"$BATS_TEST_TMPDIR/policy.toml"
+  local applied
+  applied=$(kelvanectl apply --parallelism 4 "$BATS_TEST_TMPDIR/policy.toml" 2>&1 >/dev/null)
   umount /dev/log
   umount /run/systemd/journal
   local said="kelvanectl: the system's log did not take the audit record of a change; the changes are sent all the same"
   [ "$(grep -cxF "$said" <<<"$stderr")" = 1 ]
+  [ "$(grep -cxF "$said" <<<"$applied")" = 1 ]
   run -0 kelvanectl exempt list
   [[ "$output" == *"/srv/unlogged-a"*"/srv/unlogged-b"* ]]
 }
