@@ -129,6 +129,27 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenAnswer{"EndsInTheHeader", frame::kResponseMagic, 1, 1, "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A driver that takes the request and never answers: the call gives up
+// after the device timeout, and the connection is shut.
+TEST_F(DeviceSocketTest, ADriverThatNeverAnswersFailsTheRequestInTime) {
+  std::string out;
+  DWORD returned = 9;
+  EXPECT_FALSE(Exchange(1, &out, &returned));
+  EXPECT_EQ(returned, 0u);
+  EXPECT_EQ(out, "\xEE");
+  EXPECT_FALSE(Answer(frame::kResponseMagic, 1, 1, "\x01")) << "the connection is shut";
+}
+
+// A driver gone before the request: sending fails at once, and without
+// SIGPIPE, which would end the caller.
+TEST_F(DeviceSocketTest, ADriverGoneFailsTheRequestWithoutASignal) {
+  peer_.reset();
+  std::string out;
+  DWORD returned = 9;
+  EXPECT_FALSE(Exchange(1, &out, &returned));
+  EXPECT_EQ(returned, 0u);
+}
+
 TEST_F(DeviceSocketTest, RequestsBeyondTheFrameLimitsAreNotSent) {
   std::vector<uint8_t> big(frame::kMaxOutput + 1);
   DWORD returned = 9;

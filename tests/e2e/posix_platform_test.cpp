@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -134,6 +137,123 @@ TEST_F(PosixPlatformTest, AWriterSharingNoWritingHoldsTheFileAlone) {
       << "a new file in the link's place";
   EXPECT_EQ(Read(victim), "not yours");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root_ + "/link.data")));
+}
+
+// What may stand at the name of a file that TRUNCATE_EXISTING opens for
+// writing: a file this user left there is emptied; anything else is put
+// aside for a new file of its own, never written through, or the open is
+// refused with what stands there left as it was.
+struct Plant {
+  const char* name;
+  void (*plant)(const std::string& path);  // puts it at `path`
+  bool opens;
+};
+void PrintTo(const Plant& value, std::ostream* out) { *out << value.name; }
+
+class PlantedNameTest : public PosixPlatformTest, public ::testing::WithParamInterface<Plant> {};
+
+TEST_P(PlantedNameTest, GivesAFileOfItsOwnOrNone) {
+  const std::string path = root_ + "/planted.data";
+  const std::string elsewhere = File("elsewhere.data", "not yours");
+  GetParam().plant(path);
+  const fs::file_status before = fs::symlink_status(path);
+  UniqueFileHandle file(Open(path.c_str(), GENERIC_WRITE, kTruncateExisting));
+  EXPECT_EQ(static_cast<bool>(file), GetParam().opens);
+  EXPECT_EQ(Read(elsewhere), "not yours") << "nothing written through the name";
+  if (!file) {
+    EXPECT_EQ(fs::symlink_status(path).type(), before.type()) << "left as it was";
+    return;
+  }
+  ASSERT_TRUE(platform::WriteFile(file.get(), "list", 4, nullptr, nullptr));
+  struct stat status {};
+  ASSERT_EQ(lstat(path.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(status.st_nlink, 1u);
+  EXPECT_EQ(Read(path), "list");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plants, PlantedNameTest,
+    ::testing::Values(
+        Plant{"AHardLinkToAFileElsewhere",
+              [](const std::string& path) {
+                ASSERT_EQ(link((fs::path(path).parent_path() / "elsewhere.data").c_str(),
+                               path.c_str()),
+                          0);
+              },
+              true},
+        Plant{"AFifo", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+              true},
+        Plant{"AnEmptyFolder", [](const std::string& path) { fs::create_directory(path); }, true},
+        Plant{"AFolderThatHoldsAFile",
+              [](const std::string& path) {
+                fs::create_directory(path);
+                std::ofstream(path + "/inside.data") << "kept";
+              },
+              false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A folder whose lock another holds (a caller making a temporary there),
+// a name under a file, a name too long for the system, and TRUNCATE_EXISTING
+// without write access, which Windows refuses as well: no handle, and the
+// file there, if any, keeps its bytes.
+TEST_F(PosixPlatformTest, OpensThatCannotBeMadeSafelyAreRefused) {
+  const std::string kept = File("kept.data", "kept");
+  {
+    const UniqueDescriptor folder(open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_EQ(flock(folder.get(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(Open(kept.c_str(), GENERIC_WRITE, kTruncateExisting), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Open((root_ + "/new.data").c_str(), GENERIC_WRITE, kCreateNew),
+              INVALID_HANDLE_VALUE);
+  }
+  EXPECT_EQ(Open((kept + "/under.data").c_str(), GENERIC_WRITE, kTruncateExisting),
+            INVALID_HANDLE_VALUE);
+  const std::string tooLong = root_ + "/" + std::string(NAME_MAX + 1, 'n');
+  EXPECT_EQ(Open(tooLong.c_str(), GENERIC_WRITE, kTruncateExisting), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Open(kept.c_str(), GENERIC_READ, kTruncateExisting), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Read(kept), "kept");
+  EXPECT_TRUE(UniqueFileHandle(Open((root_ + "/new.data").c_str(), GENERIC_WRITE, kCreateNew)))
+      << "the folder free again";
+}
+
+// A writer that shares no writing holds regular files alone: a FIFO at the
+// name would take the list and block its writer.
+TEST_F(PosixPlatformTest, AWriterAloneOpensNoFifo) {
+  const std::string fifo = root_ + "/fifo.data";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(Open(fifo.c_str(), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+}
+
+// A relative name stands in the current folder, whose lock it takes.
+TEST_F(PosixPlatformTest, ARelativeNameIsMadeInTheCurrentFolder) {
+  const fs::path current = fs::current_path();
+  fs::current_path(root_);
+  UniqueFileHandle file(Open("relative.data", GENERIC_WRITE, kCreateNew));
+  fs::current_path(current);
+  EXPECT_TRUE(file);
+  EXPECT_TRUE(fs::is_regular_file(root_ + "/relative.data"));
+}
+
+// A folder is told as a folder; a handle closed already tells nothing.
+TEST_F(PosixPlatformTest, FileInformationTellsAFolderAndNothingOfAClosedHandle) {
+  const HANDLE folder = Open(root_.c_str(), GENERIC_READ, OPEN_EXISTING);
+  ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+  BY_HANDLE_FILE_INFORMATION information{};
+  ASSERT_TRUE(platform::GetFileInformationByHandle(folder, &information));
+  EXPECT_EQ(information.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+  ASSERT_TRUE(platform::CloseHandle(folder));
+  EXPECT_FALSE(platform::GetFileInformationByHandle(folder, &information));
+}
+
+// A root that cannot be looked at (under a file) is no safe root: no
+// system directory, and no device in it.
+TEST_F(PosixPlatformTest, ARootThatCannotBeLookedAtHoldsNoSystemDirectory) {
+  const std::string file = File("file.data", "");
+  setenv("KELVANE_ROOT", (file + "/root").c_str(), 1);
+  char buffer[MAX_PATH];
+  EXPECT_EQ(platform::GetSystemDirectoryA(buffer, MAX_PATH), 0u);
+  EXPECT_EQ(Open("\\\\.\\Kelvane", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING),
+            INVALID_HANDLE_VALUE);
 }
 
 TEST_F(PosixPlatformTest, TheSystemDirectoryIsMeasuredAsWindowsMeasuresIt) {
