@@ -25,6 +25,8 @@ class ActionModule(ActionBase):
             except AnsibleError as error:
                 raise AnsibleActionFail(to_text(error))
             arguments["content"] = to_text(data, errors="surrogate_or_strict")
-        result.update(self._execute_module(module_name=self._task.action,
+        # By its full name: the task may have named it apply, through the
+        # play's collections.
+        result.update(self._execute_module(module_name="kelvane.fleet.apply",
                                            module_args=arguments, task_vars=task_vars))
         return result
