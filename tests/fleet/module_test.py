@@ -34,11 +34,13 @@ PARAMS = dict(policy="/etc/kelvane/policy.toml", codes={"finance": "new f", "bac
 
 
 def gone(pid):
+    """Ended: no such process, or one that ended and waits to be reaped
+    (a killed module's command is reaped by whatever adopts it)."""
     try:
-        os.kill(pid, 0)
-    except ProcessLookupError:
+        with open("/proc/%d/stat" % pid) as file:
+            return file.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
         return True
-    return False
 
 
 def eventually(condition, seconds=10):
