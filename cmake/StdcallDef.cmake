@@ -33,3 +33,17 @@ function(kelvane_stdcall_def header def output)
   endforeach()
   file(WRITE "${output}" "${decorated}")
 endfunction()
+
+# kelvane_stdcall_dll(TARGET STDCALL-DEF): the Windows DLL TARGET, linked
+# with STDCALL-DEF (from kelvane_stdcall_def), exports its names
+# undecorated, and its import library TARGET.dll.a maps the callers'
+# Name@N to them (the linker's own would drop the @N there too).
+function(kelvane_stdcall_dll target stdcall_def)
+  set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "")
+  target_link_options(${target} PRIVATE -Wl,--kill-at -Wl,--no-undefined)
+  # Given a relative path, as dlltool names the symbols after it.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_DLLTOOL}" --kill-at --def "${stdcall_def}" --dllname "$<TARGET_FILE_NAME:${target}>"
+            --output-lib "$<TARGET_LINKER_FILE_NAME:${target}>"
+    WORKING_DIRECTORY "$<TARGET_LINKER_FILE_DIR:${target}>")
+endfunction()

@@ -1,7 +1,7 @@
-// The calls of the seam that every stand-in on a POSIX host serves alike:
-// the process heap is the C library's allocator, and files are the host's
-// own (host_files.h). The posix platform and the test kit's testing
-// platform both link it.
+// The heap and the file calls of the seam on a POSIX host: the process heap
+// is the C library's allocator, and files are the host's own
+// (host_files.h). The posix platform and the test kit's testing platform
+// both link them.
 #include <stdlib.h>
 
 #include "src/platform/host_files.h"

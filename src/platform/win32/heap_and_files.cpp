@@ -1,0 +1,31 @@
+// The heap and the file calls of the seam, to kernel32 unchanged: the
+// product's platform and the test kit's testing platform on Windows both
+// link them.
+#include "src/platform/platform.h"
+
+namespace kelvane::platform {
+
+HANDLE GetProcessHeap() { return ::GetProcessHeap(); }
+
+LPVOID HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) { return ::HeapAlloc(heap, flags, bytes); }
+
+BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID memory) { return ::HeapFree(heap, flags, memory); }
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+               OVERLAPPED* overlapped) {
+  return ::WriteFile(file, buffer, bytesToWrite, bytesWritten, overlapped);
+}
+
+BOOL FlushFileBuffers(HANDLE file) { return ::FlushFileBuffers(file); }
+
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+  return ::GetFileInformationByHandle(file, information);
+}
+
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
+  return ::MoveFileExA(existingFileName, newFileName, flags);
+}
+
+BOOL DeleteFileA(LPCSTR fileName) { return ::DeleteFileA(fileName); }
+
+}  // namespace kelvane::platform
