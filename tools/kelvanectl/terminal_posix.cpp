@@ -42,9 +42,11 @@ void WriteAll(int descriptor, const char* text) {
   }
 }
 
-// The terminal whose echo is off, for the signal handler to restore.
+// The terminal whose echo is off, for the signal handlers to restore and
+// to silence again.
 int echoOffTerminal = -1;
 termios echoOnSettings;
+termios echoOffSettings;
 
 // Signals that end the program while the echo is off.
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -54,6 +56,38 @@ void RestoreEchoAndRaise(int signal) {
   tcsetattr(echoOffTerminal, TCSAFLUSH, &echoOnSettings);
   raise(signal);  // the handler was reset on entry: this ends the program
 }
+
+// Ctrl-Z at the prompt: the shell gets its terminal back as it was, and
+// the typing is hidden again once the program continues (fg).
+void RestoreEchoAndStop(int /*signal*/) {
+  const int saved = errno;
+  tcsetattr(echoOffTerminal, TCSAFLUSH, &echoOnSettings);
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction mine {};
+  sigaction(SIGTSTP, &stop, &mine);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  sigaction(SIGTSTP, &mine, nullptr);
+  tcsetattr(echoOffTerminal, TCSAFLUSH, &echoOffSettings);
+  errno = saved;
+}
+
+// Continued after a stop this program did not see coming (SIGSTOP).
+void HideAgain(int /*signal*/) {
+  const int saved = errno;
+  tcsetattr(echoOffTerminal, TCSAFLUSH, &echoOffSettings);
+  errno = saved;
+}
+
+// The stop and continue signals while the echo is off, and their handlers.
+constexpr int kStopSignals[] = {SIGTSTP, SIGCONT};
+constexpr size_t kStopSignalCount = std::size(kStopSignals);
+void (*const kStopHandlers[])(int) = {RestoreEchoAndStop, HideAgain};
 
 // Turns the echo of `terminal` off for its lifetime.
 class EchoOff {
@@ -68,9 +102,16 @@ class EchoOff {
     for (size_t i = 0; i < kEndingSignalCount; ++i) {
       sigaction(kEndingSignals[i], &restore, &previous_[i]);
     }
-    termios silent = echoOnSettings;
-    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    active_ = tcsetattr(terminal, TCSAFLUSH, &silent) == 0;
+    echoOffSettings = echoOnSettings;
+    echoOffSettings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    for (size_t i = 0; i < kStopSignalCount; ++i) {
+      struct sigaction handle {};
+      handle.sa_handler = kStopHandlers[i];
+      sigemptyset(&handle.sa_mask);
+      handle.sa_flags = SA_RESTART;
+      sigaction(kStopSignals[i], &handle, &previousStop_[i]);
+    }
+    active_ = tcsetattr(terminal, TCSAFLUSH, &echoOffSettings) == 0;
   }
 
   ~EchoOff() {
@@ -78,6 +119,9 @@ class EchoOff {
     if (active_) tcsetattr(terminal_, TCSAFLUSH, &echoOnSettings);
     for (size_t i = 0; i < kEndingSignalCount; ++i) {
       sigaction(kEndingSignals[i], &previous_[i], nullptr);
+    }
+    for (size_t i = 0; i < kStopSignalCount; ++i) {
+      sigaction(kStopSignals[i], &previousStop_[i], nullptr);
     }
     echoOffTerminal = -1;
   }
@@ -91,6 +135,7 @@ class EchoOff {
   int terminal_;
   bool active_ = false;
   struct sigaction previous_[kEndingSignalCount] {};
+  struct sigaction previousStop_[kStopSignalCount] {};
 };
 
 volatile sig_atomic_t interrupted = 0;
@@ -139,8 +184,9 @@ LineRead PromptHidden(const char* prompt, frontend::Secret* line) {
   if (!terminal.valid()) return LineRead::kNoTerminal;
   EchoOff echoOff(terminal.get());
   if (!echoOff.active()) return LineRead::kNoTerminal;
-  WriteAll(terminal.get(),
-           (frontend::LocaleConverts() ? frontend::Utf8ToLocale(prompt) : std::string(prompt)).c_str());
+  WriteAll(
+      terminal.get(),
+      (frontend::LocaleConverts() ? frontend::Utf8ToLocale(prompt) : std::string(prompt)).c_str());
   const LineRead result = ReadLine(ByteReader(terminal.get()), line);
   // Typed in the locale's character set; a code that is no text there is
   // refused as no UTF-8 later.

@@ -17,6 +17,15 @@ $waiting$BATS_TEST_TMPDIR: put under control
 echo: on" ]
 }
 
+@test "Ctrl-Z at the hidden prompt gives the shell its echo back; fg hides the typing again" {
+  run -0 prompt 'New authorization code: ' '^Z' 'New authorization code: ' "$CODE" \
+    'Repeat the new authorization code: ' "$CODE" \
+    -- "${KELVANECTL_LINE[@]}" process add --quiet "$BATS_TEST_TMPDIR"
+  [[ "$output" == *$'stopped: echo on\ncontinued: echo off\necho: on' ]]
+  [[ "$output" != *"$CODE"* ]]
+  run -0 kelvanectl process remove --code-stdin "$BATS_TEST_TMPDIR" <<<"$CODE"
+}
+
 @test "a repetition that differs is asked again, three times at most" {
   run -0 prompt 'New authorization code: ' "$CODE" 'Repeat the new authorization code: ' 'other' \
     'New authorization code: ' "$CODE" 'Repeat the new authorization code: ' "$CODE" \
