@@ -11,7 +11,16 @@
 # now and then: 5 in 2400 runs of one quick test, eight at a time, measured.
 # tests/wine/exit_crash/reproduce.sh shows it without GoogleTest or our
 # code. That death, and nothing else, is run once more.
+#
+# CTest lists a program's tests before the fixtures run: that listing runs
+# in a prefix of its own, which the build makes once (wine-listing-prefix),
+# as booting a prefix takes longer than a listing may.
 set -uo pipefail
+# GoogleTest's listing, before any test runs: in the prefix of its own that
+# the build made (the tests' own is made afresh by a fixture, later).
+if [ -n "${WINEPREFIX:-}" ] && [[ " $* " == *" --gtest_list_tests "* ]]; then
+  export WINEPREFIX=$WINEPREFIX-listing
+fi
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 for attempt in 1 2; do
