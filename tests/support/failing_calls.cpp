@@ -1,8 +1,12 @@
-#include "tests/model/failing_calls.h"
+#include "tests/support/failing_calls.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -13,6 +17,16 @@ int __real_fsync(int file);
 int __real_fdatasync(int file);
 int __real_ftruncate(int file, off_t length);
 int __real_rename(const char* from, const char* to);
+int __real_link(const char* from, const char* to);
+int __real_unlink(const char* path);
+int __real_flock(int file, int operation);
+int __real_fstat(int file, struct stat* status);
+int __real_lstat(const char* path, struct stat* status);
+ssize_t __real_write(int file, const void* bytes, size_t length);
+int __real_poll(struct pollfd* descriptors, nfds_t count, int timeout);
+ssize_t __real_send(int socket, const void* bytes, size_t length, int flags);
+ssize_t __real_recv(int socket, void* bytes, size_t length, int flags);
+int __real_getsockopt(int socket, int level, int name, void* value, socklen_t* length);
 }
 
 namespace kelvane::testing {
@@ -87,6 +101,44 @@ int __wrap_ftruncate(int file, off_t length) {
 
 int __wrap_rename(const char* from, const char* to) {
   return Fails("rename") ? -1 : __real_rename(from, to);
+}
+
+int __wrap_link(const char* from, const char* to) {
+  return Fails("link") ? -1 : __real_link(from, to);
+}
+
+int __wrap_unlink(const char* path) { return Fails("unlink") ? -1 : __real_unlink(path); }
+
+int __wrap_flock(int file, int operation) {
+  return Fails("flock") ? -1 : __real_flock(file, operation);
+}
+
+int __wrap_fstat(int file, struct stat* status) {
+  return Fails("fstat") ? -1 : __real_fstat(file, status);
+}
+
+int __wrap_lstat(const char* path, struct stat* status) {
+  return Fails("lstat") ? -1 : __real_lstat(path, status);
+}
+
+ssize_t __wrap_write(int file, const void* bytes, size_t length) {
+  return Fails("write") ? -1 : __real_write(file, bytes, length);
+}
+
+int __wrap_poll(struct pollfd* descriptors, nfds_t count, int timeout) {
+  return Fails("poll") ? -1 : __real_poll(descriptors, count, timeout);
+}
+
+ssize_t __wrap_send(int socket, const void* bytes, size_t length, int flags) {
+  return Fails("send") ? -1 : __real_send(socket, bytes, length, flags);
+}
+
+ssize_t __wrap_recv(int socket, void* bytes, size_t length, int flags) {
+  return Fails("recv") ? -1 : __real_recv(socket, bytes, length, flags);
+}
+
+int __wrap_getsockopt(int socket, int level, int name, void* value, socklen_t* length) {
+  return Fails("getsockopt") ? -1 : __real_getsockopt(socket, level, name, value, length);
 }
 
 }  // extern "C"
