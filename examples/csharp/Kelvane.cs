@@ -34,6 +34,15 @@ namespace Kelvane
         [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
         public static extern int OnNoCtrlDel([MarshalAs(UnmanagedType.CustomMarshaler, MarshalTypeRef = typeof(PathMarshaler))] string path);
 
+        /// <summary><see cref="OnNoCtrlAdd(string)"/> for a path given as its bytes in the code
+        /// page, NUL-terminated: as <see cref="SnapshotHandle.BytesAt"/> gives an entry.</summary>
+        [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
+        public static extern int OnNoCtrlAdd(byte[] path);
+
+        /// <summary><see cref="OnNoCtrlDel(string)"/> for a path given as its bytes, NUL-terminated.</summary>
+        [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
+        public static extern int OnNoCtrlDel(byte[] path);
+
         /// <summary>Puts a file or directory under control under a new code (a NUL-terminated byte array); an <see cref="ObjectAddResult"/>.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.StdCall)]
         public static extern int OnAddDirectory(byte[] code, [MarshalAs(UnmanagedType.CustomMarshaler, MarshalTypeRef = typeof(PathMarshaler))] string path);
@@ -98,9 +107,17 @@ namespace Kelvane
         /// <summary>The number of entries, 0 to 512.</summary>
         public int Count => NativeMethods.GetFileListSize(this);
 
-        /// <summary>The entry at a position, copied into a string; "" where there is none.</summary>
+        /// <summary>The entry at a position, copied into a string; "" where there is none.
+        /// <see cref="DecoderFallbackException"/> when its bytes are not text in the code page:
+        /// never a string that names another path. <see cref="BytesAt"/> gives them as they are.</summary>
         public string this[int position] =>
             CodePage.Decode(NativeMethods.GetFileInFileList(this, position));
+
+        /// <summary>The entry at a position as its bytes in the code page, with the NUL that
+        /// ends them, as the byte overloads of the commands take a path; one NUL where there
+        /// is none.</summary>
+        public byte[] BytesAt(int position) =>
+            CodePage.BytesOf(NativeMethods.GetFileInFileList(this, position), true);
     }
 
     /// <summary>The code page of paths, as the library and every other front end read and write
@@ -115,7 +132,7 @@ namespace Kelvane
         /// <summary>The encoding of paths; it throws on a character it cannot hold.</summary>
         public static readonly Encoding Paths = Encoding.GetEncoding(
             Environment.OSVersion.Platform == PlatformID.Win32NT ? GetACP() : StandInCodePage,
-            EncoderFallback.ExceptionFallback, DecoderFallback.ReplacementFallback);
+            EncoderFallback.ExceptionFallback, DecoderFallback.ExceptionFallback);
 
         /// <summary>The path's bytes with the NUL that ends them; <see cref="ArgumentException"/>
         /// for a character the code page lacks, or a NUL, which would cut the path short.</summary>
@@ -134,15 +151,31 @@ namespace Kelvane
             }
         }
 
-        /// <summary>The NUL-terminated text at <paramref name="text"/>; "" for a null pointer.</summary>
+        /// <summary>The NUL-terminated text at <paramref name="text"/>; "" for a null pointer.
+        /// <see cref="DecoderFallbackException"/> for bytes that are not text in the code page.</summary>
         public static string Decode(IntPtr text)
         {
-            if (text == IntPtr.Zero) return "";
+            byte[] bytes = BytesOf(text, false);
+            string decoded = Paths.GetString(bytes);
+            // Some decoders drop what they cannot read instead of asking their fallback: what
+            // does not encode back to the same bytes was not text.
+            byte[] again = Paths.GetBytes(decoded);
+            bool same = again.Length == bytes.Length;
+            for (int i = 0; same && i < bytes.Length; ++i) same = again[i] == bytes[i];
+            if (!same)
+                throw new DecoderFallbackException($"the bytes are not text in the code page {Paths.CodePage}");
+            return decoded;
+        }
+
+        /// <summary>The bytes at <paramref name="text"/> up to its NUL, and the NUL when asked;
+        /// none (or one NUL) for a null pointer.</summary>
+        public static byte[] BytesOf(IntPtr text, bool withNul)
+        {
             int length = 0;
-            while (Marshal.ReadByte(text, length) != 0) ++length;
-            byte[] bytes = new byte[length];
-            Marshal.Copy(text, bytes, 0, length);
-            return Paths.GetString(bytes);
+            while (text != IntPtr.Zero && Marshal.ReadByte(text, length) != 0) ++length;
+            byte[] bytes = new byte[length + (withNul ? 1 : 0)];
+            if (length > 0) Marshal.Copy(text, bytes, 0, length);
+            return bytes;
         }
     }
 
@@ -183,7 +216,7 @@ namespace Kelvane
     // them (KELVANE_OBJECT_ADD_ADDED is ObjectAddResult.Added). The calls
     // return int: cast it, as (ObjectAddResult)NativeMethods.OnAddDirectory(...).
 
-    /// <summary>What <see cref="NativeMethods.OnNoCtrlAdd"/> returns.</summary>
+    /// <summary>What <see cref="NativeMethods.OnNoCtrlAdd(string)"/> returns.</summary>
     public enum NoCtrlAddResult
     {
         /// <summary>Nothing sent: a null or too long path, no device, or no memory.</summary>
@@ -196,7 +229,7 @@ namespace Kelvane
         Other = 3,
     }
 
-    /// <summary>What <see cref="NativeMethods.OnNoCtrlDel"/> returns.</summary>
+    /// <summary>What <see cref="NativeMethods.OnNoCtrlDel(string)"/> returns.</summary>
     public enum NoCtrlDelResult
     {
         /// <summary>Nothing sent: a null or too long path, no device, or no memory.</summary>

@@ -60,6 +60,13 @@ def encode(text: Text) -> bytes:
     return data
 
 
+def decode(entry: bytes) -> str:
+    """An entry of a list as str, decoded strictly from CODE_PAGE: bytes
+    that are not text there raise UnicodeDecodeError, never a str that
+    names another path. The entry's bytes name it in every command."""
+    return entry.decode(CODE_PAGE)
+
+
 def _bundled() -> Optional[str]:
     """The DLL that a Windows wheel carries beside this module, if any."""
     if sys.platform != "win32":

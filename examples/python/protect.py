@@ -63,7 +63,10 @@ def main() -> int:
     else:
         print(f"controlled objects: {len(entries)}")
         for entry in entries:
-            print("  " + entry.decode(kelvane.CODE_PAGE, "replace"))
+            try:
+                print("  " + kelvane.decode(entry))
+            except UnicodeDecodeError:
+                print("  " + repr(entry) + " (not text in the code page)")
     removed = library.OnDelete(code, path)
     print(f"remove {path}: {removed}, {DELETE_MEANINGS.get(removed, NOTHING_DONE)}")
     return 0 if added == kelvane.ObjectAdd.ADDED and removed == kelvane.ObjectDelete.REMOVED else 1

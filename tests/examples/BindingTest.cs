@@ -39,6 +39,24 @@ static class BindingTest
         Expect("OnNoCtrlDel", (int)NoCtrlDelResult.Deleted, NativeMethods.OnNoCtrlDel(path));
     }
 
+    // A path whose bytes are not text in the code page (0x81 lead byte, then a blank): the
+    // binding never turns it into a string that names another path, and its bytes name it.
+    static void PathThatIsNoText()
+    {
+        byte[] path = { (byte)'C', (byte)':', (byte)'\\', (byte)'a', 0x81, 0x20, 0 };
+        Expect("OnNoCtrlAdd of bytes", (int)NoCtrlAddResult.Added, NativeMethods.OnNoCtrlAdd(path));
+        using (SnapshotHandle snapshot = NativeMethods.AddGetNoCtrlFileList())
+        {
+            int position = Enumerable.Range(0, snapshot.Count)
+                .First(at => snapshot.BytesAt(at).SequenceEqual(path));
+            string shown = null;
+            try { shown = snapshot[position]; }
+            catch (DecoderFallbackException) { shown = "refused"; }
+            Expect("the entry as a string", "refused", shown);
+        }
+        Expect("OnNoCtrlDel of bytes", (int)NoCtrlDelResult.Deleted, NativeMethods.OnNoCtrlDel(path));
+    }
+
     static void TrustedProcess()
     {
         const string path = @"C:\Tools\tool.exe";
@@ -70,6 +88,7 @@ static class BindingTest
     static int Main()
     {
         NonControlledDirectory();
+        PathThatIsNoText();
         TrustedProcess();
         ControlledObject();
         SnapshotByPosition();
