@@ -7,9 +7,9 @@
 #
 #   bash scripts/test.sh [STAGE...]
 #
-# runs the stages named, in the order given, or all of them: linux,
-# linux-asan, coverage (with its report), s390x, valgrind, fuzz, win32,
-# release. Jobs: scripts/parallel.bash.
+# runs the stages named, in the order given, or all of them in two lanes
+# side by side: linux, linux-asan, coverage (with its report), s390x,
+# valgrind, fuzz, win32, release. Jobs: scripts/parallel.bash.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/parallel.bash
@@ -45,13 +45,32 @@ stage() {
   echo "=== $1: $((SECONDS - started)) s"
 }
 
-stages=("$@")
-[ $# -gt 0 ] || stages=("${all_stages[@]}")
-for name in "${stages[@]}"; do
+# Stages one after another, each line of their output marked with its
+# stage's name.
+lane() {
+  local name
+  for name in "$@"; do
+    stage "$name" 2>&1 | sed -u "s/^/[$name] /"
+  done
+}
+
+for name in "$@"; do
   [[ " ${all_stages[*]} " == *" $name "* ]] ||
     { echo "test.sh: no stage $name; the stages: ${all_stages[*]}" >&2; exit 64; }
 done
 bash scripts/install-deps.sh
-for name in "${stages[@]}"; do
-  stage "$name"
-done
+if [ $# -gt 0 ]; then
+  lane "$@"
+  exit
+fi
+# Every stage, in two lanes side by side: while the tests of one wait on
+# settle delays and timeouts, the other builds. Each lane stops at its
+# first failure; the run fails when either does.
+lane linux valgrind linux-asan coverage &
+first=$!
+lane s390x fuzz win32 release &
+second=$!
+status=0
+wait $first || status=1
+wait $second || status=1
+exit $status

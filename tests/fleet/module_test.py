@@ -198,7 +198,8 @@ class TiedToTheTaskTest(unittest.TestCase):
                 task, command = self.start()
                 task.send_signal(signum)
                 self.assertEqual(task.wait(), -signum)
-                self.assertTrue(gone(command))
+                # Signalled in turn, it ends soon after the module.
+                eventually(lambda: gone(command))
                 task.stdout.close()
 
     def test_the_command_ends_with_a_killed_module(self):
