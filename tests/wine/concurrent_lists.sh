@@ -11,10 +11,8 @@ trap 'touch "$work/stop"; wait; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-service() { wine sc "$1" Kelvane </dev/null >/dev/null 2>&1 || true; }
-service stop
-service start
-wine sc query Kelvane </dev/null | grep -q RUNNING || { echo "kelvane.sys is not running"; exit 1; }
+source "$(dirname "$0")/service.bash"
+restart_service
 
 # Long entries, so that each write of the file takes a while.
 : >"$work/expected"

@@ -11,10 +11,8 @@ tool=$1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-service() { wine sc "$1" Kelvane </dev/null >/dev/null 2>&1 || true; }
-service stop
-service start
-wine sc query Kelvane </dev/null | grep -q RUNNING || { echo "kelvane.sys is not running"; exit 1; }
+source "$(dirname "$0")/service.bash"
+restart_service
 
 # events INPUT ARGS...: the tool's ReportEventW calls, a line each
 # (type,category,ID,...), then the line's strings, a line each.

@@ -39,10 +39,8 @@ prints() {
     fail "kelvanectl $*: no $(printf '%q' "$bytes") in its output"
 }
 
-service() { wine sc "$1" Kelvane </dev/null >/dev/null 2>&1 || true; }
-service stop
-service start
-wine sc query Kelvane </dev/null | grep -q RUNNING || { echo "kelvane.sys is not running"; exit 1; }
+source "$(dirname "$0")/service.bash"
+restart_service
 
 # A path beyond ASCII comes in a UTF-8 file: Wine's command line follows the
 # host's locale, which need not be installed.

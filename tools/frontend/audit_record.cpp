@@ -12,18 +12,6 @@ AuditTrail* current = nullptr;
 
 }  // namespace
 
-const char* ActionWord(Action action) {
-  switch (action) {
-    case Action::kAdd:
-      return "add";
-    case Action::kRemove:
-      return "remove";
-    case Action::kRekey:
-      break;
-  }
-  return "rekey";
-}
-
 const char* ListWord(ListKind list) { return NamesOf(list).key; }
 
 std::string AuditMessage(const AuditRecord& record) {

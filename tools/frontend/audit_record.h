@@ -41,9 +41,8 @@ struct AuditRecord {
   std::string runId;    // apply: shared by the records of one run, else empty
 };
 
-// The words of a record's action and list, as its fields hold them: "add",
-// "remove", "rekey"; "object", "process", "exempt".
-const char* ActionWord(Action action);
+// The word of a record's list, as its field holds it: "object", "process",
+// "exempt" (its action's is ActionWord).
 const char* ListWord(ListKind list);
 
 // The record as one line a person reads, in the user's language.

@@ -35,6 +35,18 @@ int Call(const Api& api, Request request, const char* path, const Codes& codes) 
   return 0;
 }
 
+const char* ActionWord(Action action) {
+  switch (action) {
+    case Action::kAdd:
+      return "add";
+    case Action::kRemove:
+      return "remove";
+    case Action::kRekey:
+      break;
+  }
+  return "rekey";
+}
+
 const ListNames& NamesOf(ListKind list) {
   static const ListNames kNames[] = {
       // TRANSLATORS: object, process and exempt name a list where apply's

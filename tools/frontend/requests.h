@@ -60,6 +60,10 @@ struct ListNames {
 };
 const ListNames& NamesOf(ListKind list);
 
+// An action as the command line and the audit records name it: "add",
+// "remove", "rekey".
+const char* ActionWord(Action action);
+
 }  // namespace kelvane::frontend
 
 #endif  // KELVANE_FRONTEND_REQUESTS_H

@@ -7,22 +7,6 @@ namespace kelvane::ctl {
 using frontend::Action;
 using frontend::Request;
 
-namespace {
-
-const char* VerbOf(Action action) {
-  switch (action) {
-    case Action::kAdd:
-      return "add";
-    case Action::kRemove:
-      return "remove";
-    case Action::kRekey:
-      break;
-  }
-  return "rekey";
-}
-
-}  // namespace
-
 const CommandText kCommandTexts[] = {
     {Request{ListKind::kObjects, Action::kAdd}, N_("put files or directories under control"),
      N_("Puts each PATH under control, all under one new authorization code. The\n"
@@ -124,7 +108,7 @@ const size_t kCommandCount = sizeof kCommandTexts / sizeof *kCommandTexts;
 
 std::string NameOf(const Subject& subject) {
   if (const Request* request = RequestOf(subject)) {
-    return std::string(frontend::NamesOf(request->list).key) + " " + VerbOf(request->action);
+    return std::string(frontend::NamesOf(request->list).key) + " " + frontend::ActionWord(request->action);
   }
   if (const ListKind* list = std::get_if<ListKind>(&subject)) {
     return std::string(frontend::NamesOf(*list).key) + " list";
