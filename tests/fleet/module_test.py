@@ -48,7 +48,7 @@ def eventually(condition, seconds=10):
     while not condition():
         if time.monotonic() > deadline:
             raise AssertionError("never came to pass")
-        time.sleep(0.01)
+        time.sleep(0.01)  # the pace of looking again, not a wait for the condition
 
 
 class ApplyModuleTest(unittest.TestCase):
@@ -171,6 +171,8 @@ class TiedToTheTaskTest(unittest.TestCase):
     def start(self):
         folder = tempfile.mkdtemp()
         pid_file = os.path.join(folder, "pid")
+        # The tied command stands for a kelvanectl that never ends by itself
+        # (sleep 600): the test ends it and waits for its end, never for time.
         runner = ("import importlib.util, sys\n"
                   "spec = importlib.util.spec_from_file_location('m', sys.argv[1])\n"
                   "m = importlib.util.module_from_spec(spec)\n"

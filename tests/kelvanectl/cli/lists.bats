@@ -83,10 +83,11 @@ load ../../support/kelvaned
       {m}<notctrl.tmpc {n}<notctrl.tmpd {o}<notctrl.tmpe {p}<notctrl.tmpf
     for fd in $a $b $c $d $e $f $g $h $i $j $k $l $m $n $o $p; do flock -x "$fd"; done
     echo held >"$BATS_TEST_TMPDIR/held"
+    # Holds the locks until the test kills it; 60 s bounds a test that fails.
     exec sleep 60
   ) &
   holder=$!
-  until [ -e "$BATS_TEST_TMPDIR/held" ]; do sleep 0.05; done
+  until [ -e "$BATS_TEST_TMPDIR/held" ]; do sleep 0.05; done  # polls for the file
   run -73 --separate-stderr kelvanectl exempt list
   kill "$holder"
   [[ "$stderr" == *"another process holds every temporary file of the list"* ]]
