@@ -69,7 +69,7 @@ uint32_t Serve(DriverModel* model, ModelHandleState* handle, const ControlCode& 
                const uint8_t* in, uint8_t* out) {
   switch (row.exchange) {
     case Exchange::kNonce:
-      return model::IssueNonce(*model, handle, row.nonceClass(), out) ? kNonceLength : 0;
+      return model::IssueNonce(model, handle, row.nonceClass(), out) ? kNonceLength : 0;
     case Exchange::kList:
       model::WriteSnapshot(model->lists[IndexOf(row.list())], out);
       return kSnapshotLength;

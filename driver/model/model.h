@@ -44,6 +44,14 @@ struct ModelList {
   ModelEntry entries[kSlotCount];
 };
 
+// The nonces last issued of one class, on any handle: a nonce is not issued
+// again while it is among them (see IssueNonce).
+inline constexpr uint32_t kModelRecentNonces = 128;
+struct ModelRecentNonces {
+  uint8_t bytes[kModelRecentNonces];  // 0: none issued there yet
+  uint8_t next;                       // the slot the next issued nonce takes
+};
+
 struct ModelHandleState {
   uint8_t open;
   uint8_t nonces[kNonceClasses];  // outstanding nonce per class; 0 when none
@@ -129,6 +137,7 @@ struct DriverModel {
   void* clockContext;
   ModelWrongCodes wrongCodes[kModelSlots];
   ModelChangeNote changed;  // what the last change did
+  ModelRecentNonces recentNonces[kNonceClasses];
 };
 
 // Empty lists, no handle open, the transport key expanded. The clock

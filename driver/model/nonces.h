@@ -11,11 +11,11 @@
 
 namespace kelvane::model {
 
-// Draws a non-zero nonce from the host's randomness and makes it the
-// handle's outstanding one of the class. False when the randomness gave
-// only zero bytes, or when the handle has drawn eight nonces since a sealed
-// command last spent one.
-bool IssueNonce(const DriverModel& model, ModelHandleState* handle, NonceClass nonceClass,
+// Draws a non-zero nonce from the host's randomness, one not issued of the
+// class lately if it can, and makes it the handle's outstanding one of the
+// class. False when the randomness gave only zero bytes, or when the
+// handle has drawn eight nonces since a sealed command last spent one.
+bool IssueNonce(DriverModel* model, ModelHandleState* handle, NonceClass nonceClass,
                 uint8_t* nonce);
 
 // Spends the class's outstanding nonce; true when there was one and the

@@ -1,9 +1,11 @@
 // A captured sealed request replayed: the challenge is one byte, so its
-// nonce comes round again on some handle; the request is refused all the
-// same. And a handle may not draw nonces without end to bring it round.
+// nonce comes round again on some handle once others of its class have
+// been drawn; the request is refused all the same. And a handle may not
+// draw nonces without end to bring it round.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,9 +29,11 @@ constexpr uint8_t kCaptured = 0x85;
 class ReplayTest : public ModelTest {
  protected:
   // `request`, made with the nonce kCaptured, on a fresh handle that has
-  // drawn that nonce after `otherDraws` others; its reply.
+  // drawn that nonce after `otherDraws` others; its reply. Enough nonces of
+  // the class are drawn before for kCaptured to come round.
   std::string Send(uint32_t nonceCode, uint32_t code, const std::vector<uint8_t>& request,
                    int otherDraws) {
+    DrawRecentOut(nonceCode);
     const uint32_t handle = Open();
     for (int draw = 0; draw < otherDraws; ++draw) {
       ScriptRandom({static_cast<uint8_t>(draw + 1)});
@@ -39,6 +43,25 @@ class ReplayTest : public ModelTest {
     ScriptRandom({kCaptured});
     EXPECT_EQ(Nonce(handle, nonceCode), kCaptured);
     return Command(handle, code, request);
+  }
+
+  // Draws as many nonces of the class as it keeps recent, none of them
+  // kCaptured, each on a handle of its own.
+  void DrawRecentOut(uint32_t nonceCode) {
+    const ModelRecentNonces& recent =
+        model()->recentNonces[IndexOf(FindControlCode(nonceCode)->nonceClass())];
+    for (uint32_t draw = 0; draw < kModelRecentNonces; ++draw) {
+      uint8_t byte = 1;
+      while (byte == kCaptured ||
+             std::find(std::begin(recent.bytes), std::end(recent.bytes), byte) !=
+                 std::end(recent.bytes)) {
+        ++byte;
+      }
+      ScriptRandom({byte});
+      const uint32_t handle = Open();
+      ASSERT_EQ(Nonce(handle, nonceCode), byte);
+      ModelClose(model(), handle);
+    }
   }
 
   // The object admitted, removed by a request that an attacker captured,

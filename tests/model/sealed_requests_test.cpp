@@ -3,6 +3,7 @@
 // another class or code, or tampered with is refused.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -71,6 +72,57 @@ TEST_F(NonceTest, EveryNonceByteFromOneUpBindsTheRequest) {
 TEST_F(NonceTest, IsNeverZero) {
   ScriptRandom({0, 0, 0, 0x5A});
   EXPECT_EQ(Nonce(Open(), ioctl::kNonceAdd), 0x5A);
+}
+
+// A request sent again soon with the same code and path, once the
+// randomness offers the nonce it carried before, gets the next byte drawn
+// and passes: it is no replay of itself.
+TEST_F(NonceTest, ARequestSentAgainSoonIsNotTakenForItsOwnReplay) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> first;
+    std::function<std::string()> between;
+    const char* succeeded;
+  };
+  const Case cases[] = {
+      {"admission", [&] { return Admit(ioctl::kAddProcess, "code", kToolPath); },
+       [&] { return Remove(ioctl::kDeleteProcess, "code", kToolPath); },
+       reply::kAddProcessSucceeded},
+      {"removal", [&] { return Remove(ioctl::kDeleteObject, "code", kPath); },
+       [&] { return Admit(ioctl::kAddObject, "code", kPath); }, reply::kDeleteObjectSucceeded},
+      {"re-key", [&] { return Rekey("code", "new", kPath); },
+       [&] { return Rekey("new", "code", kPath); }, reply::kRekeySucceeded},
+  };
+  ASSERT_EQ(Admit(ioctl::kAddObject, "code", kPath), reply::kAddObjectSucceeded);
+  for (const Case& c : cases) {
+    ScriptRandom({0x85});
+    ASSERT_EQ(c.first(), c.succeeded) << c.name;
+    ASSERT_NE(c.between(), "refused") << c.name;
+    ScriptRandom({0x85, 0x86});
+    EXPECT_EQ(c.first(), c.succeeded) << c.name << " sent again";
+    ASSERT_NE(c.between(), "refused") << c.name;
+  }
+}
+
+TEST_F(NonceTest, ARecentNonceIsDrawnAgainInItsClassOnly) {
+  ScriptRandom({0x85});
+  ASSERT_EQ(Nonce(Open(), ioctl::kNonceAdd), 0x85);
+  ScriptRandom({0x85, 0, 0x86});
+  EXPECT_EQ(Nonce(Open(), ioctl::kNonceAdd), 0x86);
+  ScriptRandom({0x85});
+  EXPECT_EQ(Nonce(Open(), ioctl::kNonceObj), 0x85) << "each class keeps its own";
+}
+
+TEST_F(NonceTest, RandomnessOfRecentBytesOnlyStillIssuesTheLast) {
+  const uint32_t handle = Open();
+  for (uint8_t byte = 1; byte <= 16; ++byte) {
+    ScriptRandom({byte});
+    ASSERT_EQ(Nonce(handle, ioctl::kNoncePw), byte);
+    ASSERT_EQ(Command(handle, ioctl::kRekeyObject, std::vector<uint8_t>(sizeof(RekeyRequest))),
+              reply::kRekeyFailed);
+  }
+  ScriptRandom({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+  EXPECT_EQ(Nonce(handle, ioctl::kNoncePw), 16);
 }
 
 TEST_F(NonceTest, RandomnessOfZerosOnlyIssuesNone) {
