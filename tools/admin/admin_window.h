@@ -5,16 +5,9 @@
 
 #include <windows.h>
 
-#include "tools/admin/picker.h"
-#include "tools/frontend/library.h"
+#include "tools/admin/window_setup.h"
 
 namespace kelvane::admin {
-
-struct WindowSetup {
-  const frontend::Api* api;  // the loaded library; outlives the window
-  PickPaths pick = PickWithFileDialog;
-  bool quitWhenClosed = true;  // the program ends with its window
-};
 
 // Registers the window class, creates the window and shows it; null when
 // it cannot be created. Needs the common controls initialised.

@@ -7,6 +7,8 @@ namespace kelvane::admin {
 namespace {
 
 constexpr char kProgramTitle[] = N_("kelvane administration");
+// Paths named in a message box before the rest are counted.
+constexpr size_t kPathsNamed = 12;
 
 // A message of the catalogue in the user's language, in a buffer of the
 // caller's: empty when it does not fit.
@@ -35,6 +37,20 @@ int ShowMessage(HWND owner, const char* message, UINT type) noexcept {
 
 int ShowMessage(HWND owner, const std::wstring& text, UINT type) {
   return MessageOverOwner(owner, text.c_str(), type);
+}
+
+std::wstring PathLines(const std::vector<std::wstring>& paths) {
+  std::wstring lines;
+  for (size_t index = 0; index < paths.size() && index < kPathsNamed; ++index) {
+    lines += L"\n" + paths[index];
+  }
+  if (paths.size() > kPathsNamed) {
+    const size_t more = paths.size() - kPathsNamed;
+    // TRANSLATORS: after the paths a message names, how many more there are.
+    lines += L"\n" + FromUtf8(frontend::Format(
+                         frontend::TrPlural("... and %zu more", "... and %zu more", more), more));
+  }
+  return lines;
 }
 
 }  // namespace kelvane::admin

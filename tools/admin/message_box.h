@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace kelvane::admin {
 
@@ -16,6 +17,10 @@ std::wstring ProgramTitle();
 // allocating, so that it can also follow a failed allocation.
 int ShowMessage(HWND owner, const char* message, UINT type) noexcept;
 int ShowMessage(HWND owner, const std::wstring& text, UINT type);
+
+// The paths a message names, each on a line of its own after it: the
+// first few of many, and how many more there are.
+std::wstring PathLines(const std::vector<std::wstring>& paths);
 
 }  // namespace kelvane::admin
 

@@ -24,7 +24,7 @@
 #define IDC_CODE_ERROR 1005
 
 // The main window's controls, in the order they are made; Tab follows it,
-// save the page tabs, which come last (main_window_controls.cpp).
+// save the page tabs, which come last (page_tabs.cpp).
 #define IDC_PAGES 2001
 #define IDC_BANNER 2002
 #define IDC_START_SERVICE 2003
