@@ -15,9 +15,15 @@ inline void CopyBytes(uint8_t* to, const uint8_t* from, size_t length) {
   if (length != 0) __builtin_memcpy(to, from, length);
 }
 
+// Eight bytes a step (a fixed-length memcpy is one load), then the rest.
 inline bool AllZero(const uint8_t* bytes, size_t length) {
-  uint8_t any = 0;
-  for (size_t i = 0; i < length; ++i) any |= bytes[i];
+  uint64_t any = 0;
+  for (; length >= 8; bytes += 8, length -= 8) {
+    uint64_t word;
+    __builtin_memcpy(&word, bytes, sizeof word);
+    any |= word;
+  }
+  for (; length > 0; ++bytes, --length) any |= *bytes;
   return any == 0;
 }
 

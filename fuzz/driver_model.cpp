@@ -93,13 +93,23 @@ Bytes BytesOf(const Record& record) {
 // checked the shadow of both buffers at every call, about an eighth of
 // an input's time.
 #if defined(__clang__)
-__attribute__((no_sanitize("address", "undefined", "coverage")))
+#define KELVANE_TARGET_SCAN __attribute__((no_sanitize("address", "undefined", "coverage")))
+#else
+#define KELVANE_TARGET_SCAN
 #endif
-bool Filled(const void* bytes, std::size_t length, std::uint8_t value) {
+
+KELVANE_TARGET_SCAN bool Filled(const void* bytes, std::size_t length, std::uint8_t value) {
   const auto* byte = static_cast<const std::uint8_t*>(bytes);
   bool same = true;  // clang vectorizes this form sixteen bytes a step
   for (std::size_t i = 0; i < length; ++i) same &= byte[i] == value;
   return same;
+}
+
+// The bytes of a slot before its first NUL; kSlotLength when it has none.
+KELVANE_TARGET_SCAN std::uint32_t PathLength(const std::uint8_t* slot) {
+  std::uint32_t length = 0;
+  while (length < kSlotLength && slot[length] != 0) ++length;
+  return length;
 }
 
 bool AllZero(const void* bytes, std::size_t length) { return Filled(bytes, length, 0); }
@@ -134,22 +144,34 @@ std::uint32_t Control(DriverModel* model, std::uint32_t handle, const ControlCod
   return returned;
 }
 
+// A whole list as the protocol serves it. The answer fills the buffer:
+// only the canaries behind it need setting, not 128 KiB of them.
+const std::uint8_t* Snapshot(DriverModel* model, std::uint32_t handle, std::uint32_t list) {
+  std::uint8_t* out = Output();
+  std::memset(out + kSnapshotLength, kCanary, kCanaries);
+  std::uint32_t returned = 0;
+  Check(ModelControl(model, handle, list, nullptr, 0, out, kSnapshotLength, &returned) &&
+            returned == kSnapshotLength,
+        "a list is served whole");
+  Check(Filled(out + kSnapshotLength, kCanaries, kCanary), "nothing is written behind the answer");
+  return out;
+}
+
 // Every slot of every list holds a NUL-terminated path and zeros behind
 // it, and no path stands twice in one list.
 void CheckLists(DriverModel* model) {
   const std::uint32_t handle = ModelOpen(model);
   if (handle == kNoModelHandle) return;
   for (const std::uint32_t list : kListCodes) {
-    Check(Control(model, handle, {list, 0, kSnapshotLength}, {}, false) != 0, "a list is served");
-    const std::uint8_t* snapshot = Output();
+    const std::uint8_t* snapshot = Snapshot(model, handle, list);
     std::set<std::string> paths;
     for (std::uint32_t slot = 0; slot < kSlotCount; ++slot) {
       const std::uint8_t* bytes = snapshot + slot * kSlotLength;
-      const auto* end = static_cast<const std::uint8_t*>(std::memchr(bytes, 0, kSlotLength));
-      Check(end != nullptr, "a slot ends in a NUL");
-      Check(AllZero(end, bytes + kSlotLength - end), "a slot is zero behind its path");
-      if (end != bytes) {
-        Check(paths.emplace(reinterpret_cast<const char*>(bytes)).second,
+      const std::uint32_t length = PathLength(bytes);
+      Check(length < kSlotLength, "a slot ends in a NUL");
+      Check(AllZero(bytes + length, kSlotLength - length), "a slot is zero behind its path");
+      if (length != 0) {
+        Check(paths.emplace(reinterpret_cast<const char*>(bytes), length).second,
               "no path stands twice in a list");
       }
     }
@@ -163,9 +185,9 @@ class ModelRun {
     ModelInit(model_, kTransportKey, Draw, input_, Tick, this);
   }
 
-  // The damaged image, at three checksums over 400 KiB and a check of
-  // every slot, costs as much as some hundred requests: one selector value
-  // of 256 asks for it.
+  // The damaged image, saved, checksummed and checked over its 734 KiB,
+  // costs as much as some ten requests: one selector value of 256 asks
+  // for it.
   void Step() {
     ++steps_;
     const std::uint8_t selector = input_->Byte();
@@ -335,7 +357,8 @@ class ModelRun {
     for (std::uint8_t change = 0; change < changes; ++change) {
       image[input_->Word() % kCheckOffset] = input_->Byte();
     }
-    StoreLittleEndian32(model::Crc32c(image, kCheckOffset), image + kCheckOffset);
+    // As saved, its checksum is right already.
+    if (changes > 0) StoreLittleEndian32(model::Crc32c(image, kCheckOffset), image + kCheckOffset);
     Check(ModelRestoreImage(model_, image, kModelImageLength) || changes > 0,
           "an image as saved is restored");
   }

@@ -120,11 +120,4 @@ void RecordAccepted(DriverModel* model, uint32_t slot, const RowKey& key, const 
   model->changedRow = renumbered ? kModelAllRows : found;
 }
 
-bool RowIsWellFormed(const ModelAcceptedRow& row) {
-  if (row.lastUse == 0) {
-    return AllZero(reinterpret_cast<const uint8_t*>(&row), sizeof row);
-  }
-  return row.next < kModelRowRequests;
-}
-
 }  // namespace kelvane::model

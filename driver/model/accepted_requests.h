@@ -26,9 +26,6 @@ bool AcceptedBefore(const ModelAccepted& accepted, const RowKey& key, const void
 void RecordAccepted(DriverModel* model, uint32_t slot, const RowKey& key, const void* request,
                     uint32_t length, const RowKey* pinned);
 
-// A row well-formed for an image or a record: free and all zero, or used.
-bool RowIsWellFormed(const ModelAcceptedRow& row);
-
 }  // namespace kelvane::model
 
 #endif  // KELVANE_DRIVER_MODEL_ACCEPTED_REQUESTS_H

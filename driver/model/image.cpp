@@ -14,10 +14,11 @@
 // none) and that row, then the CRC-32C of all before, little-endian. The
 // records behind a version 1 or 2 image held the slot's number and entry
 // alone. Every word is little-endian.
+#include <stddef.h>
+
 #include "base/byte_order.h"
 #include "base/bytes.h"
 #include "base/wipe.h"
-#include "driver/model/accepted_requests.h"
 #include "driver/model/crc32c.h"
 #include "driver/model/entries.h"
 #include "driver/model/model.h"
@@ -45,6 +46,11 @@ static_assert(kAcceptedOffset + kModelImageCheckLength == kModelListsImageLength
 static_assert(kRecordRow + kRowLength == kRecordChecked, "record layout");
 static_assert(kModelImageCheckLength == kDigestLength, "the field held an MD5");
 static_assert(kRowLength == kModelMarkLength * (kModelRowRequests + 1) + 8, "row layout");
+// Rows lie in memory as they are stored, but for the byte order of their
+// two words: a run of rows is one copy, and then its words put right.
+static_assert(offsetof(ModelAcceptedRow, requests) == kModelMarkLength, "row layout");
+static_assert(offsetof(ModelAcceptedRow, lastUse) == kRowLength - 8, "row layout");
+static_assert(offsetof(ModelAcceptedRow, next) == kRowLength - 4, "row layout");
 
 bool Md5Matches(const uint8_t* image, uint32_t checked) {
   uint8_t checksum[kDigestLength];
@@ -68,22 +74,37 @@ bool ChecksumMatches(const uint8_t* image, uint32_t length) {
   return IsVersion(image, kVersionMd5) ? Md5Matches(image, checked) : CrcMatches(image, checked);
 }
 
-void SaveRow(const ModelAcceptedRow& row, uint8_t* out) {
-  CopyBytes(out, row.key, kModelMarkLength);
-  CopyBytes(out + kModelMarkLength, &row.requests[0][0], sizeof row.requests);
-  StoreLittleEndian32(row.lastUse, out + kRowLength - 8);
-  StoreLittleEndian32(row.next, out + kRowLength - 4);
+void SaveRows(const ModelAcceptedRow* rows, uint32_t count, uint8_t* out) {
+  CopyBytes(out, reinterpret_cast<const uint8_t*>(rows), count * kRowLength);
+  for (uint32_t i = 0; i < count; ++i, out += kRowLength) {
+    StoreLittleEndian32(rows[i].lastUse, out + kRowLength - 8);
+    StoreLittleEndian32(rows[i].next, out + kRowLength - 4);
+  }
 }
 
-// False, with `row` wiped, when the bytes are no well-formed row.
+// Rows that StoredRowIsWellFormed has passed.
+void LoadRows(const uint8_t* in, uint32_t count, ModelAcceptedRow* rows) {
+  CopyBytes(reinterpret_cast<uint8_t*>(rows), in, count * kRowLength);
+  for (uint32_t i = 0; i < count; ++i, in += kRowLength) {
+    rows[i].lastUse = LoadLittleEndian32(in + kRowLength - 8);
+    rows[i].next = LoadLittleEndian32(in + kRowLength - 4);
+  }
+}
+
+uint32_t StoredLastUse(const uint8_t* in) { return LoadLittleEndian32(in + kRowLength - 8); }
+
+// A row well-formed for an image or a record, read where it is stored:
+// free and all zero, or used.
+bool StoredRowIsWellFormed(const uint8_t* in) {
+  if (StoredLastUse(in) == 0) return AllZero(in, kRowLength);
+  return LoadLittleEndian32(in + kRowLength - 4) < kModelRowRequests;
+}
+
+// False, with `row` untouched, when the bytes are no well-formed row.
 bool LoadRow(const uint8_t* in, ModelAcceptedRow* row) {
-  CopyBytes(row->key, in, kModelMarkLength);
-  CopyBytes(&row->requests[0][0], in + kModelMarkLength, sizeof row->requests);
-  row->lastUse = LoadLittleEndian32(in + kRowLength - 8);
-  row->next = LoadLittleEndian32(in + kRowLength - 4);
-  if (model::RowIsWellFormed(*row)) return true;
-  SecureWipeObject(*row);
-  return false;
+  if (!StoredRowIsWellFormed(in)) return false;
+  LoadRows(in, 1, row);
+  return true;
 }
 
 // The record in a version 3 image, where it starts: the clock, the row
@@ -95,7 +116,7 @@ constexpr uint32_t kRowsOffset = kPinsOffset + 4 * kModelSlots;
 bool PinFits(uint32_t pin, const ModelEntry& entry, const uint8_t* rowBytes) {
   if (pin == 0) return true;
   return pin <= kModelAcceptedRows && entry.path[0] != 0 &&
-         LoadLittleEndian32(rowBytes + (pin - 1) * kRowLength + kRowLength - 8) != 0;
+         StoredLastUse(rowBytes + (pin - 1) * kRowLength) != 0;
 }
 
 // Every row of the image's record well-formed and used no later than its
@@ -105,9 +126,8 @@ bool AcceptedIsWellFormed(const uint8_t* in, const ModelList* lists) {
   const uint8_t* rows = in + kRowsOffset;
   bool wellFormed = true;
   for (uint32_t i = 0; i < kModelAcceptedRows && wellFormed; ++i) {
-    ModelAcceptedRow row;
-    wellFormed = LoadRow(rows + i * kRowLength, &row) && row.lastUse <= clock;
-    SecureWipeObject(row);
+    const uint8_t* row = rows + i * kRowLength;
+    wellFormed = StoredRowIsWellFormed(row) && StoredLastUse(row) <= clock;
   }
   for (uint32_t slot = 0; slot < kModelSlots && wellFormed; ++slot) {
     const ModelEntry& entry = lists[slot / kSlotCount].entries[slot % kSlotCount];
@@ -121,9 +141,7 @@ void LoadAccepted(const uint8_t* in, ModelAccepted* accepted) {
   for (uint32_t slot = 0; slot < kModelSlots; ++slot) {
     accepted->rowOfSlot[slot] = LoadLittleEndian32(in + kPinsOffset + 4 * slot);
   }
-  for (uint32_t i = 0; i < kModelAcceptedRows; ++i) {
-    LoadRow(in + kRowsOffset + i * kRowLength, &accepted->rows[i]);
-  }
+  LoadRows(in + kRowsOffset, kModelAcceptedRows, accepted->rows);
 }
 
 // Each entry well-formed, and no path twice in one list.
@@ -175,11 +193,7 @@ void ModelSaveImage(const DriverModel* model, uint8_t image[kModelImageLength]) 
   for (uint32_t slot = 0; slot < kModelSlots; ++slot) {
     StoreLittleEndian32(accepted.rowOfSlot[slot], out + 4 + 4 * slot);
   }
-  out += 4 + 4 * kModelSlots;
-  for (const ModelAcceptedRow& row : accepted.rows) {
-    SaveRow(row, out);
-    out += kRowLength;
-  }
+  SaveRows(accepted.rows, kModelAcceptedRows, out + 4 + 4 * kModelSlots);
   uint8_t* field = image + kModelImageLength - kModelImageCheckLength;
   SecureWipe(field, kModelImageCheckLength);
   StoreLittleEndian32(model::Crc32c(image, kModelImageLength - kModelImageCheckLength), field);
@@ -214,8 +228,8 @@ bool ModelSaveChange(const DriverModel* model, ModelChange change,
   StoreLittleEndian32(model->accepted.rowOfSlot[change.slot], record + kRecordPin);
   StoreLittleEndian32(change.row, record + kRecordPin + 4);
   constexpr ModelAcceptedRow kNoRow = {};
-  SaveRow(change.row == kNoModelRow ? kNoRow : model->accepted.rows[change.row],
-          record + kRecordRow);
+  SaveRows(change.row == kNoModelRow ? &kNoRow : &model->accepted.rows[change.row], 1,
+           record + kRecordRow);
   StoreLittleEndian32(model::Crc32c(record, kRecordChecked), record + kRecordChecked);
   return true;
 }
