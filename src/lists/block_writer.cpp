@@ -16,8 +16,10 @@ bool BlockWriter::Append(const char* bytes, uint32_t length) {
   return !failed_;
 }
 
+// Bytes are gathered only while no write has failed: a failed block leaves
+// nothing gathered, and nothing is appended after it.
 bool BlockWriter::Finish() {
-  if (used_ > 0 && !failed_) WriteBlock();
+  if (used_ > 0) WriteBlock();
   return !failed_;
 }
 

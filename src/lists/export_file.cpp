@@ -36,31 +36,28 @@ struct ExportPaths {
   size_t digit;  // where the temporary name's hex digit stands
 };
 
-// Appends "\" and `name` to the directory of `directoryLength` bytes that
-// starts `path`; false when the whole path and its NUL do not fit.
-bool AppendName(char* path, UINT directoryLength, const char* name) {
-  const size_t nameLength = strlen(name);
-  if (directoryLength + 1 + nameLength >= MAX_PATH) return false;
+// Puts "\" and `name` after the directory of `directoryLength` bytes that
+// starts `path`, which has room for them and their NUL.
+void PutName(char* path, UINT directoryLength, const char* name) {
   path[directoryLength] = '\\';
-  memcpy(path + directoryLength + 1, name, nameLength + 1);
-  return true;
+  memcpy(path + directoryLength + 1, name, strlen(name) + 1);
 }
 
 // Both paths in the system directory, the temporary one ending in "0".
 // False when the directory is not to be had, or is too long for a name to
 // fit into MAX_PATH bytes: nothing may then be written, as a cut path would
-// name some other file.
+// name some other file. The temporary name, its stem and one digit, is as
+// long as the export name (ExportFile): it fits when the export name does.
 bool BuildPaths(const ExportFile& file, ExportPaths* paths) {
   // 0 on failure; the size it would need when the buffer is too small.
   const UINT length = platform::GetSystemDirectoryA(paths->target, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return false;
-  memcpy(paths->temporary, paths->target, length);
-  if (!AppendName(paths->target, length, file.name) ||
-      !AppendName(paths->temporary, length, file.temporaryStem)) {
+  if (length == 0 || length >= MAX_PATH || length + 1 + strlen(file.name) >= MAX_PATH) {
     return false;
   }
+  memcpy(paths->temporary, paths->target, length);
+  PutName(paths->target, length, file.name);
+  PutName(paths->temporary, length, file.temporaryStem);
   paths->digit = strlen(paths->temporary);
-  if (paths->digit + 1 >= MAX_PATH) return false;
   paths->temporary[paths->digit] = '0';
   paths->temporary[paths->digit + 1] = '\0';
   return true;

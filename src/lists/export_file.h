@@ -7,7 +7,9 @@ namespace kelvane {
 
 struct ExportFile {
   const char* name;           // e.g. "ctrl.data"
-  const char* temporaryStem;  // e.g. "ctrl.tmp": with one hex digit, a temporary name beside it
+  // e.g. "ctrl.tmp": with one hex digit, a temporary name beside it, as
+  // long as `name`
+  const char* temporaryStem;
   bool omitsTilde;            // leaves out every entry whose text holds a 0x7E byte
 };
 

@@ -43,9 +43,9 @@ namespace {
 class FolderLock {
  public:
   FolderLock(const std::string& path, int operation) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    descriptor_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Up to the last slash; empty for a name in the current folder.
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    descriptor_ = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     held_ = descriptor_ >= 0 && flock(descriptor_, operation | LOCK_NB) == 0;
   }
   ~FolderLock() {
