@@ -16,59 +16,17 @@
 
 #include "base/unique_descriptor.h"
 #include "src/platform/posix/files.h"
+#include "src/platform/unique_file_handle.h"
 #include "standin/local_socket.h"
 #include "standin/socket_frame.h"
+#include "tests/e2e/scripted_device.h"
+#include "tests/support/effective_user.h"
 #include "wire/control_codes.h"
 
 namespace kelvane {
 namespace {
 
-class DeviceSocketTest : public ::testing::Test {
- protected:
-  DeviceSocketTest() {
-    int ends[2];
-    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-    device_ = posix::HandleFromDescriptor(ends[0]);
-    device_end_.reset(ends[0]);
-    peer_.reset(ends[1]);
-  }
-
-  // Queues the peer's answer, a response header and payload bytes; false
-  // when the connection no longer takes it.
-  bool Answer(uint32_t magic, uint32_t success, uint32_t returned, const std::string& payload) {
-    std::string bytes(frame::kResponseHeaderLength, '\0');
-    auto* header = reinterpret_cast<uint8_t*>(bytes.data());
-    StoreLittleEndian32(magic, header);
-    StoreLittleEndian32(success, header + 4);
-    StoreLittleEndian32(returned, header + 8);
-    bytes += payload;
-    return send(peer_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
-           static_cast<ssize_t>(bytes.size());
-  }
-
-  // A nonce request for `outLength` bytes into a buffer of 0xEE bytes.
-  bool Exchange(uint32_t outLength, std::string* out, DWORD* returned) {
-    out->assign(outLength, '\xEE');
-    return posix::ExchangeFrame(device_, ioctl::kNonceAdd, nullptr, 0, out->data(), outLength,
-                                returned) != 0;
-  }
-
-  // The bytes the peer has received.
-  std::string Received() {
-    std::string bytes(4096, '\0');
-    const ssize_t n = recv(peer_.get(), bytes.data(), bytes.size(), MSG_DONTWAIT);
-    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return bytes;
-  }
-
-  // The peer writes no more but still takes the request, so that the
-  // exchange breaks down in the answer, not in sending.
-  void HangUp() { shutdown(peer_.get(), SHUT_WR); }
-
-  HANDLE device_;
-  UniqueDescriptor device_end_;
-  UniqueDescriptor peer_;
-};
+using DeviceSocketTest = testing::ScriptedDeviceTest;
 
 TEST_F(DeviceSocketTest, SendsOneFrameAndTakesAWholeAnswer) {
   ASSERT_TRUE(Answer(frame::kResponseMagic, 1, 1, "\x5A"));
@@ -172,50 +130,90 @@ TEST_F(DeviceSocketTest, NoDeviceNoExchange) {
   }
 }
 
-// Listens on `path` as `uid` in a child process: closes `ready[1]` once it
-// listens, and ends when `release[1]` is closed.
-pid_t ListenAs(uid_t uid, const std::string& path, const int ready[2], const int release[2]) {
-  const pid_t child = fork();
-  if (child != 0) return child;
-  close(ready[0]);
-  close(release[1]);
-  int listener = -1;
-  if (setuid(uid) != 0 || (listener = standin::BindLocal(path, false)) < 0 ||
-      listen(listener, 4) != 0) {
-    _exit(1);
-  }
-  close(ready[1]);
-  char byte;
-  while (read(release[0], &byte, 1) > 0) {
-  }
-  _exit(0);
+// A request that asks for no output at all is sent, and takes an answer
+// that carries none.
+TEST_F(DeviceSocketTest, ARequestWithoutOutputTakesAnAnswerWithoutBytes) {
+  ASSERT_TRUE(Answer(frame::kResponseMagic, 1, 0, ""));
+  DWORD returned = 9;
+  EXPECT_TRUE(posix::ExchangeFrame(device_, ioctl::kNonceAdd, nullptr, 0, nullptr, 0, &returned));
+  EXPECT_EQ(returned, 0u);
+  ASSERT_TRUE(Answer(frame::kResponseMagic, 1, 1, "\x01"));
+  EXPECT_FALSE(posix::ExchangeFrame(device_, ioctl::kNonceAdd, nullptr, 0, nullptr, 0, &returned))
+      << "bytes nobody asked for";
 }
 
-TEST(DevicePeerTest, ADeviceServedByAnotherUserIsNotOpened) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to listen as another user";
+// Runs `body` in a child process as `uid`, which exits with what it gives.
+template <typename Body>
+pid_t ForkAs(uid_t uid, Body body) {
+  const pid_t child = fork();
+  if (child == 0) _exit(setuid(uid) == 0 ? body() : 100);
+  return child;
+}
+
+int ExitStatusOf(pid_t child) {
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Who serves the device, and who opens it: the driver runs as its user, or
+// as root like a system service; another user's socket at the device's
+// place is not the driver.
+struct Peers {
+  const char* name;
+  uid_t listener, caller;
+  bool opened;
+};
+void PrintTo(const Peers& value, std::ostream* out) { *out << value.name; }
+
+class DevicePeerTest : public ::testing::TestWithParam<Peers> {};
+
+TEST_P(DevicePeerTest, OpensOnlyADeviceServedByTheCallerOrRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as other users";
+  const Peers& peers = GetParam();
   char folder[] = "/tmp/kelvane-peer-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   ASSERT_EQ(chmod(folder, 0777), 0);
   const std::string path = std::string(folder) + "/Kelvane";
+  // The listener closes `ready` once it listens, and ends when `release`
+  // is closed.
   int ready[2], release[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(release), 0);
-  const pid_t child = ListenAs(65534, path, ready, release);
+  const pid_t listener = ForkAs(peers.listener, [&] {
+    close(ready[0]);
+    close(release[1]);
+    const int socket = standin::BindLocal(path, false);
+    if (socket < 0 || chmod(path.c_str(), 0777) != 0 || listen(socket, 4) != 0) return 1;
+    close(ready[1]);
+    char byte;
+    while (read(release[0], &byte, 1) > 0) {
+    }
+    return 0;
+  });
   close(ready[1]);
   close(release[0]);
   char byte;
   ASSERT_EQ(read(ready[0], &byte, 1), 0) << "the listener did not start";
 
-  EXPECT_EQ(posix::ConnectDevice(path), INVALID_HANDLE_VALUE);
+  {
+    const testing::EffectiveUser caller(peers.caller);
+    ASSERT_TRUE(caller.taken());
+    const UniqueFileHandle device(posix::ConnectDevice(path));
+    EXPECT_EQ(device.valid(), peers.opened);
+  }
 
   close(release[1]);
   close(ready[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ExitStatusOf(listener), 0);
   unlink(path.c_str());
   rmdir(folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(Peers, DevicePeerTest,
+                         ::testing::Values(Peers{"TheCallersOwn", 65534, 65534, true},
+                                           Peers{"Roots", 0, 65534, true},
+                                           Peers{"AnotherUsers", 65534, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kelvane

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -29,6 +30,7 @@
 #include "src/platform/posix/files.h"
 #include "src/platform/unique_file_handle.h"
 #include "standin/local_socket.h"
+#include "tests/support/effective_user.h"
 #include "tests/support/saved_variable.h"
 #include "tests/support/temp_folder.h"
 
@@ -137,6 +139,21 @@ TEST_F(PosixPlatformTest, AWriterSharingNoWritingHoldsTheFileAlone) {
       << "a new file in the link's place";
   EXPECT_EQ(Read(victim), "not yours");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root_ + "/link.data")));
+}
+
+// Writers that share writing do not hold the file alone: they open it
+// together, as Windows grants them.
+TEST_F(PosixPlatformTest, WritersThatShareWritingOpenAFileTogether) {
+  const std::string file = File("shared.data", "");
+  const auto openShared = [&] {
+    return UniqueFileHandle(platform::CreateFileA(file.c_str(), GENERIC_WRITE,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  };
+  const UniqueFileHandle first = openShared();
+  const UniqueFileHandle second = openShared();
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(second);
 }
 
 // What may stand at the name of a file that TRUNCATE_EXISTING opens for
@@ -268,8 +285,6 @@ TEST_F(PosixPlatformTest, TheSystemDirectoryIsMeasuredAsWindowsMeasuresIt) {
   EXPECT_EQ(buffer, expected + '\0');
 }
 
-// Without a root the home folder holds it, and without HOME the home
-// folder of the user database.
 // What another user could be let do to the folders the export files are
 // written into, at any time after the daemon made them: the system
 // directory is then refused to every call.
@@ -314,6 +329,8 @@ INSTANTIATE_TEST_SUITE_P(Openings, SystemFolderTest,
                                            Opening{"FolderAboveReadableByAll", "..", 0755, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Without a root the home folder holds it, and without HOME the home
+// folder of the user database.
 TEST_F(PosixPlatformTest, WithoutARootTheHomeFolderHoldsIt) {
   struct Case {
     const char* root;  // null: unset
@@ -329,6 +346,24 @@ TEST_F(PosixPlatformTest, WithoutARootTheHomeFolderHoldsIt) {
     ASSERT_GT(platform::GetSystemDirectoryA(buffer, MAX_PATH), 0u);
     EXPECT_EQ(std::string(buffer), c.system);
   }
+}
+
+// A user the user database does not know, without HOME or a root: there
+// is no root folder, so neither a system directory nor a device, and never
+// one in the folders of the host's own root ("/system32", "/dev").
+TEST_F(PosixPlatformTest, WithoutAnyHomeThereIsNoSystemDirectoryAndNoDevice) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become an unknown user";
+  constexpr uid_t kUnknownUser = 2000000000;
+  ASSERT_EQ(getpwuid(kUnknownUser), nullptr);
+  unsetenv("KELVANE_ROOT");
+  unsetenv("HOME");
+  const testing::EffectiveUser unknown(kUnknownUser);
+  ASSERT_TRUE(unknown.taken());
+  char buffer[MAX_PATH];
+  EXPECT_EQ(platform::GetSystemDirectoryA(buffer, MAX_PATH), 0u);
+  EXPECT_EQ(platform::GetSystemDirectoryA(nullptr, 0), 0u);
+  EXPECT_EQ(Open("\\\\.\\Kelvane", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING),
+            INVALID_HANDLE_VALUE);
 }
 
 TEST_F(PosixPlatformTest, AnExistingFileOpensForWritingAsItIs) {

@@ -2,13 +2,18 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdarg.h>
 #include <poll.h>
+#include <stdarg.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <utility>
 
 extern "C" {
 int __real_open(const char* path, int flags, ...);
@@ -27,6 +32,8 @@ int __real_poll(struct pollfd* descriptors, nfds_t count, int timeout);
 ssize_t __real_send(int socket, const void* bytes, size_t length, int flags);
 ssize_t __real_recv(int socket, void* bytes, size_t length, int flags);
 int __real_getsockopt(int socket, int level, int name, void* value, socklen_t* length);
+void* __real_malloc(size_t bytes);
+int __real_nanosleep(const struct timespec* duration, struct timespec* remaining);
 }
 
 namespace kelvane::testing {
@@ -36,6 +43,8 @@ struct Sweep {
   bool armed = false;
   int nth = 0;
   bool persistent = false;
+  int error = EIO;
+  const char* only = nullptr;
   int calls = 0;
   std::set<std::string> failed;
 };
@@ -45,30 +54,57 @@ Sweep& TheSweep() {
   return sweep;
 }
 
-// Whether the call `name` fails; errno is then EIO.
-bool Fails(const char* name) {
+struct Interposed {
+  const char* name = nullptr;
+  std::function<void()> action;
+};
+
+Interposed& TheInterposed() {
+  static Interposed interposed;
+  return interposed;
+}
+
+// Whether the call `name` fails; errno is then the sweep's. A call made
+// only `whenNamed` is counted only when the sweep names it. An action
+// interposed before it runs first.
+bool Fails(const char* name, bool whenNamed = false) {
+  Interposed& interposed = TheInterposed();
+  if (interposed.name != nullptr && strcmp(interposed.name, name) == 0) {
+    interposed.name = nullptr;
+    const std::function<void()> action = std::move(interposed.action);
+    action();
+  }
   Sweep& sweep = TheSweep();
-  if (!sweep.armed) return false;
+  const bool counted = sweep.only != nullptr ? strcmp(sweep.only, name) == 0 : !whenNamed;
+  if (!sweep.armed || !counted) return false;
   ++sweep.calls;
   if (sweep.calls < sweep.nth || (sweep.calls > sweep.nth && !sweep.persistent)) return false;
   sweep.failed.insert(name);
-  errno = EIO;
+  errno = sweep.error;
   return true;
 }
 
 }  // namespace
 
-FailingCalls::FailingCalls(int nth, bool persistent) {
+FailingCalls::FailingCalls(int nth, bool persistent, int error, const char* only) {
   Sweep& sweep = TheSweep();
   sweep = Sweep{};
   sweep.armed = true;
   sweep.nth = nth;
   sweep.persistent = persistent;
+  sweep.error = error;
+  sweep.only = only;
 }
 
 FailingCalls::~FailingCalls() { TheSweep().armed = false; }
 
 const std::set<std::string>& FailingCalls::failed() const { return TheSweep().failed; }
+
+int FailingCalls::counted() const { return TheSweep().calls; }
+
+void BeforeNextCall(const char* name, std::function<void()> action) {
+  TheInterposed() = Interposed{name, std::move(action)};
+}
 
 }  // namespace kelvane::testing
 
@@ -139,6 +175,12 @@ ssize_t __wrap_recv(int socket, void* bytes, size_t length, int flags) {
 
 int __wrap_getsockopt(int socket, int level, int name, void* value, socklen_t* length) {
   return Fails("getsockopt") ? -1 : __real_getsockopt(socket, level, name, value, length);
+}
+
+void* __wrap_malloc(size_t bytes) { return Fails("malloc", true) ? nullptr : __real_malloc(bytes); }
+
+int __wrap_nanosleep(const struct timespec* duration, struct timespec* remaining) {
+  return Fails("nanosleep", true) ? -1 : __real_nanosleep(duration, remaining);
 }
 
 }  // extern "C"

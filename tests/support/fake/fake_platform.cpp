@@ -227,11 +227,21 @@ BOOL FakePlatform::FlushFileBuffers(HANDLE file) {
   });
 }
 
+std::string FakePlatform::OpenedAs(HANDLE handle) const {
+  const auto opened = std::find_if(state_.calls.rbegin(), state_.calls.rend(), [&](const auto& call) {
+    return call.call == Call::kCreateFile && call.handle == handle;
+  });
+  return opened != state_.calls.rend() ? opened->path : "";
+}
+
 BOOL FakePlatform::GetFileInformation(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
   CallRecord record(Call::kGetFileInformation);
   record.handle = file;
-  return RecordThen(std::move(record), BOOL{0},
-                    [&] { return host::FileInformation(file, information); });
+  return RecordThen(std::move(record), BOOL{0}, [&] {
+    const BOOL told = host::FileInformation(file, information);
+    if (told != 0 && state_.onFileInformation) state_.onFileInformation(OpenedAs(file), information);
+    return told;
+  });
 }
 
 BOOL FakePlatform::MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
@@ -241,7 +251,9 @@ BOOL FakePlatform::MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
   record.flags = flags;
   return RecordThen(std::move(record), BOOL{0}, [&] {
     RunBefore(Call::kMoveFileEx);
-    return host::RenameFile(from, to, flags);
+    const BOOL moved = host::RenameFile(from, to, flags);
+    if (moved != 0 && state_.afterMove) state_.afterMove();
+    return moved;
   });
 }
 

@@ -118,6 +118,16 @@ class FakePlatform {
   // Runs before every FlushFileBuffers or MoveFileExA (`call`) reaches the
   // files, as another process might act just then.
   void Before(Call call, std::function<void()> hook) { state_.before = {call, std::move(hook)}; }
+  // Runs after every MoveFileExA that succeeded, as another process might
+  // act just then.
+  void AfterMove(std::function<void()> hook) { state_.afterMove = std::move(hook); }
+  // Runs on what every GetFileInformationByHandle that succeeded reports,
+  // with the path its handle was opened by: two files may be made to look
+  // alike, as another volume's file, or a new file where a removed one
+  // stood, may look on Windows.
+  using InformationHook = std::function<void(const std::string& openedAs,
+                                             BY_HANDLE_FILE_INFORMATION* information)>;
+  void OnFileInformation(InformationHook hook) { state_.onFileInformation = std::move(hook); }
   // The output buffer of the latest DeviceIoControl.
   std::uint8_t* LastOutput() const { return state_.lastOutput; }
 
@@ -154,6 +164,8 @@ class FakePlatform {
   void RunBefore(Call call);
   BOOL ScriptedDriver(DWORD code, std::uint8_t* out, DWORD outLength, DWORD* returned);
   bool IsDevice(HANDLE handle) const;
+  // The path of the latest CreateFileA that gave `handle`.
+  std::string OpenedAs(HANDLE handle) const;
 
   // Everything the fake keeps between calls; Reset replaces it whole.
   struct State {
@@ -171,6 +183,8 @@ class FakePlatform {
     Driver driver;
     std::function<void(DWORD)> onSleep;
     std::pair<Call, std::function<void()>> before;
+    std::function<void()> afterMove;
+    InformationHook onFileInformation;
     std::function<void(HANDLE)> onDeviceClose;
     std::uint8_t* lastOutput = nullptr;
     std::string systemDirectory;
