@@ -121,6 +121,30 @@ TEST_F(AdminWindowTest, DroppedProgramsAreTrustedFilteredAndSorted) {
   EXPECT_THAT(confirmation, HasSubstr(L"Remove these paths from the trusted processes?\n\n"));
 }
 
+// The accelerators of Add folders (Shift+Insert) and Change code (F2)
+// reach the window on every page; where the page does not offer them,
+// they pick nothing, ask nothing and send nothing.
+TEST_F(AdminWindowTest, CommandsThatAPageDoesNotOfferDoNothing) {
+  WindowDriver& window = *window_;
+  window.ShowPage(kNoCtrlPage);
+  window.Drop({L"C:\\Scratch"});
+  ASSERT_TRUE(window.BatchOver());
+  window.WillPick({L"C:\\Plans"});
+  for (int page : {kNoCtrlPage, kProcessesPage}) {
+    window.ShowPage(page);
+    const Strings entries = Entries();
+    const Strings results = Results();
+    window.Select(entries);
+    for (int command : {IDC_ADD_FOLDERS, IDC_CHANGE_CODE}) {
+      window.Command(command);
+      EXPECT_FALSE(window.Visible(IDC_CANCEL)) << "page " << page << ", command " << command;
+      EXPECT_TRUE(IsWindowEnabled(window.Control(IDC_REFRESH))) << "a read or a batch began";
+    }
+    EXPECT_EQ(Results(), results) << "on page " << page;
+    EXPECT_EQ(Entries(), entries) << "on page " << page;
+  }
+}
+
 // Paths that the code page cannot hold, or that are too long once
 // converted, are refused with a message; the others with them are not
 // sent either, and no code is asked.
