@@ -122,9 +122,37 @@ def driver_model():
     write("driver_model", "image-as-saved", open_handle + library_request(0) + bytes([0xFF, 0]))
     write("driver_model", "image-damaged",
           open_handle + library_request(0) + bytes([0xFF, 1]) + (8 + 255).to_bytes(4, "little") + b"x")
-    # Step 4: the slot (a word), the number of changes, each at a word.
+    # Every request that carries a path field, with no NUL in it.
+    rows = {"add-object": (3, 292), "delete-object": (4, 276), "rekey": (5, 292),
+            "add-no-ctrl": (9, 256), "delete-no-ctrl": (10, 256), "add-process": (11, 292),
+            "delete-process": (12, 276)}
+    write("driver_model", "path-without-nul",
+          open_handle + b"".join(bytes([2, 0, row]) + b"A" * length for row, length in rows.values()))
+    # A full list of directories, one more refused, then a removal. Longer
+    # than the inputs the fuzzer makes (libFuzzer cuts it), so it is
+    # replayed, never fuzzed: a full list costs each input some thousand
+    # requests' time.
+    full = [bytes([0x20 + i // 64, 0x20 + i % 64]) for i in range(512)]
+    write("driver_model", "full-list",
+          open_handle + b"".join(library_request(5, path=path) for path in full)
+          + library_request(5, path=b"x") + library_request(6, path=full[0]))
+    # Wrong codes until the entry rests, then a re-key of the resting entry.
+    wrong = b"".join(library_request(2, code=b"other", nonce=0x10 + i) for i in range(7))
+    write("driver_model", "wrong-codes-until-it-rests",
+          open_handle + library_request(0) + wrong + library_request(4, new_code=b"new", nonce=0x20))
+    # Step 4: the slot (a word), the number of changes, each a byte and
+    # the word that places it.
     write("driver_model", "slot-record-as-saved",
           open_handle + library_request(0) + bytes([4]) + (0).to_bytes(4, "little") + bytes([0]))
+    # The record's clock set to its last value by two slot records whose
+    # row's last use is made 0xFFFFFF01, then 0xFFFFFFFF: the next
+    # admission numbers the rows anew.
+    last_use = 4 + 272 + 4 + 4 + 72
+    high = b"".join(b"\xff" + at.to_bytes(4, "little") for at in range(last_use + 1, last_use + 4))
+    write("driver_model", "clock-at-its-end",
+          open_handle + library_request(0) + bytes([4]) + (0).to_bytes(4, "little") + bytes([3]) + high
+          + bytes([4]) + (0).to_bytes(4, "little") + bytes([1]) + b"\xff" + last_use.to_bytes(4, "little")
+          + library_request(1, nonce=0x30))
     write("driver_model", "slot-record-moved",
           open_handle + library_request(0) + bytes([4]) + (0).to_bytes(4, "little") + bytes([1]) +
           (0).to_bytes(4, "little") + bytes([1]))
@@ -192,9 +220,37 @@ def driver_sessions():
                 + [4, 0, 1, 0, 4, 1, 1, 0, 4, 2, 0, 0, 0, 1] + [0xFF, 1] + remove(1, 1, 0, 0x40)))
 
 
+def state_file():
+    # Steps, by a selector byte modulo 4: 0 a directory (bit 0 adds, the
+    # rest picks the path), 1 an object (bit 0 admits, then the path and
+    # the code; the nonce drawn), 2 the next save fails at call N (N - 1 in
+    # the low six bits, bit 6: and every call after), 3 a restart with the
+    # journal bound the byte gives modulo 4.
+    directory = lambda add, path: bytes([0, path << 1 | add])
+    admit = lambda path, code, nonce: bytes([1, code << 3 | path << 1 | 1, nonce])
+    remove = lambda path, code, nonce: bytes([1, code << 3 | path << 1, nonce])
+    fail = lambda nth, persistent=False: bytes([2, (nth - 1) | (0x40 if persistent else 0)])
+    restart = lambda bound: bytes([3, bound])
+    # Past the bound: the journal folded at each restart and when it is full.
+    write("state_file", "journal-at-its-bound",
+          restart(2) + directory(1, 0) + directory(1, 1) + directory(1, 2) + directory(0, 1)
+          + admit(3, 0, 0x41) + restart(0) + directory(1, 1) + admit(1, 1, 0x42) + restart(3))
+    # Each call of an append and of a whole write failing in turn, once.
+    write("state_file", "every-call-failing-once",
+          b"".join(fail(n) + directory(1, n % 4) + directory(0, n % 4) for n in range(1, 9))
+          + restart(0) + b"".join(fail(n) + admit(n % 4, 0, 0x50 + n) for n in range(1, 6))
+          + restart(1))
+    # A disk that stays broken: the record cannot be cut off again, and a
+    # restart before the next write finds it.
+    write("state_file", "calls-failing-from-then-on",
+          directory(1, 0) + fail(2, True) + admit(1, 0, 0x61) + restart(2)
+          + fail(1, True) + remove(1, 0, 0x62) + directory(1, 3) + restart(2))
+
+
 command_replies(reply_texts())
 list_snapshots()
 driver_model()
 frame_reader()
 policy_reader()
 driver_sessions()
+state_file()

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tests/e2e/scripted_device.h"
-#include "tests/support/failing_calls.h"
+#include "tests/support/failing/failing_calls.h"
 
 namespace kelvane {
 namespace {

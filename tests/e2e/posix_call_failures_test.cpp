@@ -13,7 +13,7 @@
 
 #include "kelvane.h"
 #include "tests/support/daemon_test.h"
-#include "tests/support/failing_calls.h"
+#include "tests/support/failing/failing_calls.h"
 
 namespace kelvane {
 namespace {

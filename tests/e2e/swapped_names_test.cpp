@@ -13,7 +13,7 @@
 
 #include "src/platform/platform.h"
 #include "src/platform/unique_file_handle.h"
-#include "tests/support/failing_calls.h"
+#include "tests/support/failing/failing_calls.h"
 #include "tests/support/temp_folder.h"
 
 namespace kelvane {

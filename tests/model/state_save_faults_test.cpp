@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "driver/kelvaned/state_file.h"
-#include "tests/support/failing_calls.h"
+#include "tests/support/failing/failing_calls.h"
 #include "tests/model/model_test.h"
 #include "tests/support/temp_folder.h"
 #include "transport_key.h"

@@ -1,4 +1,4 @@
-#include "tests/support/failing_calls.h"
+#include "tests/support/failing/failing_calls.h"
 
 #include <errno.h>
 #include <fcntl.h>

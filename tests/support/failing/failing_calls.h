@@ -6,8 +6,8 @@
 // these calls fails (and, when persistent, every one after it) with the
 // sweep's errno, EIO unless told otherwise; otherwise each goes to the
 // system.
-#ifndef KELVANE_TESTS_SUPPORT_FAILING_CALLS_H
-#define KELVANE_TESTS_SUPPORT_FAILING_CALLS_H
+#ifndef KELVANE_TESTS_SUPPORT_FAILING_FAILING_CALLS_H
+#define KELVANE_TESTS_SUPPORT_FAILING_FAILING_CALLS_H
 
 #include <errno.h>
 
@@ -41,4 +41,4 @@ void BeforeNextCall(const char* name, std::function<void()> action);
 
 }  // namespace kelvane::testing
 
-#endif  // KELVANE_TESTS_SUPPORT_FAILING_CALLS_H
+#endif  // KELVANE_TESTS_SUPPORT_FAILING_FAILING_CALLS_H
