@@ -1,7 +1,10 @@
 #include "standin/safe_folders.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace kelvane::standin {
 namespace {
@@ -10,6 +13,22 @@ bool IsSafeAncestor(const struct stat& status) {
   const bool owner = status.st_uid == 0 || status.st_uid == geteuid();
   const bool othersWrite = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
   return S_ISDIR(status.st_mode) && owner && (!othersWrite || (status.st_mode & S_ISVTX) != 0);
+}
+
+bool IsOwnSafe(const struct stat& status) {
+  return S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
+         (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// `folder` when `judge` accepts what its descriptor holds; else -1, with
+// `folder` closed.
+int Judged(int folder, bool (*judge)(const struct stat&)) {
+  struct stat status {};
+  if (folder >= 0 && fstat(folder, &status) == 0 && judge(status)) return folder;
+  if (folder >= 0) close(folder);
+  return -1;
 }
 
 }  // namespace
@@ -38,9 +57,36 @@ UnsafeAncestor FindUnsafeAncestor(const std::string& path) {
 
 bool IsOwnSafeFolder(const std::string& path) {
   struct stat status {};
-  return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-         status.st_uid == geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+  return lstat(path.c_str(), &status) == 0 && IsOwnSafe(status) &&
          !FindUnsafeAncestor(path).found;
+}
+
+int OpenOwnSafeFolder(const std::string& path) {
+  // The folder named must be one, not a link to one, as IsOwnSafeFolder
+  // asks; the folders above are walked as the path truly runs, links
+  // resolved, then opened one below the other.
+  struct stat named {};
+  char* const resolved = lstat(path.c_str(), &named) == 0 && S_ISDIR(named.st_mode)
+                             ? realpath(path.c_str(), nullptr)
+                             : nullptr;
+  if (resolved == nullptr) return -1;
+  const std::string real(resolved);
+  free(resolved);
+  // "a", "b", "c" below "/" for "/a/b/c", the last judged as this user's.
+  int folder = Judged(open("/", kFolderFlags), real == "/" ? IsOwnSafe : IsSafeAncestor);
+  for (size_t start = 1; folder >= 0 && start < real.size();) {
+    const size_t end = std::min(real.find('/', start), real.size());
+    const std::string name = real.substr(start, end - start);
+    const int next = openat(folder, name.c_str(), kFolderFlags);
+    close(folder);
+    folder = Judged(next, end == real.size() ? IsOwnSafe : IsSafeAncestor);
+    start = end + 1;
+  }
+  return folder;
+}
+
+int OpenOwnSafeFolderAt(int parent, const char* name) {
+  return Judged(openat(parent, name, kFolderFlags), IsOwnSafe);
 }
 
 }  // namespace kelvane::standin

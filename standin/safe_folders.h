@@ -29,6 +29,18 @@ UnsafeAncestor FindUnsafeAncestor(const std::string& path);
 // every folder above it safe.
 bool IsOwnSafeFolder(const std::string& path);
 
+// The folder at `path` opened (O_RDONLY, close-on-exec) when IsOwnSafeFolder
+// holds for it; -1 when it does not, or the folder cannot be opened. Every
+// folder on the way is opened below the one before, with no link followed,
+// and judged through its descriptor before the next is opened: a folder
+// swapped after its check is never entered, and what was judged is what
+// the descriptor holds.
+int OpenOwnSafeFolder(const std::string& path);
+
+// The folder `name` in the folder open as `parent`, opened the same way
+// and judged as this user's alone; -1 when it is not, or is missing.
+int OpenOwnSafeFolderAt(int parent, const char* name);
+
 }  // namespace kelvane::standin
 
 #endif  // KELVANE_STANDIN_SAFE_FOLDERS_H

@@ -3,7 +3,7 @@
 // the test set in proportion (the release library's 1000 ms settle delay
 // becomes the setting), and the system directory is the folder the test
 // named. The heap and files are the host's, as on the posix platform
-// (posix/heap_and_files.cpp).
+// (posix/heap_and_files.cpp), and named as they stand.
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -43,5 +43,11 @@ void Sleep(DWORD milliseconds) {
 }
 
 UINT GetSystemDirectoryA(LPSTR buffer, UINT size) { return Driver().SystemDirectory(buffer, size); }
+
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
+  return host::RenameFile(existingFileName, newFileName, flags);
+}
+
+BOOL DeleteFileA(LPCSTR fileName) { return host::RemoveFile(fileName); }
 
 }  // namespace kelvane::platform

@@ -63,8 +63,8 @@ class PosixCallFailureTest : public DaemonTest {
         if (failed.empty()) break;
       }
     }
-    for (const char* call : {"open", "flock", "fstat", "lstat", "write", "fsync", "rename", "poll",
-                             "send", "recv", "getsockopt"}) {
+    for (const char* call : {"open", "openat", "flock", "fstat", "fstatat", "lstat", "write",
+                             "fsync", "renameat", "poll", "send", "recv", "getsockopt"}) {
       EXPECT_EQ(everFailed.count(call), 1u) << call << " never failed";
     }
   }

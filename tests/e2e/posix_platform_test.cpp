@@ -364,6 +364,7 @@ TEST_F(PosixPlatformTest, WithoutAnyHomeThereIsNoSystemDirectoryAndNoDevice) {
   EXPECT_EQ(platform::GetSystemDirectoryA(nullptr, 0), 0u);
   EXPECT_EQ(Open("\\\\.\\Kelvane", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING),
             INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Open("/system32\\ctrl.tmp0", GENERIC_WRITE, kCreateNew), INVALID_HANDLE_VALUE);
 }
 
 TEST_F(PosixPlatformTest, AnExistingFileOpensForWritingAsItIs) {

@@ -1,7 +1,7 @@
-// The heap and the file calls of the seam on a POSIX host: the process heap
-// is the C library's allocator, and files are the host's own
+// The heap and the calls of the seam on open files on a POSIX host: the
+// process heap is the C library's allocator, and files are the host's own
 // (host_files.h). The posix platform and the test kit's testing platform
-// both link them.
+// both link them; each opens, moves and removes files by name its own way.
 #include <stdlib.h>
 
 #include "src/platform/host_files.h"
@@ -37,11 +37,5 @@ BOOL FlushFileBuffers(HANDLE file) { return host::FlushFile(file); }
 BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
   return host::FileInformation(file, information);
 }
-
-BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
-  return host::RenameFile(existingFileName, newFileName, flags);
-}
-
-BOOL DeleteFileA(LPCSTR fileName) { return host::RemoveFile(fileName); }
 
 }  // namespace kelvane::platform

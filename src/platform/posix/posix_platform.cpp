@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "src/platform/platform.h"
 #include "src/platform/posix/device_socket.h"
@@ -37,6 +38,30 @@ bool IsSafeOrMissing(const std::string& folder) {
          kelvane::standin::IsOwnSafeFolder(folder);
 }
 
+constexpr char kSystemFolder[] = "system32";
+
+// The name of `path` in its folder. The system directory is opened through
+// the root, each folder on the way judged through the descriptor by which
+// the next is opened: every file the library writes, moves or removes
+// there is in the folders judged, whatever another process renames along
+// their path meanwhile. Any other folder is opened as it stands. Without
+// a root, names in "/system32/" stand in the system directory of no root,
+// and are refused.
+kelvane::posix::NameInFolder Locate(const char* path) {
+  using kelvane::UniqueDescriptor;
+  namespace standin = kelvane::standin;
+  kelvane::posix::PathParts parts = kelvane::posix::SplitPath(kelvane::posix::HostPath(path));
+  const std::string root = standin::Root();
+  std::string systemFolder = root;
+  systemFolder.append("/").append(kSystemFolder).append("/");
+  if (parts.folder != systemFolder) return kelvane::posix::InFolderAsItStands(path);
+  const UniqueDescriptor checkedRoot(standin::OpenOwnSafeFolder(root));
+  return {UniqueDescriptor(checkedRoot.valid()
+                               ? standin::OpenOwnSafeFolderAt(checkedRoot.get(), kSystemFolder)
+                               : -1),
+          std::move(parts.name)};
+}
+
 }  // namespace
 
 namespace kelvane::platform {
@@ -49,7 +74,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
     const std::string socket = DeviceSocketPath(fileName);
     return socket.empty() ? INVALID_HANDLE_VALUE : posix::ConnectDevice(socket);
   }
-  return host::OpenFile(fileName, desiredAccess, shareMode, creationDisposition);
+  return posix::OpenFileIn(Locate(fileName), desiredAccess, shareMode, creationDisposition);
 }
 
 BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize,
@@ -72,7 +97,7 @@ void Sleep(DWORD milliseconds) {
 UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
   const std::string root = standin::Root();
   if (root.empty()) return 0;  // no system directory without a home
-  const std::string directory = root + "/system32";
+  const std::string directory = root + "/" + kSystemFolder;
   // Judged at every call, as what another user could change since the
   // daemon started (the root, its system32, any folder above) would let
   // them choose what the export files become. One that is missing holds
@@ -83,5 +108,11 @@ UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
   memcpy(buffer, directory.c_str(), length + 1);
   return length;
 }
+
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
+  return posix::RenameFileIn(Locate(existingFileName), Locate(newFileName), flags);
+}
+
+BOOL DeleteFileA(LPCSTR fileName) { return posix::RemoveFileIn(Locate(fileName)); }
 
 }  // namespace kelvane::platform

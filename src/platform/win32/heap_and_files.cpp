@@ -1,6 +1,6 @@
-// The heap and the file calls of the seam, to kernel32 unchanged: the
-// product's platform and the test kit's testing platform on Windows both
-// link them.
+// The heap and the calls of the seam on open files, to kernel32 unchanged:
+// the product's platform and the test kit's testing platform on Windows
+// both link them; each opens, moves and removes files by name its own way.
 #include "src/platform/platform.h"
 
 namespace kelvane::platform {
@@ -21,11 +21,5 @@ BOOL FlushFileBuffers(HANDLE file) { return ::FlushFileBuffers(file); }
 BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
   return ::GetFileInformationByHandle(file, information);
 }
-
-BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
-  return ::MoveFileExA(existingFileName, newFileName, flags);
-}
-
-BOOL DeleteFileA(LPCSTR fileName) { return ::DeleteFileA(fileName); }
 
 }  // namespace kelvane::platform

@@ -1,5 +1,5 @@
 // The product's platform: every call goes to kernel32 unchanged (the heap
-// and the files in heap_and_files.cpp, which the test kit links too).
+// and the open files in heap_and_files.cpp, which the test kit links too).
 #include "src/platform/platform.h"
 
 namespace kelvane::platform {
@@ -23,5 +23,11 @@ BOOL CloseHandle(HANDLE handle) { return ::CloseHandle(handle); }
 void Sleep(DWORD milliseconds) { ::Sleep(milliseconds); }
 
 UINT GetSystemDirectoryA(LPSTR buffer, UINT size) { return ::GetSystemDirectoryA(buffer, size); }
+
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
+  return ::MoveFileExA(existingFileName, newFileName, flags);
+}
+
+BOOL DeleteFileA(LPCSTR fileName) { return ::DeleteFileA(fileName); }
 
 }  // namespace kelvane::platform

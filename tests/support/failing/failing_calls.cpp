@@ -13,7 +13,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 extern "C" {
 int __real_open(const char* path, int flags, ...);
@@ -32,6 +34,11 @@ int __real_poll(struct pollfd* descriptors, nfds_t count, int timeout);
 ssize_t __real_send(int socket, const void* bytes, size_t length, int flags);
 ssize_t __real_recv(int socket, void* bytes, size_t length, int flags);
 int __real_getsockopt(int socket, int level, int name, void* value, socklen_t* length);
+int __real_openat(int folder, const char* path, int flags, ...);
+int __real_fstatat(int folder, const char* path, struct stat* status, int flags);
+int __real_renameat(int fromFolder, const char* from, int toFolder, const char* to);
+int __real_linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+int __real_unlinkat(int folder, const char* path, int flags);
 void* __real_malloc(size_t bytes);
 int __real_nanosleep(const struct timespec* duration, struct timespec* remaining);
 }
@@ -56,22 +63,27 @@ Sweep& TheSweep() {
 
 struct Interposed {
   const char* name = nullptr;
+  const char* path = nullptr;
   std::function<void()> action;
 };
 
-Interposed& TheInterposed() {
-  static Interposed interposed;
+std::vector<Interposed>& TheInterposed() {
+  static std::vector<Interposed> interposed;
   return interposed;
 }
 
-// Whether the call `name` fails; errno is then the sweep's. A call made
-// only `whenNamed` is counted only when the sweep names it. An action
-// interposed before it runs first.
-bool Fails(const char* name, bool whenNamed = false) {
-  Interposed& interposed = TheInterposed();
-  if (interposed.name != nullptr && strcmp(interposed.name, name) == 0) {
-    interposed.name = nullptr;
-    const std::function<void()> action = std::move(interposed.action);
+// Whether the call `name` (on `path`, when it takes one) fails; errno is
+// then the sweep's. A call made only `whenNamed` is counted only when the
+// sweep names it. An action interposed before it runs first.
+bool Fails(const char* name, bool whenNamed = false, const char* path = nullptr) {
+  std::vector<Interposed>& pending = TheInterposed();
+  const auto due = std::find_if(pending.begin(), pending.end(), [&](const Interposed& next) {
+    return strcmp(next.name, name) == 0 &&
+           (next.path == nullptr || (path != nullptr && strcmp(next.path, path) == 0));
+  });
+  if (due != pending.end()) {
+    const std::function<void()> action = std::move(due->action);
+    pending.erase(due);
     action();
   }
   Sweep& sweep = TheSweep();
@@ -102,9 +114,11 @@ const std::set<std::string>& FailingCalls::failed() const { return TheSweep().fa
 
 int FailingCalls::counted() const { return TheSweep().calls; }
 
-void BeforeNextCall(const char* name, std::function<void()> action) {
-  TheInterposed() = Interposed{name, std::move(action)};
+void BeforeNextCall(const char* name, std::function<void()> action, const char* path) {
+  TheInterposed().push_back(Interposed{name, path, std::move(action)});
 }
+
+void ForgetNextCalls() { TheInterposed().clear(); }
 
 }  // namespace kelvane::testing
 
@@ -120,7 +134,7 @@ int __wrap_open(const char* path, int flags, ...) {
     mode = static_cast<mode_t>(va_arg(arguments, unsigned));
     va_end(arguments);
   }
-  return Fails("open") ? -1 : __real_open(path, flags, mode);
+  return Fails("open", false, path) ? -1 : __real_open(path, flags, mode);
 }
 
 ssize_t __wrap_pwrite(int file, const void* bytes, size_t length, off_t offset) {
@@ -136,14 +150,14 @@ int __wrap_ftruncate(int file, off_t length) {
 }
 
 int __wrap_rename(const char* from, const char* to) {
-  return Fails("rename") ? -1 : __real_rename(from, to);
+  return Fails("rename", false, from) ? -1 : __real_rename(from, to);
 }
 
 int __wrap_link(const char* from, const char* to) {
-  return Fails("link") ? -1 : __real_link(from, to);
+  return Fails("link", false, from) ? -1 : __real_link(from, to);
 }
 
-int __wrap_unlink(const char* path) { return Fails("unlink") ? -1 : __real_unlink(path); }
+int __wrap_unlink(const char* path) { return Fails("unlink", false, path) ? -1 : __real_unlink(path); }
 
 int __wrap_flock(int file, int operation) {
   return Fails("flock") ? -1 : __real_flock(file, operation);
@@ -154,7 +168,7 @@ int __wrap_fstat(int file, struct stat* status) {
 }
 
 int __wrap_lstat(const char* path, struct stat* status) {
-  return Fails("lstat") ? -1 : __real_lstat(path, status);
+  return Fails("lstat", false, path) ? -1 : __real_lstat(path, status);
 }
 
 ssize_t __wrap_write(int file, const void* bytes, size_t length) {
@@ -177,10 +191,37 @@ int __wrap_getsockopt(int socket, int level, int name, void* value, socklen_t* l
   return Fails("getsockopt") ? -1 : __real_getsockopt(socket, level, name, value, length);
 }
 
+int __wrap_openat(int folder, const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode = static_cast<mode_t>(va_arg(arguments, unsigned));
+    va_end(arguments);
+  }
+  return Fails("openat", false, path) ? -1 : __real_openat(folder, path, flags, mode);
+}
+
+int __wrap_fstatat(int folder, const char* path, struct stat* status, int flags) {
+  return Fails("fstatat", false, path) ? -1 : __real_fstatat(folder, path, status, flags);
+}
+
+int __wrap_renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+  return Fails("renameat", false, from) ? -1 : __real_renameat(fromFolder, from, toFolder, to);
+}
+
+int __wrap_linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+  return Fails("linkat", false, from) ? -1 : __real_linkat(fromFolder, from, toFolder, to, flags);
+}
+
+int __wrap_unlinkat(int folder, const char* path, int flags) {
+  return Fails("unlinkat", false, path) ? -1 : __real_unlinkat(folder, path, flags);
+}
+
 void* __wrap_malloc(size_t bytes) { return Fails("malloc", true) ? nullptr : __real_malloc(bytes); }
 
 int __wrap_nanosleep(const struct timespec* duration, struct timespec* remaining) {
-  return Fails("nanosleep", true) ? -1 : __real_nanosleep(duration, remaining);
+  return Fails("nanosleep") ? -1 : __real_nanosleep(duration, remaining);
 }
 
 }  // extern "C"

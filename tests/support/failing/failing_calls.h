@@ -21,9 +21,9 @@ class FailingCalls {
  public:
   // Fails the `nth` call from now on (counted from 1), and every one after
   // it when `persistent`, with errno `error`. Given `only`, the name of one
-  // call ("send"), that call alone is counted and failed. malloc and
-  // nanosleep, which code all around the calls under test makes, are
-  // counted only when named so.
+  // call ("send"), that call alone is counted and failed. malloc, which
+  // code all around the calls under test makes, is counted only when named
+  // so.
   FailingCalls(int nth, bool persistent, int error = EIO, const char* only = nullptr);
   ~FailingCalls();  // disarms
   FailingCalls(const FailingCalls&) = delete;
@@ -37,7 +37,11 @@ class FailingCalls {
 
 // Runs `action` once, just before the next call of `name` ("fstat") goes
 // to the system, armed or not: another process acting at that moment.
-void BeforeNextCall(const char* name, std::function<void()> action);
+// Given `path`, only a call on that path ("openat" of "system32") counts.
+// Several actions may wait, each for its call.
+void BeforeNextCall(const char* name, std::function<void()> action, const char* path = nullptr);
+// Drops the actions whose call has not come.
+void ForgetNextCalls();
 
 }  // namespace kelvane::testing
 
