@@ -18,10 +18,10 @@ bats_require_minimum_version 1.5.0
   run -0 env CMAKE_BUILD_PARALLEL_LEVEL=3 CTEST_PARALLEL_LEVEL=5 \
     bash -c 'source "$SCRIPTS/parallel.bash"; echo "$CMAKE_BUILD_PARALLEL_LEVEL $CTEST_PARALLEL_LEVEL"'
   [ "$output" = "3 5" ]
-  # Two test jobs a build job, sixteen at most.
+  # Eight test jobs a build job, sixteen at most.
   local build tests
   for build in 1 2 3 6 8; do
-    tests=$((2 * build))
+    tests=$((8 * build))
     [ "$tests" -le 16 ] || tests=16
     run -0 env -u CTEST_PARALLEL_LEVEL CMAKE_BUILD_PARALLEL_LEVEL=$build \
       bash -c 'source "$SCRIPTS/parallel.bash"; echo "$CMAKE_BUILD_PARALLEL_LEVEL $CTEST_PARALLEL_LEVEL"'
@@ -30,7 +30,7 @@ bats_require_minimum_version 1.5.0
   local cores
   cores=$(nproc)
   [ "$cores" -le 8 ] || cores=8
-  tests=$((2 * cores))
+  tests=$((8 * cores))
   [ "$tests" -le 16 ] || tests=16
   run -0 env -u CMAKE_BUILD_PARALLEL_LEVEL -u CTEST_PARALLEL_LEVEL \
     bash -c 'source "$SCRIPTS/parallel.bash"; echo "$CMAKE_BUILD_PARALLEL_LEVEL $CTEST_PARALLEL_LEVEL"'

@@ -8,6 +8,10 @@
 set(KELVANE_WINE_ENVIRONMENT
   "WINEPREFIX=set:${CMAKE_BINARY_DIR}/wine" "WINEARCH=set:win32" "WINEDEBUG=set:-all")
 set(KELVANE_WINE_FIXTURES wine-prefix kernel-service)
+# The properties of a test that stops, starts or drives the kernel service:
+# one at a time, and those first, as together they take longer than every
+# other test of the stage.
+set(KELVANE_KERNEL_SERVICE_TEST RESOURCE_LOCK kelvane-driver COST 1000)
 
 # kelvane_wine_fixtures(): every test of the current folder requires both,
 # and runs with the prefix named, once the folder is done; each folder of
