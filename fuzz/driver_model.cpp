@@ -293,10 +293,53 @@ class ModelRun {
     const std::string newCode = input_->Text(24);
     const std::string path = input_->Text(kMaxPathLength);
     const Bytes request =
-        Build(command.request, code.c_str(), newCode.c_str(), path.c_str(), value);
+        Built(command.request, code.c_str(), newCode.c_str(), path.c_str(), value);
     Control(model_, handle,
             {command.commandCode, static_cast<std::uint32_t>(request.size()), kReplyLength},
             request, false);
+  }
+
+  // The builders are pure, and their constant-time SM4 cost a quarter of
+  // the run: what they built is kept for the whole run, as an input and
+  // its mutations send the same requests again and again. In fixed slots,
+  // a later request taking an earlier one's: libFuzzer checks an input for
+  // leaks whenever it allocates more than it frees.
+  struct KeptRequest {
+    std::uint32_t keyLength;
+    char key[1 + 3 * (kPathFieldLength + 1) + sizeof(std::int32_t)];
+    std::uint32_t length;
+    std::uint8_t bytes[sizeof(AdmissionRequest)];
+  };
+  static_assert(sizeof(AdmissionRequest) >= sizeof(RekeyRequest) &&
+                    sizeof(AdmissionRequest) >= sizeof(RemovalRequest),
+                "a kept request holds the longest");
+
+  static Bytes Built(Request kind, const char* code, const char* newCode, const char* path,
+                     std::int32_t nonce) {
+    static KeptRequest kept[1024];
+    char key[sizeof kept[0].key];
+    std::uint32_t keyLength = 0;
+    key[keyLength++] = static_cast<char>(kind);
+    for (const char* text : {code, newCode, path}) {
+      const std::size_t length = std::strlen(text) + 1;
+      std::memcpy(key + keyLength, text, length);
+      keyLength += static_cast<std::uint32_t>(length);
+    }
+    std::memcpy(key + keyLength, &nonce, sizeof nonce);
+    keyLength += sizeof nonce;
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (std::uint32_t i = 0; i < keyLength; ++i) {
+      hash = (hash ^ static_cast<std::uint8_t>(key[i])) * 16777619u;
+    }
+    KeptRequest& slot = kept[hash % (sizeof kept / sizeof kept[0])];
+    if (slot.keyLength != keyLength || std::memcmp(slot.key, key, keyLength) != 0) {
+      const Bytes request = Build(kind, code, newCode, path, nonce);
+      std::memcpy(slot.key, key, keyLength);
+      slot.keyLength = keyLength;
+      std::memcpy(slot.bytes, request.data(), request.size());
+      slot.length = static_cast<std::uint32_t>(request.size());
+    }
+    return Bytes(slot.bytes, slot.bytes + slot.length);
   }
 
   static Bytes Build(Request kind, const char* code, const char* newCode, const char* path,
