@@ -3,41 +3,53 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <algorithm>
+
 namespace kelvane {
 namespace {
 
-// The length of the UTF-8 sequence at `text[at]` when it is valid and no
-// control character; 0 otherwise.
-size_t PrintableAt(std::string_view text, size_t at) {
+constexpr char kHex[] = "0123456789abcdef";
+
+// The length and code point of the UTF-8 sequence at `text[at]`; a length
+// of 0 when it is no valid UTF-8.
+size_t CharacterAt(std::string_view text, size_t at, uint32_t* point) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[at + i]); };
   const uint8_t lead = byte(0);
-  if (lead >= 0x20 && lead < 0x7F) return 1;
   size_t length = 0;
-  uint32_t point = 0;
+  if (lead < 0x80) {
+    *point = lead;
+    return 1;
+  }
   if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, point = lead & 0x1Fu;
+    length = 2, *point = lead & 0x1Fu;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, point = lead & 0x0Fu;
+    length = 3, *point = lead & 0x0Fu;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, point = lead & 0x07u;
+    length = 4, *point = lead & 0x07u;
   } else {
-    return 0;  // C0, DEL, a continuation byte or no lead byte at all
+    return 0;  // a continuation byte or no lead byte at all
   }
   if (at + length > text.size()) return 0;
   for (size_t i = 1; i < length; ++i) {
     if ((byte(i) & 0xC0u) != 0x80u) return 0;
-    point = point << 6 | (byte(i) & 0x3Fu);
+    *point = *point << 6 | (byte(i) & 0x3Fu);
   }
   static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  const bool valid =
-      point >= kLeast[length] && point <= 0x10FFFF && !(point >= 0xD800 && point <= 0xDFFF);
-  const bool c1 = point >= 0x80 && point <= 0x9F;
-  return valid && !c1 ? length : 0;
+  const bool valid = *point >= kLeast[length] && *point <= 0x10FFFF &&
+                     !(*point >= 0xD800 && *point <= 0xDFFF);
+  return valid ? length : 0;
 }
 
-void AppendEscape(uint8_t byte, std::string* out) {
-  static const char kHex[] = "0123456789abcdef";
-  switch (byte) {
+bool IsControl(uint32_t point) { return point < 0x20 || (point >= 0x7F && point <= 0x9F); }
+
+void AppendByte(uint8_t byte, std::string* out) {
+  *out += "\\x";
+  *out += kHex[byte >> 4];
+  *out += kHex[byte & 0x0F];
+}
+
+void AppendControl(uint32_t point, std::string* out) {
+  switch (point) {
     case '\n':
       *out += "\\n";
       return;
@@ -50,10 +62,31 @@ void AppendEscape(uint8_t byte, std::string* out) {
     case 0x1B:
       *out += "\\e";
       return;
-    default:
-      *out += "\\x";
-      *out += kHex[byte >> 4];
-      *out += kHex[byte & 0x0F];
+  }
+  if (point < 0x80) return AppendByte(static_cast<uint8_t>(point), out);
+  *out += "\\u00";
+  *out += kHex[point >> 4];
+  *out += kHex[point & 0x0F];
+}
+
+// The characters of `text` inside $'...': its controls and the bytes that
+// are no UTF-8 escaped.
+void AppendQuoted(std::string_view text, std::string* out) {
+  for (size_t at = 0; at < text.size();) {
+    uint32_t point = 0;
+    const size_t length = CharacterAt(text, at, &point);
+    if (length == 0) {
+      AppendByte(static_cast<uint8_t>(text[at]), out);
+      ++at;
+      continue;
+    }
+    if (IsControl(point)) {
+      AppendControl(point, out);
+    } else {
+      if (text[at] == '\\' || text[at] == '\'') *out += '\\';
+      out->append(text, at, length);
+    }
+    at += length;
   }
 }
 
@@ -70,26 +103,52 @@ bool ReadsAsAnother(std::string_view text) {
 
 bool HoldsControlOrInvalid(std::string_view text) {
   for (size_t at = 0; at < text.size();) {
-    const size_t length = PrintableAt(text, at);
-    if (length == 0) return true;
+    uint32_t point = 0;
+    const size_t length = CharacterAt(text, at, &point);
+    if (length == 0 || IsControl(point)) return true;
     at += length;
   }
   return false;
 }
 
+std::vector<TextPiece> Utf8Pieces(std::string_view text) {
+  std::vector<TextPiece> pieces;
+  for (size_t at = 0; at < text.size();) {
+    uint32_t point = 0;
+    const size_t length = CharacterAt(text, at, &point);
+    if (length == 0) {
+      pieces.push_back({std::string(1, text[at++]), true});
+      continue;
+    }
+    if (pieces.empty() || pieces.back().byte) pieces.push_back({});
+    pieces.back().text.append(text, at, length);
+    at += length;
+  }
+  return pieces;
+}
+
 std::string ShownText(std::string_view text) {
   if (!ReadsAsAnother(text) && !HoldsControlOrInvalid(text)) return std::string(text);
   std::string out = "$'";
-  for (size_t at = 0; at < text.size();) {
-    const size_t length = PrintableAt(text, at);
-    if (length == 0) {
-      AppendEscape(static_cast<uint8_t>(text[at]), &out);
-      ++at;
-      continue;
+  AppendQuoted(text, &out);
+  return out + "'";
+}
+
+std::string ShownPieces(const std::vector<TextPiece>& pieces) {
+  const bool bytes =
+      std::any_of(pieces.begin(), pieces.end(), [](const TextPiece& piece) { return piece.byte; });
+  if (!bytes) {
+    std::string text;
+    for (const TextPiece& piece : pieces) text += piece.text;
+    return ShownText(text);
+  }
+  std::string out = "$'";
+  for (const TextPiece& piece : pieces) {
+    if (piece.byte) {
+      AppendByte(static_cast<uint8_t>(piece.text[0]), &out);
+    } else {
+      AppendQuoted(piece.text, &out);
     }
-    if (text[at] == '\\' || text[at] == '\'') out += '\\';
-    out.append(text, at, length);
-    at += length;
   }
   return out + "'";
 }

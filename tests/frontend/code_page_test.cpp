@@ -19,24 +19,46 @@ TEST(CodePageTest, ConvertsBothWays) {
   std::string encoded;
   ASSERT_EQ(EncodePath(kUtf8Text, &encoded), PathCheck::kFits);
   EXPECT_EQ(encoded, kGbkText);
-  EXPECT_EQ(FromCodePage(kGbkText), std::string(kUtf8Text));
+  EXPECT_EQ(PathText(kGbkText), std::string(kUtf8Text));
+  EXPECT_EQ(ShownPath(kGbkText), std::string(kUtf8Text));
+  EXPECT_TRUE(IsCodePageText(kGbkText));
 }
 
-TEST(CodePageTest, ReplacesBytesThatAreNoTextAndGoesOn) {
-  // 0xFF is no lead byte; 0xD6 at the end is a cut-off pair.
-#if defined(_WIN32)
-  // Windows' own table maps 0xFF to U+F8F5, the cut-off pair to '?'.
-  EXPECT_EQ(FromCodePage("a\xFF"
-                         "b\xD6"),
-            std::string("a\xEF\xA3\xB5"
-                        "b?"));
-#else
-  EXPECT_EQ(FromCodePage("a\xFF"
-                         "b\xD6"),
-            std::string("a\xEF\xBF\xBD"
-                        "b\xEF\xBF\xBD"));
-#endif
+// Each byte that is no text in the code page stands alone, as \xHH, and
+// the text around it is kept: no two entries look alike, and each reads
+// back as its bytes.
+struct BytesCase {
+  std::string bytes;
+  std::string shown;
+};
+
+class BytesThatAreNoTextTest : public ::testing::TestWithParam<BytesCase> {};
+
+TEST_P(BytesThatAreNoTextTest, ShowAsEscapesAndReadBackAsThemselves) {
+  const BytesCase& given = GetParam();
+  EXPECT_EQ(ShownPath(given.bytes), given.shown);
+  EXPECT_FALSE(IsCodePageText(given.bytes));
+  EXPECT_EQ(PathText(given.bytes), given.shown);
+  std::string encoded;
+  ASSERT_EQ(EncodePath(given.shown, &encoded), PathCheck::kFits);
+  EXPECT_EQ(encoded, given.bytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, BytesThatAreNoTextTest,
+    ::testing::Values(
+#if defined(_WIN32)
+        // Windows' own table maps 0xFF to U+F8F5: text there.
+        BytesCase{"/inv/a\xFF\xD6", "$'/inv/a\xEF\xA3\xB5\\xd6'"},
+#else
+        BytesCase{"/inv/a\xFF", "$'/inv/a\\xff'"},
+        BytesCase{"/inv/\xFF\xFF\xD6\xD0", "$'/inv/\\xff\\xff\xE4\xB8\xAD'"},  // then 中
+#endif
+        BytesCase{"/inv/a\x81", "$'/inv/a\\x81'"},  // a lead byte cut off at the end
+        BytesCase{"/inv/a\x81 b", "$'/inv/a\\x81 b'"},  // a lead byte before no trail byte
+        // 0x81 0x5C is a character (乗), 0x81 0x27 none.
+        BytesCase{"/it's\x81'", "$'/it\\'s\\x81\\''"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(CodePageTest, WritesNoMoreThanUtf8Took) {
   // The caller's buffer is text.size() bytes; a guard behind it stays.
@@ -58,7 +80,6 @@ TEST(CodePageTest, ConvertsUtf16BothWays) {
   size_t length = 0;
   ASSERT_EQ(ToCodePage(kUtf16Text, out.data(), &length), Encoding::kDone);
   EXPECT_EQ(out.substr(0, length), kGbkText);
-  EXPECT_EQ(FromCodePageToUtf16(kGbkText), kUtf16Text);
 }
 
 TEST(CodePageTest, TellsInvalidUtf16FromACharacterTheCodePageLacks) {

@@ -10,6 +10,7 @@
 
 #include "tools/frontend/library.h"
 #include "tools/frontend/listing.h"
+#include "tools/frontend/paths.h"
 #include "tools/frontend/send_request.h"
 
 namespace kelvane::frontend {
@@ -126,8 +127,7 @@ TEST(ListingTest, ReadsTheEntriesAndReleasesTheSnapshot) {
   EXPECT_EQ(released, 1);
   EXPECT_TRUE(Holds(listing, "/srv"));
   EXPECT_FALSE(Holds(listing, "/sr"));
-  EXPECT_EQ(ShownEntries(listing),
-            (std::vector<std::string>{"C:\\\xE4\xB8\xAD\xE6\x96\x87", "/srv"}));
+  EXPECT_EQ(ShownPath(listing.entries[0]), "C:\\\xE4\xB8\xAD\xE6\x96\x87");
 }
 
 TEST(ListingTest, TellsANullSnapshotFromAnEmptyList) {

@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"tab\there 'q'", "$'tab\\there \\'q\\''"}, ShownCase{"del\x7F", "$'del\\x7f'"},
         ShownCase{"c1\xC2\x9B"
                   "31m",
-                  "$'c1\\xc2\\x9b31m'"},  // U+009B, the 8-bit CSI
+                  "$'c1\\u009b31m'"},  // U+009B, the 8-bit CSI: \x is for bytes alone
         ShownCase{"bad\xFF\xC3", "$'bad\\xff\\xc3'"},
         ShownCase{"over\xC0\xAF", "$'over\\xc0\\xaf'"},  // an overlong '/'
         ShownCase{"surrogate\xED\xA0\x80", "$'surrogate\\xed\\xa0\\x80'"},

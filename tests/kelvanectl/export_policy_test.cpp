@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/frontend/code_page.h"
+#include "tools/frontend/paths.h"
 #include "tools/kelvanectl/desired_state.h"
 
 namespace kelvane::ctl {
@@ -16,14 +16,11 @@ TEST(ExportPolicyTest, WritesWhatApplyReadsBackAndLeavesOutTheRest) {
   // /srv/报告 in code page 936; the policy holds it as this system's code
   // page reads it (under Wine the code page follows the locale).
   constexpr char kHeld[] = "/srv/\xB1\xA8\xB8\xE6";
-  const std::string held = frontend::FromCodePage(kHeld).value();
+  const std::string held = frontend::PathText(kHeld);
   lists[0].entries = {"C:\\it's", kHeld};
   lists[1].entries = {"/usr/bin/tool", "/usr/bin/tool"};
-  lists[2].entries = {"/tmp/trail/", "relative", "/tmp/a\x1b[2J", "C:\\temp"};
-#if !defined(_WIN32)
-  // A byte that is no text: Windows' own tables give every byte a character.
-  lists[2].entries.push_back("/tmp/\xFF");
-#endif
+  // The last holds a byte that is no text: a lead byte cut off.
+  lists[2].entries = {"/tmp/trail/", "relative", "/tmp/a\x1b[2J", "C:\\temp", "/tmp/\x81"};
   const ExportedPolicy policy =
       ExportPolicy({ListKind::kObjects, ListKind::kProcesses, ListKind::kNoCtrl}, lists);
 
@@ -39,6 +36,7 @@ TEST(ExportPolicyTest, WritesWhatApplyReadsBackAndLeavesOutTheRest) {
       {ListKind::kObjects, held.c_str(), "objects"},
       {ListKind::kProcesses, "/usr/bin/tool", "processes"},
       {ListKind::kNoCtrl, "C:\\temp", ""},
+      {ListKind::kNoCtrl, "$'/tmp/\\x81'", ""},  // named as the lists show it
   };
   ASSERT_EQ(state.entries.size(), std::size(kKept)) << policy.text;
   for (size_t i = 0; i < std::size(kKept); ++i) {
@@ -46,13 +44,10 @@ TEST(ExportPolicyTest, WritesWhatApplyReadsBackAndLeavesOutTheRest) {
     EXPECT_EQ(state.entries[i].path, kKept[i].path);
     EXPECT_EQ(state.entries[i].label, kKept[i].label);
   }
-  // A duplicate, a trailing separator, a relative path, a byte that is no
-  // text (shown as the lists show it), a control character (escaped): each
-  // named, and a comment in the file.
-  std::vector<std::string> leftOut{"/usr/bin/tool", "/tmp/trail/", "relative", "$'/tmp/a\\e[2J'"};
-#if !defined(_WIN32)
-  leftOut.push_back("/tmp/\uFFFD");
-#endif
+  // A duplicate, a trailing separator, a relative path, a control character
+  // (escaped): each named, and a comment in the file.
+  const std::vector<std::string> leftOut{"/usr/bin/tool", "/tmp/trail/", "relative",
+                                         "$'/tmp/a\\e[2J'"};
   EXPECT_EQ(policy.leftOut, leftOut);
   EXPECT_NE(policy.text.find("\n# Left out: no policy can name exempt $'/tmp/a\\e[2J' as it "
                              "stands.\n"),

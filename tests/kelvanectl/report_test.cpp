@@ -47,7 +47,7 @@ TEST(BatchReportTest, GivesTheDriverThatStallsTheExitCodeOfOneThatIsGone) {
 }
 
 TEST(BatchReportTest, NumbersItemLinesOnlyInABatch) {
-  const frontend::PathItem item{"/srv/\xE6\x96\x87", ""};
+  const frontend::PathItem item{"/srv/\xE6\x96\x87", "/srv/\xCE\xC4"};
   const frontend::ItemResult result{
       &item, {1, frontend::Said(frontend::Status::kAdded, "put under control")}};
   EXPECT_EQ(ItemLine(0, 1, result), "/srv/\xE6\x96\x87: put under control");
@@ -105,7 +105,7 @@ TEST(ProgressTest, CountsTheColumnsATerminalDraws) {
 }
 
 TEST(ListReportTest, ShowsEntriesOrNothingWhenTheListWasNotRead) {
-  ShownList shown{true, {"C:\\\xE4\xB8\xAD\xE6\x96\x87", "/srv"}, ""};
+  ShownList shown{true, {"C:\\\xD6\xD0\xCE\xC4", "/srv"}, ""};  // C:\中文 in GBK
   EXPECT_EQ(ListText(ListKind::kObjects, shown),
             "Controlled objects (2):\n  C:\\\xE4\xB8\xAD\xE6\x96\x87\n  /srv\n");
   EXPECT_EQ(ListJson(ListKind::kObjects, shown),
@@ -136,7 +136,7 @@ TEST(ListReportTest, ShowsControlCharactersOfEntriesEscaped) {
             "  $'/srv/evil-exempt\\r/home/shared'\n"
             "  $'/a\\r\\n  /forged'\n"
             "  $'/x\\e]52;c;aGk=\\x07'\n");
-  const frontend::PathItem item{"/a\r\n/b", ""};
+  const frontend::PathItem item{"/a\r\n/b", "/a\r\n/b"};
   const frontend::ItemResult result{&item, {1, frontend::Said(frontend::Status::kAdded, "added")}};
   EXPECT_EQ(ItemLine(0, 1, result), "$'/a\\r\\n/b': added");
   EXPECT_NE(ListJson(ListKind::kNoCtrl, shown).find("\"/a\\r\\n  /forged\""), std::string::npos);
@@ -146,6 +146,22 @@ TEST(ListReportTest, EscapesWhatJsonCannotHoldAsItIs) {
   ShownList shown{true, {"c:\\d\"\n\t\x01"}, ""};
   EXPECT_NE(ListJson(ListKind::kObjects, shown).find("\"entries\":[\"c:\\\\d\\\"\\n\\t\\u0001\"]"),
             std::string::npos);
+}
+
+// Bytes that are no text in the code page once showed as U+FFFD alike:
+// each is its own \xHH now, and JSON gives the bytes beside the text.
+TEST(ListReportTest, TellsApartEntriesWhoseBytesAreNoText) {
+  ShownList shown{true, {"/inv/a\xFE", "/inv/a\x81", "/inv/a", "/inv/$'a"}, ""};
+  EXPECT_EQ(ListText(ListKind::kNoCtrl, shown),
+            "Non-controlled directories (4):\n"
+            "  $'/inv/a\\xfe'\n"
+            "  $'/inv/a\\x81'\n"
+            "  /inv/a\n"
+            "  /inv/$'a\n");
+  EXPECT_EQ(ListJson(ListKind::kNoCtrl, shown),
+            "{\"command\":\"exempt list\",\"status\":\"listed\",\"message\":\"the driver "
+            "answered\",\"count\":4,\"entries\":[\"$'/inv/a\\\\xfe'\",\"$'/inv/a\\\\x81'\",\"/inv/a\","
+            "\"/inv/$'a\"],\"entries_hex\":[\"2f696e762f61fe\",\"2f696e762f6181\",null,null]}");
 }
 
 TEST(StatusTest, TellsEachStateByItsWordAndGivesCountsOnlyWhenServing) {

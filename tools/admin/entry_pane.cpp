@@ -10,7 +10,7 @@
 #include "tools/admin/resource.h"
 #include "tools/admin/text.h"
 #include "tools/admin/window_parts.h"
-#include "tools/frontend/code_page.h"
+#include "tools/frontend/paths.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::admin {
@@ -110,7 +110,7 @@ std::vector<frontend::PathItem> EntryPane::Selected(Paths* shown) const {
   const PageEntries& listed = entries_[page_];
   for (size_t position : SelectedEntries(list_, listed)) {
     const std::string& encoded = listed.encoded[position];
-    items.push_back({frontend::FromCodePage(encoded).value_or(std::string()), encoded});
+    items.push_back({frontend::PathText(encoded), encoded});
     shown->push_back(listed.paths[position]);
   }
   return items;

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "base/text/read_shown.h"
 #include "tools/frontend/code_page.h"
-#include "base/text/shown_text.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::admin {
@@ -37,17 +37,21 @@ std::wstring Translated(const char* message) { return FromUtf8(frontend::Tr(mess
 
 std::wstring FromCodePage(std::string_view bytes) {
   // Control characters escaped: a CR or LF in a path would show it as
-  // something else in a list view, a tooltip or a message box.
-  const std::optional<std::string> text = frontend::FromCodePage(bytes);
-  if (!text) return Unshowable();
-  return FromUtf8(ShownText(*text));
+  // something else in a list view, a tooltip or a message box; a byte that
+  // is no text shows as \xHH, so that no two entries look alike.
+  return FromUtf8(frontend::ShownPath(bytes));
 }
 
 frontend::PathCheck EncodePath(std::wstring_view path, frontend::PathItem* item) {
   const std::optional<std::string> utf8 = frontend::Utf16ToUtf8(AsUtf16(path));
   if (!utf8) return frontend::PathCheck::kNotUtf8;
   item->shown = *utf8;
-  return frontend::EncodePath(item->shown, &item->encoded);
+  const frontend::PathCheck check = frontend::EncodePath(item->shown, &item->encoded);
+  // A path typed in the quoted form $'...' is shown as its bytes are.
+  if (check == frontend::PathCheck::kFits && IsQuotedForm(item->shown)) {
+    item->shown = frontend::PathText(item->encoded);
+  }
+  return check;
 }
 
 const char* EncodeCode(std::wstring_view code, frontend::Secret* encoded) {

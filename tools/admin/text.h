@@ -11,8 +11,8 @@
 
 namespace kelvane::admin {
 
-// Text from the core (UTF-8, or the code page of a list entry, its control
-// characters escaped as ShownText does) for a control.
+// Text from the core (UTF-8, or the code page of a list entry as ShownPath
+// shows it) for a control.
 std::wstring FromUtf8(std::string_view text);
 std::wstring FromCodePage(std::string_view bytes);
 // A message of the catalogue in the user's language, for a control.

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/text/shown_text.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::frontend {
@@ -45,11 +47,11 @@ inline size_t CodePageRoom(std::u16string_view text) { return 3 * text.size(); }
 Encoding ToCodePage(std::string_view text, char* out, size_t* length);
 Encoding ToCodePage(std::u16string_view text, char* out, size_t* length);
 
-// Converts code page bytes into UTF-8 or UTF-16; a byte that is no text in
-// the code page becomes a replacement character. Nothing when this system
-// cannot convert.
-std::optional<std::string> FromCodePage(std::string_view bytes);
-std::optional<std::u16string> FromCodePageToUtf16(std::string_view bytes);
+// Code page bytes as pieces: runs of the characters they hold, in UTF-8,
+// and each byte that is no character of the code page (a C1 control
+// neither), which a person is shown as \xHH and names again so. Where this
+// system cannot convert, every byte from 0x80 is such a byte.
+std::vector<TextPiece> CodePagePieces(std::string_view bytes);
 
 // Whether `bytes` are text in GBK, every byte part of a character: what
 // Notepad and Excel save as text on a Chinese system.

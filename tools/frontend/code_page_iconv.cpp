@@ -8,12 +8,6 @@ namespace kelvane::frontend {
 namespace {
 
 constexpr char kCodePage[] = "CP936";
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr std::string_view kReplacement16("\xFD\xFF", 2);  // U+FFFD
-#else
-constexpr std::string_view kReplacement16("\xFF\xFD", 2);
-#endif
-constexpr std::string_view kReplacement8("\xEF\xBF\xBD", 3);
 
 std::string_view BytesOf(std::u16string_view text) {
   return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
@@ -22,26 +16,6 @@ std::string_view BytesOf(std::u16string_view text) {
 std::u16string Utf16Of(const std::string& bytes) {
   std::u16string text(bytes.size() / sizeof(char16_t), u'\0');
   memcpy(text.data(), bytes.data(), text.size() * sizeof(char16_t));
-  return text;
-}
-
-// Code page bytes into `to`; an invalid or cut-off sequence has its first
-// byte replaced by `replacement`, and the conversion goes on. Each byte of
-// the code page takes at most `room` bytes in `to`.
-std::optional<std::string> Decode(std::string_view bytes, const char* to,
-                                  std::string_view replacement, size_t room) {
-  Converter decoder(to, kCodePage);
-  if (!decoder) return std::nullopt;
-  std::string text(room * bytes.size(), '\0');
-  char* end = text.data();
-  size_t left = text.size();
-  while (!bytes.empty() && !decoder.Convert(&bytes, &end, &left)) {
-    bytes.remove_prefix(1);
-    memcpy(end, replacement.data(), replacement.size());
-    end += replacement.size();
-    left -= replacement.size();
-  }
-  text.resize(static_cast<size_t>(end - text.data()));
   return text;
 }
 
@@ -73,19 +47,31 @@ Encoding ToCodePage(std::u16string_view text, char* out, size_t* length) {
   return Convert(kUtf16, BytesOf(text), kCodePage, out, CodePageRoom(text), length);
 }
 
-std::optional<std::string> FromCodePage(std::string_view bytes) {
-  return Decode(bytes, kUtf8, kReplacement8, kReplacement8.size());
-}
-
-std::optional<std::u16string> FromCodePageToUtf16(std::string_view bytes) {
-  std::optional<std::string> text = Decode(bytes, kUtf16, kReplacement16, kReplacement16.size());
-  if (!text) return std::nullopt;
-  return Utf16Of(*text);
+std::vector<TextPiece> CodePagePieces(std::string_view bytes) {
+  Converter decoder(kUtf8, kCodePage);
+  std::vector<TextPiece> pieces;
+  // A byte of the code page takes at most three of UTF-8 (0x80 is U+20AC).
+  std::string text(3 * bytes.size(), '\0');
+  while (!bytes.empty()) {
+    char* end = text.data();
+    size_t room = text.size();
+    const bool whole = decoder && decoder.Convert(&bytes, &end, &room);
+    if (end != text.data()) pieces.push_back({std::string(text.data(), end), false});
+    if (whole || bytes.empty()) break;
+    if (!decoder && static_cast<unsigned char>(bytes[0]) < 0x80) {
+      if (pieces.empty() || pieces.back().byte) pieces.push_back({});
+      pieces.back().text += bytes[0];
+    } else {
+      pieces.push_back({std::string(1, bytes[0]), true});
+    }
+    bytes.remove_prefix(1);
+  }
+  return pieces;
 }
 
 bool IsGbkText(std::string_view bytes) {
   Converter decoder(kUtf8, kCodePage);
-  std::string text(kReplacement8.size() * bytes.size(), '\0');
+  std::string text(3 * bytes.size(), '\0');
   char* end = text.data();
   size_t room = text.size();
   return decoder && decoder.Convert(&bytes, &end, &room) && bytes.empty();

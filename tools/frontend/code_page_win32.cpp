@@ -99,14 +99,32 @@ Encoding ToCodePage(std::u16string_view text, char* out, size_t* length) {
   return Narrow(text, out, CodePageRoom(text), length);
 }
 
-std::optional<std::u16string> FromCodePageToUtf16(std::string_view bytes) {
-  return Widen(CP_ACP, 0, bytes);
-}
-
-std::optional<std::string> FromCodePage(std::string_view bytes) {
-  const std::optional<std::u16string> wide = FromCodePageToUtf16(bytes);
-  if (!wide) return std::nullopt;
-  return Utf16ToUtf8(*wide);
+std::vector<TextPiece> CodePagePieces(std::string_view bytes) {
+  if (GetACP() == CP_UTF8) return Utf8Pieces(bytes);
+  std::vector<TextPiece> pieces;
+  std::string run;  // the bytes of the characters since the last byte that is none
+  const auto endRun = [&] {
+    const std::optional<std::u16string> wide = Widen(CP_ACP, 0, run);
+    const std::optional<std::string> text = wide ? Utf16ToUtf8(*wide) : std::nullopt;
+    if (!run.empty()) pieces.push_back({text.value_or(run), false});
+    run.clear();
+  };
+  for (size_t at = 0; at < bytes.size();) {
+    const bool lead = IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(bytes[at])) != 0;
+    const std::string_view character = bytes.substr(at, lead ? 2 : 1);
+    const std::optional<std::u16string> wide = Widen(CP_ACP, MB_ERR_INVALID_CHARS, character);
+    const bool c1 = wide && wide->size() == 1 && (*wide)[0] >= 0x80 && (*wide)[0] <= 0x9F;
+    if (wide && !c1 && (character.size() == 2 || !lead)) {
+      run += character;
+      at += character.size();
+      continue;
+    }
+    endRun();
+    pieces.push_back({std::string(1, bytes[at]), true});
+    ++at;
+  }
+  endRun();
+  return pieces;
 }
 
 bool IsGbkText(std::string_view bytes) {

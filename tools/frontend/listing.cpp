@@ -43,14 +43,4 @@ bool Holds(const Listing& listing, std::string_view path) {
   return std::find(listing.entries.begin(), listing.entries.end(), path) != listing.entries.end();
 }
 
-std::optional<std::vector<std::string>> ShownEntries(const Listing& listing) {
-  std::vector<std::string> shown;
-  for (const std::string& entry : listing.entries) {
-    std::optional<std::string> text = FromCodePage(entry);
-    if (!text) return std::nullopt;
-    shown.push_back(std::move(*text));
-  }
-  return shown;
-}
-
 }  // namespace kelvane::frontend

@@ -26,9 +26,6 @@ Listing FetchList(const Api& api, ListKind list);
 // driver compares paths.
 bool Holds(const Listing& listing, std::string_view path);
 
-// The entries in UTF-8; nothing when this system cannot convert.
-std::optional<std::vector<std::string>> ShownEntries(const Listing& listing);
-
 }  // namespace kelvane::frontend
 
 #endif  // KELVANE_FRONTEND_LISTING_H

@@ -1,7 +1,10 @@
 #include "tools/frontend/paths.h"
 
-#include "tools/frontend/code_page.h"
+#include <algorithm>
+
+#include "base/text/read_shown.h"
 #include "base/text/shown_text.h"
+#include "tools/frontend/code_page.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::frontend {
@@ -38,19 +41,20 @@ std::string DescribeUnheld(std::string_view text) {
   return Format(Tr("holds characters that %s cannot hold"), CodePageName().shown.c_str());
 }
 
-}  // namespace
+bool HoldsByte(const std::vector<TextPiece>& pieces) {
+  return std::any_of(pieces.begin(), pieces.end(), [](const TextPiece& piece) { return piece.byte; });
+}
 
-PathCheck EncodePath(std::string_view text, std::string* encoded) {
-  if (text.empty()) return PathCheck::kEmpty;
-  encoded->assign(text.size(), '\0');
+// `text`, UTF-8, into the code page, appended to `encoded`.
+PathCheck EncodeText(std::string_view text, std::string* encoded) {
+  std::string bytes(CodePageRoom(text), '\0');
   size_t length = 0;
-  const Encoding encoding = ToCodePage(text, encoded->data(), &length);
-  encoded->resize(length);
+  const Encoding encoding = ToCodePage(text, bytes.data(), &length);
+  encoded->append(bytes, 0, length);
   switch (encoding) {
     case Encoding::kDone:
       // Valid UTF-8 by now: what is left to find is a control character.
-      if (HoldsControlOrInvalid(text)) return PathCheck::kControlCharacter;
-      break;
+      return HoldsControlOrInvalid(text) ? PathCheck::kControlCharacter : PathCheck::kFits;
     case Encoding::kInvalidText:
       return PathCheck::kNotUtf8;
     case Encoding::kNotInCodePage:
@@ -58,9 +62,74 @@ PathCheck EncodePath(std::string_view text, std::string* encoded) {
     case Encoding::kNulByte:
       return PathCheck::kNulByte;
     case Encoding::kUnavailable:
-      return PathCheck::kUnavailable;
+      break;
   }
-  return length > kMaxPathBytes ? PathCheck::kTooLong : PathCheck::kFits;
+  return PathCheck::kUnavailable;
+}
+
+// What is wrong with the quoted form `name`, for a message.
+std::string DescribeMalformed(std::string_view name) {
+  std::vector<TextPiece> pieces;
+  size_t at = 0;
+  switch (ReadShown(name, &pieces, &at)) {
+    case ShownForm::kRead:
+      break;
+    case ShownForm::kUnclosed:
+      return Tr("is malformed: no ' closes it");
+    case ShownForm::kAfterClosing:
+      // TRANSLATORS: %zu counts bytes from the start of the path as written.
+      return Format(Tr("is malformed: text follows its closing ' at byte %zu (a ' inside is "
+                       "written \\')"),
+                    at + 1);
+    case ShownForm::kUnknownEscape:
+      // TRANSLATORS: %zu counts bytes from the start of the path as written.
+      return Format(Tr("is malformed: the escape at byte %zu is none of \\\\, \\', \\n, "
+                       "\\r, \\t, \\e, \\xHH and \\uHHHH"),
+                    at + 1);
+    case ShownForm::kBadDigits:
+      return Format(Tr("is malformed: the escape at byte %zu takes two hex digits after \\x, "
+                       "four after \\u"),
+                    at + 1);
+    case ShownForm::kNoCharacter:
+      return Format(Tr("is malformed: the escape at byte %zu names a surrogate, no character"),
+                    at + 1);
+  }
+  return Tr("is malformed");
+}
+
+}  // namespace
+
+PathCheck EncodePath(std::string_view name, std::string* encoded) {
+  encoded->clear();
+  std::vector<TextPiece> pieces;
+  size_t at = 0;
+  if (ReadShown(name, &pieces, &at) != ShownForm::kRead) return PathCheck::kMalformed;
+  // Bytes that are no UTF-8 are named only in the quoted form.
+  if (!IsQuotedForm(name) && HoldsByte(pieces)) return PathCheck::kNotUtf8;
+  for (const TextPiece& piece : pieces) {
+    if (piece.byte) {
+      *encoded += piece.text;
+      continue;
+    }
+    const PathCheck check = EncodeText(piece.text, encoded);
+    if (check != PathCheck::kFits) return check;
+  }
+  if (encoded->empty()) return PathCheck::kEmpty;
+  return encoded->size() > kMaxPathBytes ? PathCheck::kTooLong : PathCheck::kFits;
+}
+
+std::string ShownPath(std::string_view encoded) { return ShownPieces(CodePagePieces(encoded)); }
+
+std::string PathName(std::string_view encoded) { return NameOf(CodePagePieces(encoded)); }
+
+bool IsCodePageText(std::string_view encoded) { return !HoldsByte(CodePagePieces(encoded)); }
+
+std::string PathText(std::string_view encoded) {
+  const std::vector<TextPiece> pieces = CodePagePieces(encoded);
+  if (HoldsByte(pieces)) return ShownPieces(pieces);
+  std::string text;
+  for (const TextPiece& piece : pieces) text += piece.text;
+  return text;
 }
 
 std::string DescribePathCheck(PathCheck check, const PathItem& item) {
@@ -84,6 +153,8 @@ std::string DescribePathCheck(PathCheck check, const PathItem& item) {
                     kMaxPathBytes);
     case PathCheck::kUnavailable:
       return Format(Tr("cannot be converted: this system lacks %s"), CodePageName().shown.c_str());
+    case PathCheck::kMalformed:
+      return DescribeMalformed(item.shown);
   }
   return Tr("cannot be sent");
 }

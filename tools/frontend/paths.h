@@ -7,6 +7,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/text/shown_text.h"
 
 namespace kelvane::frontend {
 
@@ -14,7 +17,7 @@ namespace kelvane::frontend {
 inline constexpr size_t kMaxPathBytes = 255;
 
 struct PathItem {
-  std::string shown;    // UTF-8, as sent
+  std::string shown;    // UTF-8, as sent; PathText when its bytes are no text
   std::string encoded;  // in the code page, as sent
 };
 
@@ -27,10 +30,30 @@ enum class PathCheck {
   kNotInCodePage,
   kTooLong,
   kUnavailable,  // this system cannot convert into the code page
+  kMalformed,    // in the quoted form $'...', which does not read (ReadShown)
 };
 
-// Converts `text` into the code page; `encoded` holds the result when it fits.
-PathCheck EncodePath(std::string_view text, std::string* encoded);
+// Reads the path `name` as it stands, or in the quoted form $'...' that
+// ShownPath writes, and converts it into the code page: each \xHH from
+// 0x80 is that byte of the code page. `encoded` holds the result when it
+// fits.
+PathCheck EncodePath(std::string_view name, std::string* encoded);
+
+// Path bytes (in the code page) as a person is shown them and names them
+// again: ShownText of their text; quoted, with each byte that is no text in
+// the code page as \xHH, when there is such a byte.
+std::string ShownPath(std::string_view encoded);
+
+// What names path bytes on a command line or in a policy: their text, or
+// ShownPath when that begins with $' or a byte is no text (NameOf).
+std::string PathName(std::string_view encoded);
+
+// Whether every byte of `encoded` is part of a character of the code page.
+bool IsCodePageText(std::string_view encoded);
+
+// What a document (JSON) says the path is: its text in UTF-8; ShownPath
+// when its bytes are no text, as a document then gives the bytes too.
+std::string PathText(std::string_view encoded);
 // Why `item`, checked as `check`, does not fit, for a message: "is too long
 // in ...", or the first character that the code page cannot hold, by itself
 // and its code point.

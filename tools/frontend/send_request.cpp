@@ -3,10 +3,9 @@
 #include <memory>
 #include <optional>
 
-#include "base/text/shown_text.h"
 #include "tools/frontend/audit_record.h"
 #include "tools/frontend/bounded_call.h"
-#include "tools/frontend/code_page.h"
+#include "tools/frontend/paths.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::frontend {
@@ -82,12 +81,6 @@ int BoundedCall(const Api& api, Request request, const std::string& path, const 
     job->result = Call(job->api, job->request, job->path.c_str(), job->codes);
   });
   return ended ? job->result : 0;
-}
-
-// A path in the code page, as the tools show it.
-std::string ShownPath(const std::string& path) {
-  const std::optional<std::string> text = FromCodePage(path);
-  return ShownText(text ? *text : path);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "tools/frontend/code_page.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::ctl {
@@ -29,9 +28,8 @@ std::vector<PlannedEntry> Plan(const DesiredState& state,
         return entry.list == list && entry.path.encoded == held;
       });
       if (wanted) continue;
-      const std::string shown = frontend::FromCodePage(held).value_or(held);
       plan.push_back({list,
-                      {shown, held},
+                      {frontend::PathText(held), held},
                       label != state.pruneLabels.end() ? label->second : "",
                       prunable ? Step::kPrune : Step::kDrift});
     }

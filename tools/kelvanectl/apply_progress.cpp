@@ -35,13 +35,13 @@ void ApplyProgress::Sent(size_t done, const PlannedEntry& entry,
   const std::chrono::seconds left = EstimateLeft(done, total_, Clock::now() - start_);
   if (lines_) {
     Write(stderr,
-          Dump({{"progress",
-                 {{"done", done},
-                  {"total", total_},
-                  {"list", frontend::NamesOf(entry.list).key},
-                  {"path", entry.path.shown},
-                  {"status", frontend::WordOf(result.sent.outcome.status)},
-                  {"left_seconds", left.count()}}}}) +
+          Dump({{"progress", WithPath({{"done", done},
+                                       {"total", total_},
+                                       {"list", frontend::NamesOf(entry.list).key},
+                                       {"path", entry.path.shown},
+                                       {"status", frontend::WordOf(result.sent.outcome.status)},
+                                       {"left_seconds", left.count()}},
+                                      entry.path)}}) +
               "\n",
           Form::kJson);
     fflush(stderr);

@@ -3,7 +3,6 @@
 #include <stdio.h>
 
 #include "tools/frontend/driver_probe.h"
-#include "base/text/shown_text.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/batch_report.h"
 #include "tools/kelvanectl/driver_message.h"
@@ -20,7 +19,7 @@ using frontend::Tr;
 
 std::string Line(const PlannedEntry& entry, const std::string& words) {
   return std::string(Tr(frontend::NamesOf(entry.list).key)) + " " +
-         ShownText(entry.path.shown) + ": " + words;
+         frontend::ShownPath(entry.path.encoded) + ": " + words;
 }
 
 const char* StepWord(Step step) {
@@ -92,11 +91,12 @@ std::string ApplyJson(const Invocation& invocation, const std::vector<PlannedEnt
   Json results = Json::array();
   for (size_t i = 0; i < plan.size(); ++i) {
     const EntryReport report = ReportOf(invocation, plan[i], sent, i);
-    results.push_back({{"list", frontend::NamesOf(plan[i].list).key},
-                       {"path", plan[i].path.shown},
-                       {"action", StepWord(plan[i].step)},
-                       {"status", report.status},
-                       {"message", report.message.english}});
+    results.push_back(WithPath({{"list", frontend::NamesOf(plan[i].list).key},
+                                {"path", plan[i].path.shown},
+                                {"action", StepWord(plan[i].step)},
+                                {"status", report.status},
+                                {"message", report.message.english}},
+                               plan[i].path));
   }
   const PlanCounts planned = CountPlan(plan);
   const Counts counts = CountsOf(invocation, plan, sent);

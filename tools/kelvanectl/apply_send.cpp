@@ -150,7 +150,7 @@ void SendPlan(const Invocation& invocation, const frontend::Api& api,
   sent->batch = frontend::RunParallelBatch(
       sent->items, unitOf, invocation.workers, invocation.keepGoing,
       {{[&](size_t index) { return Send(api, plan[sent->planned[index]], codes); },
-        [&](size_t index) { terminal::SetInFlight(sent->items[index].shown); },
+        [&](size_t index) { terminal::SetInFlight(frontend::ShownPath(sent->items[index].encoded)); },
         [&](size_t index, const frontend::ItemResult& result) {
           terminal::SetInFlight("");
           progress.Clear();

@@ -41,7 +41,7 @@ const char kWaitingLine[] = N_("Waiting for the driver's verdict (about a second
 std::string ItemLine(size_t index, size_t total, const ItemResult& result) {
   const std::string count =
       total > 1 ? "[" + std::to_string(index + 1) + "/" + std::to_string(total) + "] " : "";
-  return count + ShownText(result.item->shown) + ": " + result.sent.outcome.shown;
+  return count + frontend::ShownPath(result.item->encoded) + ": " + result.sent.outcome.shown;
 }
 
 std::string SummaryLine(const BatchResult& batch) {
@@ -66,10 +66,11 @@ const char* StopReason(Stop stop) { return TextOf(stop).reason; }
 std::string BatchJson(const std::string& name, const BatchResult& batch) {
   Json results = Json::array();
   for (const ItemResult& result : batch.results) {
-    results.push_back({{"path", result.item->shown},
-                       {"status", WordOf(result.sent.outcome.status)},
-                       {"result", result.sent.result},
-                       {"message", result.sent.outcome.message}});
+    results.push_back(WithPath({{"path", result.item->shown},
+                                {"status", WordOf(result.sent.outcome.status)},
+                                {"result", result.sent.result},
+                                {"message", result.sent.outcome.message}},
+                               *result.item));
   }
   const char* stopped = StopWord(batch.stop);
   return Dump({{"command", name},

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/text/read_shown.h"
+#include "tools/frontend/paths.h"
+
 namespace kelvane::ctl {
 namespace {
 
@@ -63,6 +66,33 @@ std::string WithoutTrailingSeparators(std::string path) {
   return path;
 }
 
+// The path `text` names (ReadShown), as `*path`: without the separators it
+// ends in, by the name that names it (NameOf). False when its quoted form
+// does not read.
+bool TakePath(const std::string& text, std::string* path) {
+  std::vector<TextPiece> pieces;
+  size_t at = 0;
+  if (ReadShown(text, &pieces, &at) != ShownForm::kRead) return false;
+  if (pieces.size() == 1 && !pieces[0].byte) {
+    pieces[0].text = WithoutTrailingSeparators(pieces[0].text);
+  } else if (!pieces.empty() && !pieces.back().byte) {
+    // After a byte: no root to keep.
+    std::string& last = pieces.back().text;
+    while (!last.empty() && IsSeparator(last.back())) last.pop_back();
+    if (last.empty()) pieces.pop_back();
+  }
+  *path = NameOf(pieces);
+  return true;
+}
+
+// Whether the path `name` begins as an absolute path does.
+bool NamesAbsolute(const std::string& name) {
+  std::vector<TextPiece> pieces;
+  size_t at = 0;
+  ReadShown(name, &pieces, &at);
+  return !pieces.empty() && !pieces[0].byte && IsAbsolute(pieces[0].text);
+}
+
 // A label stands for a code in LABEL=CODE lines: not empty, no '=', no
 // control character, no space at either end.
 bool IsLabel(const std::string& label) {
@@ -92,8 +122,12 @@ Failure TakeFields(const toml::table& table, const std::string& key, bool coded,
   const std::optional<std::string> text = table["path"].value<std::string>();
   if (!text) return Wrong(where, Say("%s needs a path, as a string", EntryOf(key)));
   // Judged as it will be sent: "\\" (an empty UNC prefix) ends as "\".
-  *path = WithoutTrailingSeparators(*text);
-  if (!IsAbsolute(*path)) {
+  if (!TakePath(*text, path)) {
+    return Wrong(where, Say("the path %s %s", frontend::Outside(*text),
+                            frontend::DescribePathCheck(frontend::PathCheck::kMalformed,
+                                                        {*text, ""})));
+  }
+  if (!NamesAbsolute(*path)) {
     return Wrong(where, Say("the path %s is relative: a policy names absolute paths",
                             frontend::Outside(*text)));
   }
@@ -133,7 +167,7 @@ Failure TakeEntry(ListKind list, const toml::node& node, const std::string& file
   for (const DesiredEntry& other : state->entries) {
     if (other.path != entry.path) continue;
     if (other.list == list) {
-      return Wrong(where, Say("%s stands in [[%s]] already, at %s", frontend::Outside(entry.path),
+      return Wrong(where, Say("%s stands in [[%s]] already, at %s", ShownName(entry.path),
                               key, other.origin));
     }
     const bool contradicts = (other.list == ListKind::kNoCtrl) != (list == ListKind::kNoCtrl) &&
@@ -142,7 +176,7 @@ Failure TakeEntry(ListKind list, const toml::node& node, const std::string& file
       state->warnings.push_back(where + ": " +
                                 frontend::Format(frontend::Tr("%s is both a controlled object and "
                                                               "a non-controlled directory (%s)"),
-                                                 ShownText(entry.path).c_str(),
+                                                 ShownName(entry.path).c_str(),
                                                  other.origin.c_str()));
     }
   }

@@ -6,8 +6,6 @@
 #include <set>
 #include <sstream>
 
-#include "base/text/shown_text.h"
-#include "tools/frontend/code_page.h"
 #include "tools/frontend/paths.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/desired_state.h"
@@ -56,10 +54,10 @@ std::string ListComment(ListKind list, size_t count) {
 // The entry `held` (in the code page) of `list` as a table of the array,
 // or nothing when apply would not read it back as the same bytes.
 std::optional<std::string> EntryText(ListKind list, const std::string& held) {
-  const std::optional<std::string> path = frontend::FromCodePage(held);
+  // Bytes that are no text stand in the quoted form that names them.
+  const std::string path = frontend::PathName(held);
   std::string encoded;
-  if (!path || frontend::EncodePath(*path, &encoded) != frontend::PathCheck::kFits ||
-      encoded != held) {
+  if (frontend::EncodePath(path, &encoded) != frontend::PathCheck::kFits || encoded != held) {
     return std::nullopt;
   }
   std::ostringstream text;
@@ -67,7 +65,7 @@ std::optional<std::string> EntryText(ListKind list, const std::string& held) {
   // value at the root trips GCC's bounds check in a release build.
   text << "[[" << frontend::NamesOf(list).key << "]]\n"
        << toml::toml_formatter(
-              toml::table{{"path", *path}},
+              toml::table{{"path", path}},
               toml::format_flags::allow_literal_strings | toml::format_flags::allow_unicode_strings)
        << "\n";
   if (list != ListKind::kNoCtrl) text << "label = \"" << ExportLabel(list) << "\"\n";
@@ -75,7 +73,7 @@ std::optional<std::string> EntryText(ListKind list, const std::string& held) {
   // separators, that stands as it is.
   DesiredState state;
   if (ParseDesiredState(text.str(), "", &state) || state.entries.size() != 1 ||
-      state.entries[0].path != *path) {
+      state.entries[0].path != path) {
     return std::nullopt;
   }
   return text.str();
@@ -109,7 +107,7 @@ ExportedPolicy ExportPolicy(const std::vector<ListKind>& wanted,
         policy.text += "\n" + *entry;
         continue;
       }
-      const std::string shown = ShownText(frontend::FromCodePage(held).value_or(held));
+      const std::string shown = frontend::ShownPath(held);
       policy.leftOut.push_back(shown);
       policy.text +=
           "\n" + Commented(frontend::Format(Tr("Left out: no policy can name %s %s as it stands."),

@@ -1,6 +1,8 @@
 #include "tools/kelvanectl/list_report.h"
 
-#include "base/text/shown_text.h"
+#include <algorithm>
+
+#include "tools/frontend/paths.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/commands.h"
 #include "tools/kelvanectl/json.h"
@@ -38,7 +40,7 @@ std::string ListText(ListKind list, const ShownList& shown) {
   const char* title = Tr(NamesOf(list).title);
   if (shown.entries.empty()) return Format(Tr("%s: none\n"), title);
   std::string text = Format(Tr("%s (%zu):\n"), title, shown.entries.size());
-  for (const std::string& entry : shown.entries) text += "  " + ShownText(entry) + "\n";
+  for (const std::string& entry : shown.entries) text += "  " + frontend::ShownPath(entry) + "\n";
   return text;
 }
 
@@ -53,7 +55,16 @@ std::string ListJson(ListKind list, const ShownList& shown) {
                {"message", shown.answered ? N_("the driver answered") : failed.message}};
   if (shown.answered) {
     json["count"] = shown.entries.size();
-    json["entries"] = shown.entries;
+    json["entries"] = Json::array();
+    Json hex = Json::array();
+    for (const std::string& entry : shown.entries) {
+      json["entries"].push_back(frontend::PathText(entry));
+      hex.push_back(PathHex(entry));
+    }
+    // Beside the entries when any is no text: its bytes, the others null.
+    if (std::any_of(hex.begin(), hex.end(), [](const Json& each) { return !each.is_null(); })) {
+      json["entries_hex"] = hex;
+    }
   } else {
     json["count"] = nullptr;
     json["entries"] = nullptr;

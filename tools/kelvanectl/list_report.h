@@ -12,10 +12,10 @@
 
 namespace kelvane::ctl {
 
-// A list as read: nothing when the driver gave none. Entries in UTF-8.
+// A list as read: nothing when the driver gave none.
 struct ShownList {
   bool answered = false;
-  std::vector<std::string> entries;
+  std::vector<std::string> entries;  // in the code page, as the driver holds them
   std::string blocked;  // when not answered: why no list file could be written, if known
 };
 

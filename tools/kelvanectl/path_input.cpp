@@ -11,6 +11,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "base/text/read_shown.h"
 #include "base/text/shown_text.h"
 #include "tools/frontend/code_page.h"
 #include "tools/frontend/translation.h"
@@ -57,6 +58,19 @@ bool LooksAbsolute(const std::string& text) {
 #endif
 }
 
+// The path `source` names. A shell reads $'/a\xff' into the bytes it
+// names: on the command line, bytes that are no UTF-8 are read as the
+// quoted form that names them.
+std::string NameOf(const PathSource& source) {
+#if defined(_WIN32)
+  return source.text;
+#else
+  const bool bytes = source.origin.empty() && !IsQuotedForm(source.text) &&
+                     !frontend::Utf8ToUtf16(source.text);
+  return bytes ? ShownText(source.text) : source.text;
+#endif
+}
+
 // "kelvanectl: FILE:3: /x is empty", or for the command line "path 2".
 std::string Where(const PathSource& source) {
   return source.origin.empty() ? "" : source.origin + ": ";
@@ -94,19 +108,33 @@ Failure ReadPathFile(const std::string& file, std::vector<PathSource>* paths) {
 }
 
 std::string MakeAbsolute(const std::string& text) {
-  if (text.empty() || LooksAbsolute(text)) return text;
+  if (!IsQuotedForm(text)) {
+    if (text.empty() || LooksAbsolute(text)) return text;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::u8path(text), error);
+    return error ? text : absolute.lexically_normal().u8string();
+  }
+  // In the quoted form, joined to the current directory as its pieces
+  // stand: a byte that is no text has no place in a file system's path.
+  std::vector<TextPiece> pieces;
+  size_t at = 0;
+  if (ReadShown(text, &pieces, &at) != ShownForm::kRead || pieces.empty()) return text;
+  if (!pieces[0].byte && LooksAbsolute(pieces[0].text)) return text;
   std::error_code error;
-  const fs::path absolute = fs::absolute(fs::u8path(text), error);
-  return error ? text : absolute.lexically_normal().u8string();
+  const fs::path folder = fs::current_path(error);
+  if (error) return text;
+  pieces.insert(pieces.begin(), TextPiece{(folder / "").u8string(), false});
+  return ShownPieces(pieces);
 }
 
 Failure PreparePaths(const std::vector<PathSource>& sources,
                      std::vector<frontend::PathItem>* items) {
   Failure failure;
   for (const PathSource& source : sources) {
-    frontend::PathItem item{MakeAbsolute(source.text), std::string()};
+    frontend::PathItem item{MakeAbsolute(NameOf(source)), std::string()};
     const frontend::PathCheck check = frontend::EncodePath(item.shown, &item.encoded);
     if (check == frontend::PathCheck::kFits) {
+      if (IsQuotedForm(item.shown)) item.shown = frontend::PathText(item.encoded);
       items->push_back(std::move(item));
       continue;
     }
@@ -119,7 +147,7 @@ Failure PreparePaths(const std::vector<PathSource>& sources,
       // The path as typed may hold what made it unsendable: control
       // characters or bytes that are no text, shown escaped.
       Print(stderr, "kelvanectl: %s%s %s\n", Where(source).c_str(),
-            ShownText(item.shown).c_str(),
+            ShownName(item.shown).c_str(),
             frontend::DescribePathCheck(check, item).c_str());
     }
     failure.status = check == frontend::PathCheck::kUnavailable ? kExitSoftware : kExitData;
@@ -144,7 +172,10 @@ void WarnMissing(const std::vector<frontend::PathItem>& paths, bool dryRun, bool
   std::vector<std::string> missing;
   for (const frontend::PathItem& path : paths) {
     std::error_code error;
-    if (!fs::exists(fs::u8path(path.shown), error)) missing.push_back(path.shown);
+    // Bytes that are no text name no file.
+    if (!frontend::IsCodePageText(path.encoded) || !fs::exists(fs::u8path(path.shown), error)) {
+      missing.push_back(frontend::ShownPath(path.encoded));
+    }
   }
   if (verbose || missing.size() <= kMissingNamed) {
     for (const std::string& path : missing) {

@@ -2,7 +2,6 @@
 
 #include <ctype.h>
 
-#include "base/text/shown_text.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::ctl {
@@ -24,7 +23,7 @@ bool SameButCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::string Shown(const frontend::PathItem& path) { return ShownText(path.shown); }
+std::string Shown(const frontend::PathItem& path) { return frontend::ShownPath(path.encoded); }
 
 }  // namespace
 

@@ -99,7 +99,7 @@ int RunRequest(const Invocation& invocation, const frontend::Library& library, R
                                       invocation.idempotent);
        },
        [&](size_t index) {
-         terminal::SetInFlight(items[index].shown);
+         terminal::SetInFlight(frontend::ShownPath(items[index].encoded));
          report.Sending(index);
        },
        [&](size_t index, const frontend::ItemResult& result) {
@@ -115,24 +115,16 @@ int RunRequest(const Invocation& invocation, const frontend::Library& library, R
   return ExitCodeOf(batch);
 }
 
-// A list as read and converted; fails only when this system cannot convert
-// out of the code page.
-Failure ReadList(const frontend::Library& library, ListKind list, ShownList* shown) {
-  const frontend::Listing listing = frontend::FetchList(library.api(), list);
-  shown->answered = listing.answered;
-  if (!listing.answered) shown->blocked = WhyNotWritten(list);
-  std::optional<std::vector<std::string>> entries = frontend::ShownEntries(listing);
-  if (!entries) {
-    return {kExitSoftware,
-            Say("cannot convert the list: this system lacks %s", frontend::CodePageName())};
-  }
-  shown->entries = std::move(*entries);
-  return {};
+// A list as read.
+ShownList ReadList(const frontend::Library& library, ListKind list) {
+  frontend::Listing listing = frontend::FetchList(library.api(), list);
+  ShownList shown{listing.answered, std::move(listing.entries), ""};
+  if (!listing.answered) shown.blocked = WhyNotWritten(list);
+  return shown;
 }
 
 int RunList(const Invocation& invocation, const frontend::Library& library, ListKind list) {
-  ShownList shown;
-  if (Failure failure = ReadList(library, list, &shown)) return ReportFailure(invocation, failure);
+  const ShownList shown = ReadList(library, list);
   const std::string text = invocation.json ? ListJson(list, shown) + "\n" : ListText(list, shown);
   Write(stdout, text, invocation.json ? Form::kJson : Form::kHuman);
   if (shown.answered) return kExitDone;
@@ -161,9 +153,7 @@ int RunStatus(const Invocation& invocation, const frontend::Library& library) {
   // A driver that gave no list would give no other either: each would take
   // the device timeout again.
   for (ListKind list : frontend::kLists) {
-    ShownList shown;
-    if (Failure failure = ReadList(library, list, &shown))
-      return ReportFailure(invocation, failure);
+    const ShownList shown = ReadList(library, list);
     if (!shown.answered) {
       status.state = DriverState::kNotAnswering;
       blocked = shown.blocked;

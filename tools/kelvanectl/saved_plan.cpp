@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "crypto/md5.h"
-#include "tools/frontend/code_page.h"
+#include "tools/frontend/paths.h"
 #include "tools/frontend/translation.h"
 #include "tools/kelvanectl/apply_report.h"
 #include "tools/kelvanectl/apply_send.h"
@@ -26,30 +26,6 @@ namespace fs = std::filesystem;
 constexpr size_t kMaxPlanBytes = 8 * 1024 * 1024;
 
 const char* const kStepWords[] = {"add", "unchanged", "drift", "prune", "rekey", "readmit"};
-
-std::string Hex(std::string_view bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += kDigits[c >> 4];
-    hex += kDigits[c & 15];
-  }
-  return hex;
-}
-
-bool FromHex(const std::string& hex, std::string* bytes) {
-  auto value = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-  };
-  if (hex.size() % 2 != 0) return false;
-  bytes->clear();
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    const int high = value(hex[i]), low = value(hex[i + 1]);
-    if (high < 0 || low < 0) return false;
-    bytes->push_back(static_cast<char>(high << 4 | low));
-  }
-  return true;
-}
 
 // MD5 tells a changed file or list from the one the plan saw: the plan
 // guards against change, not against its own reader, who holds it whole.
@@ -131,8 +107,7 @@ bool FromJson(const Json& json, SavedPlan* plan) {
     }
     entry.step = static_cast<Step>(known - std::begin(kStepWords));
     // The path a reviewer reads is the one sent.
-    if (frontend::FromCodePage(entry.path.encoded).value_or(entry.path.encoded) !=
-        entry.path.shown) {
+    if (frontend::PathText(entry.path.encoded) != entry.path.shown) {
       return false;
     }
     // A step that sends takes the code of its label; an exempt directory none.

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "tools/frontend/secret.h"
-#include "base/text/shown_text.h"
 #include "tools/frontend/translation.h"
 
 namespace kelvane::ctl::terminal {
@@ -42,15 +41,16 @@ LineRead PromptHidden(const char* prompt, frontend::Secret* line);
 // path was in flight, if one was.
 void CatchInterrupt();
 bool Interrupted();
-// The path whose request is under way, in UTF-8; empty for none.
+// The path whose request is under way, as shown (frontend::ShownPath);
+// empty for none.
 void SetInFlight(const std::string& path);
 
-// What a second Ctrl-C says while `path` is in flight.
+// What a second Ctrl-C says while `path`, as shown, is in flight.
 inline std::string InFlightText(const std::string& path) {
   return "\nkelvanectl: " +
          frontend::Format(
              frontend::Tr("ended while the request for %s was under way: its outcome is unknown"),
-             ShownText(path).c_str()) +
+             path.c_str()) +
          "\n";
 }
 
