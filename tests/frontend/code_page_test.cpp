@@ -161,6 +161,17 @@ const PathCase kPaths[] = {
     // 382 bytes of UTF-8 are 255 of GBK: the limit counts the code page.
     PathCase{Repeat(kCjk, 127) + "a", PathCheck::kFits, 255},
     PathCase{Repeat(kCjk, 128), PathCheck::kTooLong, 256},
+    // The quoted form, read as its bytes, then checked as any path.
+    PathCase{"$'/srv/\\u4e2d\\x81\\\\'", PathCheck::kFits, 9},
+    PathCase{"$''", PathCheck::kEmpty, 0},
+    PathCase{"$'/a\\x00b'", PathCheck::kNulByte, 0},
+    PathCase{"$'/a\\r\\n/forged'", PathCheck::kControlCharacter, 0},
+    PathCase{"$'/srv/\\e[2J'", PathCheck::kControlCharacter, 0},
+    PathCase{"$'/srv/\xF0\x9F\x98\x80'", PathCheck::kNotInCodePage, 0},
+    PathCase{"$'/srv/\xC3\x28'", PathCheck::kNotUtf8, 0},
+    PathCase{"$'/srv/\\q'", PathCheck::kMalformed, 0},
+    PathCase{"$'" + Repeat("\\xff", 255) + "'", PathCheck::kFits, 255},
+    PathCase{"$'" + Repeat("\\xff", 256) + "'", PathCheck::kTooLong, 256},
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, PathCheckTest, ::testing::ValuesIn(kPaths));

@@ -2,6 +2,8 @@
 // invalid bytes become visible escapes, everything else stays as it is.
 #include "base/text/shown_text.h"
 
+#include "base/text/read_shown.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -58,6 +60,83 @@ TEST(ShownTextTest, NoControlByteIsLeftAndNoTwoTextsLookAlike) {
     }
   }
 }
+
+// The pieces' bytes one after another: text as UTF-8, a byte as itself.
+std::string Joined(const std::vector<TextPiece>& pieces) {
+  std::string bytes;
+  for (const TextPiece& piece : pieces) bytes += piece.text;
+  return bytes;
+}
+
+// Whatever is shown names itself again: every byte after every quoting
+// character, and every text above.
+TEST(ReadShownTest, ReadsBackWhatIsShown) {
+  std::vector<std::string> texts = {"/inv/a\xFF", "/inv/a\x81", "c1\xC2\x9B", "$'x", "/x'\\",
+                                    " lead", std::string("/a\0b", 4)};
+  for (int byte = 0; byte < 256; ++byte) {
+    for (const char* around : {"", "'", "\\", "$'"}) {
+      texts.push_back(std::string(around) + static_cast<char>(byte) + "\xE4\xB8\xAD");
+    }
+  }
+  for (const std::string& text : texts) {
+    std::vector<TextPiece> pieces;
+    size_t at = 0;
+    const std::string shown = ShownText(text);
+    ASSERT_EQ(ReadShown(shown, &pieces, &at), ShownForm::kRead) << shown;
+    EXPECT_EQ(Joined(pieces), text) << shown;
+    EXPECT_EQ(ShownPieces(pieces), shown);
+    EXPECT_EQ(ReadShown(NameOf(pieces), &pieces, &at), ShownForm::kRead);
+    EXPECT_EQ(Joined(pieces), text) << shown;
+  }
+}
+
+TEST(ReadShownTest, TellsBytesFromCharactersAndTakesABareTextAsItStands) {
+  std::vector<TextPiece> pieces;
+  size_t at = 0;
+  ASSERT_EQ(ReadShown("$'/a\\xff\\x41\\u4e2d\\e'", &pieces, &at), ShownForm::kRead);
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0].text, "/a");
+  EXPECT_TRUE(pieces[1].byte);
+  EXPECT_EQ(pieces[1].text, "\xFF");
+  EXPECT_FALSE(pieces[2].byte);
+  EXPECT_EQ(pieces[2].text, "A\xE4\xB8\xAD\x1B");
+  // Not quoted: as it stands, backslashes and all.
+  ASSERT_EQ(ReadShown("C:\\x\\n'", &pieces, &at), ShownForm::kRead);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0].text, "C:\\x\\n'");
+  EXPECT_EQ(NameOf(pieces), "C:\\x\\n'");
+}
+
+struct MalformedCase {
+  std::string text;
+  ShownForm form;
+  size_t at;
+};
+
+class MalformedFormTest : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedFormTest, IsRefusedWithWhereItGoesWrong) {
+  std::vector<TextPiece> pieces;
+  size_t at = 0;
+  EXPECT_EQ(ReadShown(GetParam().text, &pieces, &at), GetParam().form);
+  EXPECT_EQ(at, GetParam().at);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, MalformedFormTest,
+    ::testing::Values(MalformedCase{"$'", ShownForm::kUnclosed, 2},
+                      MalformedCase{"$'/a", ShownForm::kUnclosed, 4},
+                      MalformedCase{"$'/a\\'", ShownForm::kUnclosed, 6},  // \' is no end
+                      MalformedCase{"$'/a\\", ShownForm::kUnclosed, 5},
+                      MalformedCase{"$'/a'b'", ShownForm::kAfterClosing, 4},
+                      MalformedCase{"$'/a''", ShownForm::kAfterClosing, 4},
+                      MalformedCase{"$'/a\\q'", ShownForm::kUnknownEscape, 4},
+                      MalformedCase{"$'\\a'", ShownForm::kUnknownEscape, 2},  // bash's bell
+                      MalformedCase{"$'/a\\x4'", ShownForm::kBadDigits, 4},
+                      MalformedCase{"$'/a\\xg0'", ShownForm::kBadDigits, 4},
+                      MalformedCase{"$'/a\\u12'", ShownForm::kBadDigits, 4},
+                      MalformedCase{"$'\\ud800'", ShownForm::kNoCharacter, 2}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace kelvane

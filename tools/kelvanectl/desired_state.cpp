@@ -123,13 +123,13 @@ Failure TakeFields(const toml::table& table, const std::string& key, bool coded,
   if (!text) return Wrong(where, Say("%s needs a path, as a string", EntryOf(key)));
   // Judged as it will be sent: "\\" (an empty UNC prefix) ends as "\".
   if (!TakePath(*text, path)) {
-    return Wrong(where, Say("the path %s %s", frontend::Outside(*text),
+    return Wrong(where, Say("the path %s %s", ShownName(*text),
                             frontend::DescribePathCheck(frontend::PathCheck::kMalformed,
                                                         {*text, ""})));
   }
   if (!NamesAbsolute(*path)) {
     return Wrong(where, Say("the path %s is relative: a policy names absolute paths",
-                            frontend::Outside(*text)));
+                            ShownName(*text)));
   }
   if (!coded) return {};
   if (oldKey != nullptr && table.contains("label")) {
