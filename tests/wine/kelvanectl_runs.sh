@@ -66,6 +66,17 @@ run 0 $'object code\n' object remove --code-stdin 'C:\Plans'
 run 0 "" object list
 holds ctrl.data ''
 
+# A byte that is no text in code page 936, a lead byte that no second byte
+# follows: shown as \xHH in the quoted form, given in JSON as its bytes,
+# and named again by the form as shown.
+quoted="\$'C:\\\\Inv\\\\a\\x81'"
+run 0 "" exempt add "$quoted" 'C:\Inv\a'
+holds notctrl.data 'C:\\Data\r\nD:\\\xB2\xE2\xCA\xD4\r\nC:\\Inv\\a\x81\r\nC:\\Inv\\a\r\n'
+prints "  ${quoted//\\/\\\\}\r\n  C:\\\\Inv\\\\a\r\n" exempt list
+prints '"entries_hex":[null,null,"433a5c496e765c6181",null]' exempt list --json
+run 0 "" exempt remove "$quoted" 'C:\Inv\a'
+holds notctrl.data 'C:\\Data\r\nD:\\\xB2\xE2\xCA\xD4\r\n'
+
 # The driver stalls: Wine's device host that runs kelvane.sys is stopped,
 # so that no request reaches it and none returns. Each command gives up
 # after the device timeout, says so and exits 69; the guard kills one that
