@@ -23,6 +23,7 @@
 #include "tests/support/stalled_driver.h"
 #include "tools/admin/resource.h"
 #include "tools/frontend/listing.h"
+#include "tools/frontend/requests.h"
 
 namespace kelvane::admin::testing {
 namespace {
@@ -162,6 +163,23 @@ TEST_F(AdminWindowTest, UnsendablePathsAreRefusedBeforeAnythingIsSent) {
   window.Command(IDC_REFRESH);
   ASSERT_TRUE(window.Idle());
   EXPECT_EQ(Entries(), Strings{});
+}
+
+// Entries whose bytes are no text in code page 936, lead bytes that no
+// second byte follows, show apart, each such byte as \xHH.
+TEST_F(AdminWindowTest, EntriesWhoseBytesAreNoTextShowApart) {
+  WindowDriver& window = *window_;
+  const frontend::Codes none;  // an exempt directory takes no code
+  for (const char* path : {"C:\\Inv\\a\x81", "C:\\Inv\\a\xFE", "C:\\Inv\\a"}) {
+    ASSERT_EQ(
+        frontend::Call(library_.api(), {ListKind::kNoCtrl, frontend::Action::kAdd}, path, none), 1);
+  }
+  window.ShowPage(kNoCtrlPage);
+  window.Command(IDC_REFRESH);
+  ASSERT_TRUE(window.Idle());
+  Strings entries = Entries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (Strings{L"$'C:\\\\Inv\\\\a\\x81'", L"$'C:\\\\Inv\\\\a\\xfe'", L"C:\\Inv\\a"}));
 }
 
 // On a monitor of twice the DPI the columns are twice as wide, and the

@@ -47,13 +47,10 @@ TEST_P(BytesThatAreNoTextTest, ShowAsEscapesAndReadBackAsThemselves) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, BytesThatAreNoTextTest,
     ::testing::Values(
-#if defined(_WIN32)
-        // Windows' own table maps 0xFF to U+F8F5: text there.
-        BytesCase{"/inv/a\xFF\xD6", "$'/inv/a\xEF\xA3\xB5\\xd6'"},
-#else
+        // 0xFF is no character of code page 936: for iconv, and for Wine's
+        // MultiByteToWideChar when it is asked to be strict.
         BytesCase{"/inv/a\xFF", "$'/inv/a\\xff'"},
         BytesCase{"/inv/\xFF\xFF\xD6\xD0", "$'/inv/\\xff\\xff\xE4\xB8\xAD'"},  // then 中
-#endif
         BytesCase{"/inv/a\x81", "$'/inv/a\\x81'"},  // a lead byte cut off at the end
         BytesCase{"/inv/a\x81 b", "$'/inv/a\\x81 b'"},  // a lead byte before no trail byte
         // 0x81 0x5C is a character (乗), 0x81 0x27 none.

@@ -71,10 +71,11 @@ holds ctrl.data ''
 # and named again by the form as shown.
 quoted="\$'C:\\\\Inv\\\\a\\x81'"
 run 0 "" exempt add "$quoted" 'C:\Inv\a'
-holds notctrl.data 'C:\\Data\r\nD:\\\xB2\xE2\xCA\xD4\r\nC:\\Inv\\a\x81\r\nC:\\Inv\\a\r\n'
 prints "  ${quoted//\\/\\\\}\r\n  C:\\\\Inv\\\\a\r\n" exempt list
+holds notctrl.data 'C:\\Data\r\nD:\\\xB2\xE2\xCA\xD4\r\nC:\\Inv\\a\x81\r\nC:\\Inv\\a\r\n'
 prints '"entries_hex":[null,null,"433a5c496e765c6181",null]' exempt list --json
 run 0 "" exempt remove "$quoted" 'C:\Inv\a'
+run 0 "" exempt list
 holds notctrl.data 'C:\\Data\r\nD:\\\xB2\xE2\xCA\xD4\r\n'
 
 # The driver stalls: Wine's device host that runs kelvane.sys is stopped,

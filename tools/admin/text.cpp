@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "base/text/read_shown.h"
 #include "tools/frontend/code_page.h"
 #include "tools/frontend/translation.h"
 
@@ -46,12 +45,7 @@ frontend::PathCheck EncodePath(std::wstring_view path, frontend::PathItem* item)
   const std::optional<std::string> utf8 = frontend::Utf16ToUtf8(AsUtf16(path));
   if (!utf8) return frontend::PathCheck::kNotUtf8;
   item->shown = *utf8;
-  const frontend::PathCheck check = frontend::EncodePath(item->shown, &item->encoded);
-  // A path typed in the quoted form $'...' is shown as its bytes are.
-  if (check == frontend::PathCheck::kFits && IsQuotedForm(item->shown)) {
-    item->shown = frontend::PathText(item->encoded);
-  }
-  return check;
+  return frontend::EncodePath(item->shown, &item->encoded);
 }
 
 const char* EncodeCode(std::wstring_view code, frontend::Secret* encoded) {
