@@ -167,7 +167,8 @@ std::string ToolHelp() {
          "A relative path is made absolute against the current directory. Paths\n"
          "are UTF-8 text, sent in the library's code page; a path that the\n"
          "code page cannot hold, or longer than 255 bytes in it, is refused before\n"
-         "anything is sent.\n");
+         "anything is sent. A path that begins with $' is read as the lists show\n"
+         "it: $'/a\\xff' names /a and then the byte 0xFF.\n");
   text += "\n";
   text += Tr("Exit codes:\n");
   for (const ExitHelp& exit : kExitCodes) text += Numbered(exit.code, Tr(exit.text));
