@@ -84,11 +84,12 @@ def text(value):
     return bytes([len(value)]) + value
 
 
-def library_request(command, code=b"code", new_code=b"", path=b"C:\\data", nonce=0x2A):
+def library_request(command, code=b"code", new_code=b"", path=b"C:\\data", nonce=0x2A, draws=1):
     # Step 3 on the first open handle: command, a nonce byte that is odd (so
-    # a sealed command's handle draws its nonce) and the byte drawn, then
-    # the texts.
-    drawn = bytes([nonce]) if command < 5 else b""
+    # a sealed command's handle draws its nonce) and the bytes drawn, then
+    # the texts. A nonce recent in its class is drawn again, up to 16 times,
+    # and the last issued all the same.
+    drawn = bytes([nonce]) * draws if command < 5 else b""
     return bytes([3, 0, command, 1]) + drawn + text(code) + text(new_code) + text(path)
 
 
@@ -120,6 +121,24 @@ def driver_model():
     write("driver_model", "every-handle", bytes([0]) * 66 + bytes([1, 3]) + open_handle)
     write("driver_model", "close-unknown-handle", open_handle + bytes([1, 0xFF]) + (99).to_bytes(4, "little"))
     write("driver_model", "image-as-saved", open_handle + library_request(0) + bytes([0xFF, 0]))
+    # Damaged images: a path twice in a list, and the version of the lists
+    # alone (another length).
+    twice = b"".join(bytes([byte]) + (8 + 272 + at).to_bytes(4, "little")
+                     for at, byte in enumerate(b"C:\\x"))
+    write("driver_model", "image-path-twice",
+          open_handle + library_request(0, path=b"C:\\x") + bytes([0xFF, 4]) + twice)
+    # An entry without a path that holds a digest; a slot pinning a free
+    # row; a row used after the record's clock.
+    accepted = 8 + 3 * 512 * 272
+    rows = accepted + 4 + 4 * 3 * 512
+    damage = lambda at, byte: bytes([0xFF, 1, byte]) + at.to_bytes(4, "little")
+    write("driver_model", "image-digest-without-path", damage(8 + 256, 1))
+    write("driver_model", "image-pin-of-a-free-row",
+          open_handle + library_request(0) + damage(accepted + 4, 100))
+    write("driver_model", "image-row-after-the-clock",
+          open_handle + library_request(0) + damage(rows + 72, 5))
+    write("driver_model", "image-of-another-version",
+          open_handle + library_request(0) + bytes([0xFF, 1, 2]) + (4).to_bytes(4, "little"))
     write("driver_model", "image-damaged",
           open_handle + library_request(0) + bytes([0xFF, 1]) + (8 + 255).to_bytes(4, "little") + b"x")
     # Every request that carries a path field, with no NUL in it.
@@ -136,10 +155,27 @@ def driver_model():
     write("driver_model", "full-list",
           open_handle + b"".join(library_request(5, path=path) for path in full)
           + library_request(5, path=b"x") + library_request(6, path=full[0]))
-    # Wrong codes until the entry rests, then a re-key of the resting entry.
+    # Wrong codes until the entry rests (a second a step; the first rest a
+    # second, the next two), a removal and a re-key while it rests.
     wrong = b"".join(library_request(2, code=b"other", nonce=0x10 + i) for i in range(7))
     write("driver_model", "wrong-codes-until-it-rests",
-          open_handle + library_request(0) + wrong + library_request(4, new_code=b"new", nonce=0x20))
+          open_handle + library_request(0) + wrong + library_request(2, nonce=0x17)
+          + library_request(4, code=b"other", new_code=b"new", nonce=0x20)
+          + library_request(4, new_code=b"new", nonce=0x21))
+    # Requests taken before, sent again with their nonce drawn again: an
+    # admission, a removal and a re-key, each refused as a replay.
+    write("driver_model", "replays",
+          open_handle + library_request(0, nonce=0x31) + library_request(2, nonce=0x32)
+          + library_request(0, nonce=0x31, draws=16) + library_request(0, nonce=0x36)
+          + library_request(2, nonce=0x32, draws=16)
+          + library_request(0, nonce=0x33) + library_request(4, new_code=b"new", nonce=0x34)
+          + library_request(4, code=b"new", new_code=b"code", nonce=0x35)
+          + library_request(4, new_code=b"new", nonce=0x34, draws=16))
+    # An admission with the nonce drawn and a seal that does not open.
+    admission = bytearray(292)
+    admission[272:276] = (0x42).to_bytes(4, "little")
+    write("driver_model", "seal-that-does-not-open",
+          open_handle + bytes([2, 0, 0, 0x42, 2, 0, 3]) + bytes(admission))
     # Step 4: the slot (a word), the number of changes, each a byte and
     # the word that places it.
     write("driver_model", "slot-record-as-saved",
@@ -153,6 +189,15 @@ def driver_model():
           open_handle + library_request(0) + bytes([4]) + (0).to_bytes(4, "little") + bytes([3]) + high
           + bytes([4]) + (0).to_bytes(4, "little") + bytes([1]) + b"\xff" + last_use.to_bytes(4, "little")
           + library_request(1, nonce=0x30))
+    # The same with a row used earlier behind the one at the clock's end:
+    # X and Y admitted (rows 0 and 1), X removed (row 0 written again),
+    # then row 0 taken to the clock's end.
+    write("driver_model", "clock-at-its-end-rows-out-of-order",
+          open_handle + library_request(0, path=b"C:\\x", nonce=0x41)
+          + library_request(0, path=b"C:\\y", nonce=0x43) + library_request(2, path=b"C:\\x", nonce=0x45)
+          + bytes([4]) + (0).to_bytes(4, "little") + bytes([3]) + high
+          + bytes([4]) + (0).to_bytes(4, "little") + bytes([1]) + b"\xff" + last_use.to_bytes(4, "little")
+          + library_request(1, nonce=0x47))
     write("driver_model", "slot-record-moved",
           open_handle + library_request(0) + bytes([4]) + (0).to_bytes(4, "little") + bytes([1]) +
           (0).to_bytes(4, "little") + bytes([1]))
