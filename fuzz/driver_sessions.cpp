@@ -8,7 +8,8 @@
 //
 // - no request is taken twice while its row holds it (the last
 //   kModelRowRequests requests taken on one path of one list under one
-//   code: the few keys here never fill the record);
+//   code: the few keys here never fill the record), but for a re-key to
+//   the code held, which is answered as done again and changes nothing;
 // - no removal and no re-key is taken without the entry's code;
 // - the lists change exactly when a reply says they did, and hold what
 //   the replies said;
@@ -222,19 +223,24 @@ class Sessions {
     Control(client, command.code, sent.bytes, reinterpret_cast<std::uint8_t*>(reply),
             kReplyLength);
     const bool done = std::strcmp(reply, command.done) == 0;
-    Check(done == (ModelRevision(model_) != revision),
-          "the lists change exactly when the reply says so");
-    if (!done) return;
-    NoteChange();
+    const bool changed = ModelRevision(model_) != revision;
     const Key key{static_cast<int>(command.list), sent.path, sent.code};
     std::deque<Bytes>& taken = taken_[key];
-    for (const Bytes& before : taken) {
-      Check(before != sent.bytes, "no request is taken twice while its row holds it");
-    }
-    taken.push_back(sent.bytes);
-    if (taken.size() > kModelRowRequests) taken.pop_front();
+    const bool takenBefore = std::find(taken.begin(), taken.end(), sent.bytes) != taken.end();
     const Entry entry{static_cast<int>(command.list), sent.path};
     const auto held = entries_.find(entry);
+    if (done && !changed) {
+      Check(command.kind == Kind::kRekey && sent.newCode == sent.code && takenBefore &&
+                held != entries_.end() && held->second == sent.code,
+            "only a re-key to the code held, taken before, is done without a change");
+      return;
+    }
+    Check(done == changed, "the lists change exactly when the reply says so");
+    if (!done) return;
+    NoteChange();
+    Check(!takenBefore, "no request is taken twice while its row holds it");
+    taken.push_back(sent.bytes);
+    if (taken.size() > kModelRowRequests) taken.pop_front();
     switch (command.kind) {
       case Kind::kAdmission:
         Check(held == entries_.end(), "a path is admitted once");

@@ -134,7 +134,13 @@ const char* Rekey(DriverModel* model, ModelHandleState* handle, ListKind list,
   }
   const RowKey key = KeyOf(list, request.path, entry->digest);
   if (AcceptedBefore(model->accepted, key, &request, sizeof request)) {
+    // A re-key to the code the entry holds, as a rotation run again sends
+    // it, changes nothing: sent again with a nonce it had before, it is
+    // answered as done, and as a replay it does no harm. Nothing is noted,
+    // so its entry's wrong codes still count.
+    const bool unchanged = EqualInConstantTime(newDigest, entry->digest, kDigestLength);
     SecureWipeObject(newDigest);
+    if (unchanged) return reply::kRekeySucceeded;
     return Refuse(model, ModelRefusal::kReplay, reply::kRekeyFailed);
   }
   const RowKey pinned = KeyOf(list, request.path, newDigest);

@@ -113,6 +113,25 @@ TEST_F(ReplayTest, ACapturedRekeyDoesNotBringTheCodeBack) {
   EXPECT_EQ(Remove(ioctl::kDeleteObject, "old", kObject), reply::kDeleteObjectSucceeded);
 }
 
+// A re-key to the code the entry holds changes nothing; a rotation run
+// again sends one for each entry rotated before. Sent again with the nonce
+// it had, it still succeeds; as a replay it can do no harm, and it leaves
+// the entry as it was, its wrong codes still counted.
+TEST_F(ReplayTest, ARekeyToTheHeldCodeSentAgainSucceedsAndChangesNothing) {
+  const auto rekey = RekeyBytes("code", "code", kObject, kCaptured);
+  ASSERT_EQ(Admit(ioctl::kAddObject, "code", kObject), reply::kAddObjectSucceeded);
+  ASSERT_EQ(Send(ioctl::kNoncePw, ioctl::kRekeyObject, rekey, 0), reply::kRekeySucceeded);
+  for (uint32_t wrong = 0; wrong < kModelFreeWrongCodes; ++wrong) {
+    ASSERT_EQ(Rekey("wrong", "code", kObject), reply::kWrongCode) << wrong;
+  }
+  const uint32_t revision = ModelRevision(model());
+  EXPECT_EQ(Send(ioctl::kNoncePw, ioctl::kRekeyObject, rekey, 1), reply::kRekeySucceeded);
+  EXPECT_EQ(ModelRevision(model()), revision) << "no change noted";
+  EXPECT_EQ(Rekey("wrong", "code", kObject), reply::kWrongCode);
+  EXPECT_EQ(Rekey("code", "code", kObject), reply::kRekeyFailed)
+      << "the wrong codes before it still count: the entry rests";
+}
+
 TEST_F(ReplayTest, ACapturedRemovalOutlivesMoreRequestsElsewhereThanTheRecordHasRows) {
   std::vector<uint8_t> removal;
   ASSERT_NO_FATAL_FAILURE(RemoveByCapturedRequestAndAddAgain(&removal));
