@@ -1,9 +1,12 @@
 // Any reply the driver may write, for every command. Input: one byte that
-// picks the command, the nonce byte the driver issues (sealed commands
-// only; 0 is no nonce), then the reply, of which the first 64 bytes reach
-// the reply buffer. The result must be the one the command's reply table
-// gives for those bytes (0 without a nonce), and the call must leave no
-// device open and no block unreleased or unwiped.
+// picks the command (its value modulo 7) and a failure (the rest: 0 none,
+// 1 to 18 the Nth call to the system fails, 19 to 36 the Nth
+// allocation), the nonce byte the driver issues (sealed commands only; 0
+// is no nonce), then the reply, of which the first 64 bytes reach the
+// reply buffer. The result must be the one the command's reply table
+// gives for those bytes (0 without a nonce); when a call failed, that, or
+// 0 (nothing sent), or the table's for no reply (the request failed). The
+// call must leave no device open and no block unreleased or unwiped.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -91,7 +94,10 @@ int ExpectedResult(const Command& command, const std::string& reply) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelvane::fuzz;
   if (size < 2) return 0;
-  const Command& command = kCommands[data[0] % (sizeof kCommands / sizeof kCommands[0])];
+  constexpr int kCommandCount = sizeof kCommands / sizeof kCommands[0];
+  constexpr int kCallFailures = 18;
+  const Command& command = kCommands[data[0] % kCommandCount];
+  const int failure = data[0] / kCommandCount;
   const std::uint8_t nonce = data[1];
   const std::size_t length = std::min<std::size_t>(size - 2, kelvane::kReplyLength);
   const std::string written(reinterpret_cast<const char*>(data + 2), length);
@@ -102,8 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fake.Reset();
   fake.ScriptNonce(nonce);
   fake.ScriptReply(written);
+  if (failure > kCallFailures) {
+    fake.FailNthAllocation(failure - kCallFailures);
+  } else if (failure > 0) {
+    fake.FailNthCall(failure);
+  }
   const int expected = command.sealed && nonce == 0 ? 0 : ExpectedResult(command, reply);
-  Check(command.run() == expected, "the reply table gives the result");
+  const int unanswered = ExpectedResult(command, std::string(kelvane::kReplyLength, '\0'));
+  const int result = command.run();
+  Check(result == expected || (fake.Injected() && (result == 0 || result == unanswered)),
+        "the reply table gives the result, or a failed call what it fails with");
   CheckNothingLeft(fake);
   for (const auto& release : fake.releases()) Check(release.wiped, "every block is wiped");
   return 0;
