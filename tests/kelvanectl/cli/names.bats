@@ -69,7 +69,8 @@ for text, hex in zip(d["entries"], d["entries_hex"]): print(text, hex)' "$output
   run -0 --separate-stderr kelvanectl --json apply --dry-run --prune "$BATS_TEST_TMPDIR/one.toml"
   [[ "$output" == *"{\"list\":\"exempt\",\"path\":\"\$'/inv/a\\\\x81'\",\"action\":\"none\",\"status\":\"unchanged\","*"\"path_hex\":\"2f696e762f6181\"}"* ]]
   [[ "$output" == *"\"path\":\"\$'/inv/a\\\\xff'\",\"action\":\"prune\""* ]]
-  run -0 --separate-stderr kelvanectl apply --prune "$BATS_TEST_TMPDIR/one.toml"
+  run -0 --separate-stderr kelvanectl apply --prune --progress=json "$BATS_TEST_TMPDIR/one.toml"
+  [[ "$stderr" == *"\"path\":\"\$'/inv/a\\\\xff'\",\"status\":\"removed\",\"left_seconds\":"*",\"path_hex\":\"2f696e762f61ff\"}}"* ]]
   run -0 kelvanectl exempt list
   [ "$output" = $'Non-controlled directories (1):\n  $\'/inv/a\\x81\'' ]
   run -0 kelvanectl exempt remove "\$'/inv/a\\x81'"
