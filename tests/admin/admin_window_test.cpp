@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +22,8 @@
 #include "tests/admin/window_test.h"
 #include "tests/support/kernel_service.h"
 #include "tests/support/stalled_driver.h"
+#include "tools/admin/code_dialog.h"
+#include "tools/admin/message_box.h"
 #include "tools/admin/resource.h"
 #include "tools/frontend/listing.h"
 #include "tools/frontend/requests.h"
@@ -163,6 +166,64 @@ TEST_F(AdminWindowTest, UnsendablePathsAreRefusedBeforeAnythingIsSent) {
   window.Command(IDC_REFRESH);
   ASSERT_TRUE(window.Idle());
   EXPECT_EQ(Entries(), Strings{});
+}
+
+// A control's rectangle in its dialog's client coordinates.
+RECT RectIn(HWND dialog, HWND control) {
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// The height a static control's text takes in its font at its width.
+int TextHeight(HWND control) {
+  wchar_t text[2048] = {};
+  GetWindowTextW(control, text, static_cast<int>(std::size(text)));
+  RECT client{};
+  GetClientRect(control, &client);
+  HDC context = GetDC(control);
+  HGDIOBJ old =
+      SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT needed{0, 0, client.right, 0};
+  DrawTextW(context, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(context, old);
+  ReleaseDC(control, context);
+  return needed.bottom;
+}
+
+// Each code dialog shows every line of a prompt that names the twelve
+// paths a message names and counts the rest, a path's & as it is: the
+// prompt grows, and the fields and buttons stay below it, in the dialog.
+TEST_F(AdminWindowTest, CodeDialogsShowEveryPathThatTheirPromptNames) {
+  Strings paths;
+  for (int path = 0; path < 14; ++path) paths.push_back(L"C:\\R&D\\plan " + std::to_wstring(path));
+  const std::wstring prompt =
+      L"The authorization code of these controlled objects:" + PathLines(paths);
+  for (CodesNeeded needed :
+       {CodesNeeded::kCurrent, CodesNeeded::kNew, CodesNeeded::kCurrentAndNew}) {
+    const int asked = static_cast<int>(needed);
+    script_.Then([&](HWND dialog) {
+      HWND shown = GetDlgItem(dialog, IDC_CODE_PROMPT);
+      RECT client{};
+      GetClientRect(shown, &client);
+      EXPECT_LE(TextHeight(shown), client.bottom) << "dialog " << asked;
+      EXPECT_NE(GetWindowLongW(shown, GWL_STYLE) & SS_NOPREFIX, 0) << "dialog " << asked;
+      const RECT prompted = RectIn(dialog, shown);
+      GetClientRect(dialog, &client);
+      for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+           child = GetWindow(child, GW_HWNDNEXT)) {
+        if (child == shown) continue;
+        const RECT rect = RectIn(dialog, child);
+        const int id = GetDlgCtrlID(child);
+        EXPECT_GE(rect.top, prompted.bottom) << "dialog " << asked << ", control " << id;
+        EXPECT_LE(rect.bottom, client.bottom) << "dialog " << asked << ", control " << id;
+      }
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    frontend::Codes codes;
+    EXPECT_FALSE(AskCodes(window_->window(), needed, prompt, &codes));
+  }
 }
 
 // Entries whose bytes are no text in code page 936, lead bytes that no

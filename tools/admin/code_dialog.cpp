@@ -39,6 +39,53 @@ void WipeField(HWND edit) {
   SetWindowTextW(edit, L"");
 }
 
+// A child's rectangle in its dialog's client coordinates.
+RECT ChildRect(HWND dialog, HWND child) {
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// The height `text` takes in `control`'s font, broken into lines at its
+// width; 0 when it cannot be measured.
+int TextHeight(HWND control, const std::wstring& text, int width) {
+  HDC context = GetDC(control);
+  if (context == nullptr) return 0;
+  HGDIOBJ old =
+      SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT needed{0, 0, width, 0};
+  const int height = DrawTextW(context, text.c_str(), -1, &needed,
+                               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  SelectObject(context, old);
+  ReleaseDC(control, context);
+  return height == 0 ? 0 : needed.bottom;
+}
+
+// The prompt names up to twelve paths and the count of the rest, more than
+// the template's room: it grows to hold every line, and what lies below it
+// and the dialog's frame move down as much, the dialog kept centred.
+void FitPrompt(HWND dialog, const std::wstring& prompt) {
+  HWND shown = GetDlgItem(dialog, IDC_CODE_PROMPT);
+  const RECT room = ChildRect(dialog, shown);
+  const int grow = TextHeight(shown, prompt, room.right - room.left) - (room.bottom - room.top);
+  if (grow <= 0) return;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    const RECT rect = ChildRect(dialog, child);
+    if (rect.top >= room.bottom) {
+      SetWindowPos(child, nullptr, rect.left, rect.top + grow, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  SetWindowPos(shown, nullptr, 0, 0, room.right - room.left, room.bottom - room.top + grow,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT frame{};
+  GetWindowRect(dialog, &frame);
+  SetWindowPos(dialog, nullptr, frame.left, frame.top - grow / 2, frame.right - frame.left,
+               frame.bottom - frame.top + grow, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 struct DialogState {
   const std::wstring* prompt;
   Codes* codes;
@@ -91,6 +138,7 @@ INT_PTR CALLBACK CodeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       state = reinterpret_cast<DialogState*>(lParam);
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       SetDlgItemTextW(dialog, IDC_CODE_PROMPT, state->prompt->c_str());
+      FitPrompt(dialog, *state->prompt);
       return TRUE;  // the focus goes to the first field
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK) {
