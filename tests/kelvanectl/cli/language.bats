@@ -107,6 +107,18 @@ setup() {
   run -0 zh exempt remove /tmp/语言
 }
 
+@test "a rotation run again, and one under neither code, read as Chinese sentences" {
+  local policy=$BATS_TEST_TMPDIR/rotate.toml object=/tmp/轮换.doc
+  printf '[[object]]\npath = "%s"\nlabel = "finance"\n' "$object" >"$policy"
+  printf 'finance=旧\n' | zh apply --code-stdin "$policy"
+  printf 'finance=旧\nfinance=新\n' | zh apply --code-stdin --rotate finance "$policy"
+  run -0 zh apply --code-stdin --rotate finance "$policy" < <(printf 'finance=旧\nfinance=新\n')
+  [[ "$output" == *"受控对象 $object: 已轮换：已持有 finance 的新授权码"$'\n'* ]]
+  run -4 zh apply --code-stdin --rotate finance "$policy" < <(printf 'finance=甲\nfinance=乙\n')
+  [[ "$output" == *"受控对象 $object: 既不持有 finance 的当前授权码，也不持有其新授权码：授权码错误"$'\n'* ]]
+  printf '新\n' | zh object remove --code-stdin "$object"
+}
+
 @test "a TOML syntax error is a sentence of the catalogue around toml++'s words" {
   printf 'a = @\n' >"$BATS_TEST_TMPDIR/p.toml"
   run -65 --separate-stderr zh apply "$BATS_TEST_TMPDIR/p.toml"
