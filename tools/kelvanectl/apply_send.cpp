@@ -90,6 +90,15 @@ Sent Readmit(const frontend::Api& api, const PlannedEntry& entry, const frontend
   }
   if (!IsDone(removed.outcome.status)) return removed;
   Sent added = frontend::SendRequest(api, {entry.list, Action::kAdd}, path, code, false);
+  // Run again, a rotation sends the very add an earlier run sent, which
+  // the driver refuses as a replay should its nonce come round (one time
+  // in 255, once more nonces were drawn since than the driver keeps from
+  // coming round). Rather than leave the process untrusted, a refused add
+  // is tried once more on a fresh nonce; what else refuses an add (a seal
+  // the driver cannot open) refuses it again.
+  if (added.outcome.status == Status::kRefused) {
+    added = frontend::SendRequest(api, {entry.list, Action::kAdd}, path, code, false);
+  }
   if (!IsDone(added.outcome.status)) {
     Reword(&added, Say("removed, but not added again: %s",
                        frontend::Message{added.outcome.message, added.outcome.shown}));
