@@ -1,7 +1,8 @@
 // kelvaned's state on disk (an image of the lists and of the record of
 // accepted requests, then a journal of change records) under changes,
 // saves that fail at any of their system calls, journal bounds of 0 to 3
-// records, and restarts. Input: steps, by a selector byte modulo 4:
+// records, restarts, and states damaged on disk. Input: steps, by a
+// selector byte modulo 5:
 //
 //   0 a directory added or removed (a byte: bit 0 adds, the rest picks the
 //     path);
@@ -10,7 +11,10 @@
 //     requests changes with the lists;
 //   2 the next save fails at its Nth system call, and at every one after
 //     when bit 6 is set (a byte: N - 1 in its low six bits);
-//   3 a restart with a new journal bound (a byte).
+//   3 a restart with a new journal bound (a byte);
+//   4 the state on disk cut short (bit 0 of a byte) or a byte of it
+//     changed (by the byte, bit 0 set), at a word modulo its length, then
+//     a start.
 //
 // Whatever comes, a change whose save fails is undone (the model holds
 // what it held before it, byte for byte), and a restart reads back what
@@ -18,7 +22,7 @@
 // bound, the state written whole or a record cut off again. A record that
 // could not be cut off again (its ftruncate failed) may stay until the
 // state is written whole: a restart before then reads the model with the
-// undone change.
+// undone change. A damaged state is read, or refused and left as it is.
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -27,6 +31,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +78,7 @@ class Folder {
   Folder(const Folder&) = delete;
   Folder& operator=(const Folder&) = delete;
 
+  const std::string& Path() const { return path_; }
   std::string State() const { return path_ + "/driver.state"; }
 
  private:
@@ -101,6 +107,24 @@ bool SameImages(Image a, Image b) {
   return std::memcmp(ImageBuffer(a), ImageBuffer(b), kModelImageLength) == 0;
 }
 
+// The whole file; none when there is none.
+Bytes ReadFile(const std::string& path) {
+  std::error_code error;
+  Bytes bytes(std::filesystem::file_size(path, error));
+  if (error) return {};
+  std::ifstream file(path, std::ios::binary);
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  Check(static_cast<bool>(file), "the state is read");
+  return bytes;
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  Check(static_cast<bool>(file), "the damaged state is written");
+}
+
 template <typename Request>
 Bytes BytesOf(const Request& request) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(&request);
@@ -109,10 +133,13 @@ Bytes BytesOf(const Request& request) {
 
 class Daemon {
  public:
+  // No state yet, nor a record a start kept aside.
   explicit Daemon(FuzzInput* input) : input_(input) {
     std::error_code error;
-    std::filesystem::remove(TheFolder().State(), error);
-    Start(2);
+    for (const auto& file : std::filesystem::directory_iterator(TheFolder().Path(), error)) {
+      std::filesystem::remove(file.path(), error);
+    }
+    Check(Start(2) == Loaded::kYes, "no state is empty lists");
   }
   ~Daemon() {
     state_.reset();
@@ -124,7 +151,7 @@ class Daemon {
   bool Done() const { return input_->empty(); }
 
   void Step() {
-    switch (input_->Byte() % 4) {
+    switch (input_->Byte() % 5) {
       case 0:
         Directory();
         break;
@@ -134,8 +161,11 @@ class Daemon {
       case 2:
         failure_ = static_cast<std::uint8_t>(input_->Byte() | 0x80);
         break;
-      default:
+      case 3:
         Restart(input_->Byte() % kBounds);
+        break;
+      default:
+        Damage();
         break;
     }
   }
@@ -147,24 +177,48 @@ class Daemon {
   static std::uint64_t Clock(void*) { return 0; }
 
   // The daemon starts: the model made new and given the state on disk.
-  void Start(std::uint32_t bound) {
+  Loaded Start(std::uint32_t bound) {
+    state_.reset();
+    ModelWipe(model_);
     ModelInit(model_, kTransportKey, Draw, input_, Clock, nullptr);
     handle_ = ModelOpen(model_);
+    bound_ = bound;
     state_ = std::make_unique<StateFile>(TheFolder().State(), bound);
     static const volatile sig_atomic_t kNeverStopped = 0;
     std::string error;
-    Check(state_->Load(model_, kNeverStopped, &error) == Loaded::kYes, "the state saved is read");
+    return state_->Load(model_, kNeverStopped, &error);
   }
 
   void Restart(std::uint32_t bound) {
     ModelSaveImage(model_, ImageBuffer(kBefore));
-    state_.reset();
-    ModelWipe(model_);
-    Start(bound);
+    Check(Start(bound) == Loaded::kYes, "the state saved is read");
     ModelSaveImage(model_, ImageBuffer(kAfter));
     Check(SameImages(kBefore, kAfter) || (undoneMayStay_ && SameImages(kUndone, kAfter)),
           "a restart reads back what the model held, byte for byte");
     undoneMayStay_ = false;
+  }
+
+  // The state on disk damaged as a crash or a failing disk leaves it, then
+  // a start. A state refused stays as it was, and the daemon then starts
+  // from none, as after an operator moved it away.
+  void Damage() {
+    const std::uint8_t how = input_->Byte();
+    const std::uint32_t where = input_->Word();
+    const std::string path = TheFolder().State();
+    Bytes bytes = ReadFile(path);
+    if (bytes.empty()) return;
+    if ((how & 1) != 0) {
+      bytes.resize(where % bytes.size());
+    } else {
+      bytes[where % bytes.size()] ^= static_cast<std::uint8_t>(how | 1);
+    }
+    WriteFile(path, bytes);
+    undoneMayStay_ = false;
+    if (Start(bound_) == Loaded::kYes) return;
+    Check(ReadFile(path) == bytes, "a state refused is left as it is");
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    Check(Start(bound_) == Loaded::kYes, "no state is empty lists");
   }
 
   // One request on the daemon's handle; its reply is of no interest here.
@@ -242,6 +296,7 @@ class Daemon {
   DriverModel* model_ = Storage();
   std::uint32_t handle_ = kNoModelHandle;
   std::unique_ptr<StateFile> state_;
+  std::uint32_t bound_ = 0;
   std::uint8_t failure_ = 0;  // the failure of the next save, bit 7 set; 0: none
   bool undoneMayStay_ = false;  // the disk may hold the change of kUndone
 };

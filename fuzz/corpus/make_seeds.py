@@ -266,11 +266,12 @@ def driver_sessions():
 
 
 def state_file():
-    # Steps, by a selector byte modulo 4: 0 a directory (bit 0 adds, the
+    # Steps, by a selector byte modulo 5: 0 a directory (bit 0 adds, the
     # rest picks the path), 1 an object (bit 0 admits, then the path and
     # the code; the nonce drawn), 2 the next save fails at call N (N - 1 in
     # the low six bits, bit 6: and every call after), 3 a restart with the
-    # journal bound the byte gives modulo 4.
+    # journal bound the byte gives modulo 4, 4 the state cut short (bit 0)
+    # or a byte of it changed, at a word, then a start.
     directory = lambda add, path: bytes([0, path << 1 | add])
     admit = lambda path, code, nonce: bytes([1, code << 3 | path << 1 | 1, nonce])
     remove = lambda path, code, nonce: bytes([1, code << 3 | path << 1, nonce])
@@ -287,6 +288,17 @@ def state_file():
           + restart(1))
     # A disk that stays broken: the record cannot be cut off again, and a
     # restart before the next write finds it.
+    # Damaged states: the last record cut short (left out and kept aside),
+    # the last record and a record before it changed, the image changed,
+    # the image cut short, the header cut short.
+    damage = lambda how, at: bytes([4, how]) + at.to_bytes(4, "little")
+    image, record = 751644, 368
+    changes = directory(1, 0) + directory(1, 1) + directory(1, 2)
+    write("state_file", "damaged-states",
+          restart(3) + changes + damage(1, image + 2 * record + 100)
+          + restart(3) + changes + damage(0x10, image + 2 * record + 5)
+          + restart(3) + changes + damage(0x10, image + 5) + changes + damage(0x20, 9)
+          + changes + damage(1, image - 1) + changes + damage(1, 5))
     write("state_file", "calls-failing-from-then-on",
           directory(1, 0) + fail(2, True) + admit(1, 0, 0x61) + restart(2)
           + fail(1, True) + remove(1, 0, 0x62) + directory(1, 3) + restart(2))
