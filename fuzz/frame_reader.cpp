@@ -1,9 +1,14 @@
 // The daemon's reading of request frames from a client: any bytes, arriving
-// in pieces of any size. Input: one byte for the size of the pieces, then
-// the stream. The connection must hand over exactly the requests a plain
+// in pieces of any size, its reads or writes interrupted by a signal.
+// Input: one byte for the size of the pieces, one for the interruption (0
+// none; else the Nth of the daemon's recv calls, or of its send calls when
+// bit 7 is set, fails with EINTR, N in the low seven bits), then the
+// stream. The connection must hand over exactly the requests a plain
 // reading of the frame rules finds in the stream, in order and with their
 // input, and drop the client at the first header that breaks the rules or
-// when the stream ends.
+// when the stream ends. The client writes and reads with write and read,
+// so that only the daemon's calls are interrupted.
+#include <errno.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,6 +24,7 @@
 #include "driver/kelvaned/connection.h"
 #include "fuzz/fuzz_check.h"
 #include "standin/socket_frame.h"
+#include "tests/support/failing/failing_calls.h"
 
 namespace kelvane::fuzz {
 namespace {
@@ -62,6 +69,18 @@ class SocketPair {
   }
 
   int client() const { return client_.get(); }
+
+  // Reads `length` bytes of the daemon's answers; false when they do not
+  // all come.
+  bool ReadAll(std::uint8_t* bytes, std::size_t length) const {
+    while (length > 0) {
+      const ssize_t n = read(client_.get(), bytes, length);
+      if (n <= 0) return false;
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
   // The daemon's end, for the connection to own.
   UniqueDescriptor TakeDaemon() { return std::move(daemon_); }
 
@@ -76,11 +95,17 @@ class SocketPair {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelvane;
   using namespace kelvane::fuzz;
-  if (size == 0) return 0;
+  if (size < 2) return 0;
   const std::size_t piece = data[0] == 0 ? 1 : data[0];
-  const std::uint8_t* stream = data + 1;
-  const std::size_t length = size - 1;
+  const std::uint8_t interruption = data[1];
+  const std::uint8_t* stream = data + 2;
+  const std::size_t length = size - 2;
   const std::vector<Frame> expected = WholeFrames(stream, length);
+  std::unique_ptr<testing::FailingCalls> interrupted;
+  if (interruption % 0x80 != 0) {
+    interrupted = std::make_unique<testing::FailingCalls>(
+        interruption % 0x80, false, EINTR, interruption >= 0x80 ? "send" : "recv");
+  }
 
   SocketPair sockets;
   // The clock is the server's business; the reader only keeps the times.
@@ -90,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (bool dropped = false; !dropped;) {
     if (sent < length) {
       const std::size_t part = std::min(piece, length - sent);
-      Check(send(sockets.client(), stream + sent, part, MSG_NOSIGNAL) == static_cast<ssize_t>(part),
+      Check(write(sockets.client(), stream + sent, part) == static_cast<ssize_t>(part),
             "the client's piece is sent");
       sent += part;
     } else {
@@ -114,8 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       connection.Answer(false, nullptr, 0, kNow);
       Check(connection.Write(kNow), "the answer is written");
       std::uint8_t answer[frame::kResponseHeaderLength];
-      Check(recv(sockets.client(), answer, sizeof answer, MSG_WAITALL) == sizeof answer,
-            "the answer arrives");
+      Check(sockets.ReadAll(answer, sizeof answer), "the answer arrives");
     }
   }
   Check(served == expected.size(), "every whole frame is served before the client is dropped");

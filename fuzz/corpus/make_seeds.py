@@ -209,17 +209,20 @@ def request_frame(code, in_length, out_length, payload=None):
 
 
 def frame_reader():
-    # The first byte is the size of the pieces the stream arrives in.
+    # The first byte is the size of the pieces the stream arrives in, the
+    # second the interruption: 0 none, N the Nth recv, 0x80 + N the Nth send.
     nonce = request_frame(0x12340012, 0, 1)
     admission = request_frame(0x1234001E, 292, 64, bytes(range(256)) + bytes(36))
     listing = request_frame(0x12340052, 0, 131072)
-    write("frame_reader", "one-nonce-whole", bytes([255]) + nonce)
-    write("frame_reader", "three-requests-bytewise", bytes([1]) + nonce + admission + listing)
-    write("frame_reader", "cut-in-the-input", bytes([7]) + admission[:100])
-    write("frame_reader", "largest-input", bytes([200]) + request_frame(0x1234001E, 4096, 64))
-    write("frame_reader", "input-too-large", bytes([16]) + request_frame(0x1234001E, 4097, 64))
-    write("frame_reader", "output-too-large", bytes([16]) + request_frame(0x12340052, 0, 131073))
-    write("frame_reader", "wrong-magic", bytes([3]) + b"KVSP" + nonce[4:] + nonce)
+    write("frame_reader", "one-nonce-whole", bytes([255, 0]) + nonce)
+    write("frame_reader", "three-requests-bytewise", bytes([1, 0]) + nonce + admission + listing)
+    write("frame_reader", "cut-in-the-input", bytes([7, 0]) + admission[:100])
+    write("frame_reader", "largest-input", bytes([200, 0]) + request_frame(0x1234001E, 4096, 64))
+    write("frame_reader", "input-too-large", bytes([16, 0]) + request_frame(0x1234001E, 4097, 64))
+    write("frame_reader", "output-too-large", bytes([16, 0]) + request_frame(0x12340052, 0, 131073))
+    write("frame_reader", "wrong-magic", bytes([3, 0]) + b"KVSP" + nonce[4:] + nonce)
+    write("frame_reader", "read-interrupted", bytes([5, 3]) + nonce + admission)
+    write("frame_reader", "answer-interrupted", bytes([255, 0x81]) + nonce + nonce)
 
 
 def policy_reader():
