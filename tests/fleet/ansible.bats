@@ -6,7 +6,8 @@
 # root folder of its own (the host variables that a real inventory would
 # not need), and lab2 with a policy of its own as the page gives it: check
 # mode on fresh hosts, a run, a run again, check mode after drift, a
-# rotation run twice. The codes are canaries: none may show in Ansible's
+# rotation run twice, a task timed out and a controller killed behind a
+# held lock. The codes are canaries: none may show in Ansible's
 # output, its log or its temporary folders, nor in kelvanectl's arguments
 # or environment. The install and the Windows playbooks are checked for
 # their syntax.
@@ -225,33 +226,74 @@ no_code_anywhere() {
   no_code_anywhere
 }
 
-@test "a task that times out behind a held lock ends its kelvanectl, which never applies" {
-  local dir=$BATS_FILE_TMPDIR/fleet
+# held_lock_play NAME [LINE...]: the page's Linux playbook on lab1 as
+# NAME.yml, with a lock timeout of an hour and the task LINEs added, lab1's
+# cache exempt removed and its apply lock held by a process of the test's
+# (HOLDER); runs.before lists the kelvanectl runs so far.
+held_lock_play() {
+  local dir=$BATS_FILE_TMPDIR/fleet name=$1 line
+  shift
   block kelvane-linux.yml | sed -e 's/^  hosts: kelvane_linux$/  hosts: lab1.example.org/' \
-    -e '$a\        lock_timeout: 1h\n      timeout: 3' >"$dir/site/timeout.yml"
-  grep -q 'lock_timeout: 1h' "$dir/site/timeout.yml"
+    -e '$a\        lock_timeout: 1h' >"$dir/site/$name.yml"
+  for line in "$@"; do echo "$line" >>"$dir/site/$name.yml"; done
+  grep -q 'lock_timeout: 1h' "$dir/site/$name.yml"
   run -0 on lab1.example.org exempt remove --idempotent "$dir/protected/cache"
   coproc HOLDER { exec python3 "$BATS_TEST_DIRNAME/../support/lock_holder.py" hold "$dir/lab1.example.org/root/kelvanectl.lock"; }
-  local line
   read -r line <&"${HOLDER[0]}"
   [ "$line" = held ]
   ls "$dir"/records/arguments.* >"$dir/runs.before"
+}
 
+# The kelvanectl runs since held_lock_play, one a line.
+runs_since() { ls "$BATS_FILE_TMPDIR"/fleet/records/arguments.* | grep -vxFf "$BATS_FILE_TMPDIR/fleet/runs.before"; }
+
+# The lock released, and the cache exempt still not in lab1's list.
+release_lock_and_find_nothing_applied() {
+  kill "$HOLDER_PID"
+  wait "$HOLDER_PID" || true
+  run -0 on lab1.example.org exempt list
+  [[ "$output" != *"$BATS_FILE_TMPDIR/fleet/protected/cache"* ]]
+}
+
+kelvanectl_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+@test "a task that times out behind a held lock ends its kelvanectl, which never applies" {
+  local dir=$BATS_FILE_TMPDIR/fleet
+  held_lock_play timeout '      timeout: 3'
   ! PLAYBOOK=timeout.yml play timeout
   grep -q 'The kelvane.fleet.apply action failed to execute in the expected time frame (3)' "$dir/run.timeout.out"
   # The run of this play: its kelvanectl had been waiting for the lock.
   local tried
-  tried=$(ls "$dir"/records/arguments.* | grep -vxFf "$dir/runs.before")
+  tried=$(runs_since)
   [ "$(wc -l <<<"$tried")" -eq 1 ]
   wait_until kelvanectl_gone "${tried##*.}"
-
-  kill "$HOLDER_PID"
-  wait "$HOLDER_PID" || true
-  run -0 on lab1.example.org exempt list
-  [[ "$output" != *"$dir/protected/cache"* ]]
+  release_lock_and_find_nothing_applied
 }
 
-kelvanectl_gone() { ! kill -0 "$1" 2>/dev/null; }
+# controller PID: the ansible-playbook that PID runs under, its topmost.
+controller() {
+  local pid=$1 found=
+  while [ "$pid" -gt 1 ]; do
+    [[ "$(tr '\0' ' ' </proc/"$pid"/cmdline)" != *ansible-playbook* ]] || found=$pid
+    pid=$(awk '{ print $4 }' /proc/"$pid"/stat)
+  done
+  echo "$found"
+}
+
+@test "a controller killed by its pid mid-task ends its kelvanectl, which never applies" {
+  held_lock_play killed
+  PLAYBOOK=killed.yml play killed 3>&- &
+  local play=$! tried=
+  started() { tried=$(runs_since); }
+  wait_until started
+  local kelvanectl=${tried##*.} playbook
+  playbook=$(controller "$kelvanectl")
+  [ -n "$playbook" ]
+  kill "$playbook"
+  wait "$play" || true
+  wait_until kelvanectl_gone "$kelvanectl"
+  release_lock_and_find_nothing_applied
+}
 
 @test "the install and the Windows playbooks of the page are valid" {
   local site=$BATS_FILE_TMPDIR/fleet/site

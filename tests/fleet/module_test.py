@@ -157,6 +157,17 @@ class ApplyModuleTest(unittest.TestCase):
             with self.subTest(expected=expected):
                 self.assertEqual(module.failure_message(4, document, err), expected)
 
+    def test_a_kelvanectl_ended_by_a_signal_is_said_so_whatever_it_wrote(self):
+        audit = ("kelvanectl: the system's log did not take the audit record of a change; "
+                 "the changes are sent all the same\n")
+        for rc, err in ((-signal.SIGTERM, audit), (-signal.SIGKILL, "")):
+            name = signal.Signals(-rc).name
+            with self.subTest(signal=name):
+                self.assertEqual(
+                    module.failure_message(rc, {}, err),
+                    "kelvanectl apply was ended by %s before it told what it did: the requests "
+                    "it sent until then are done; run the task again to finish" % name)
+
     def test_a_run_gives_back_its_exit_code_and_output(self):
         rc, out, err = module.run_tied(["sh", "-c", "cat; echo said >&2; exit 3"], b"in\n")
         self.assertEqual((rc, out, err), (3, "in\n", "said\n"))

@@ -11,13 +11,19 @@ class TaskEnded(Exception):
     """Ansible ended the task: no one reads what the module would say."""
 
 
+def end_with_parent(libc, signum):
+    """This process gets signum when its parent ends, where Linux offers
+    that; True once it does."""
+    try:
+        return libc.prctl(1, signum) == 0  # PR_SET_PDEATHSIG
+    except AttributeError:
+        return False
+
+
 def tie_to_this_process(libc):
     # In the child before it starts kelvanectl: killed should this process
-    # die without a chance to end it (SIGKILL), where Linux offers that.
-    try:
-        libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
-    except AttributeError:
-        pass
+    # die without a chance to end it (SIGKILL).
+    end_with_parent(libc, signal.SIGKILL)
 
 
 def load_libc():

@@ -98,6 +98,7 @@ attributes:
 import json
 import os
 import shutil
+import signal
 import tempfile
 
 from ansible.module_utils.basic import AnsibleModule
@@ -221,9 +222,21 @@ def keep(params):
         raise
 
 
+def signal_name(number):
+    """SIGTERM for 15; the number for a signal Python does not name."""
+    try:
+        return signal.Signals(number).name
+    except ValueError:
+        return "signal %d" % number
+
+
 def failure_message(rc, document, err):
     """Why kelvanectl failed, never empty: the entries that failed and its
-    own message, the first few of them."""
+    own message, the first few of them; or the signal that ended it before
+    it could tell (whatever it wrote before then is no reason)."""
+    if rc < 0:
+        return ("kelvanectl apply was ended by %s before it told what it did: the requests it "
+                "sent until then are done; run the task again to finish" % signal_name(-rc))
     failed = ["%s %s: %s" % (entry["list"], entry["path"], entry["message"])
               for entry in document.get("results", []) if entry.get("status") not in FINE]
     if "message" in document:
