@@ -4,6 +4,7 @@
 // trailing separators, one per list, labels without '=', control
 // characters or spaces at their ends); planned against empty lists each
 // entry is an add, and against lists that hold every entry nothing is sent.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,6 +52,61 @@ void CheckEntries(const DesiredState& state) {
   }
 }
 
+// Every entry of a plan in words, in both modes, and its counts adding up.
+void CheckWords(const std::vector<ctl::PlannedEntry>& plan, bool prune) {
+  for (const ctl::PlannedEntry& entry : plan) {
+    for (bool dryRun : {false, true}) {
+      Check(!ctl::PlanWords(entry, dryRun, prune).english.empty(), "every step has its words");
+    }
+  }
+  const ctl::PlanCounts counts = ctl::CountPlan(plan);
+  Check(counts.add + counts.prune + counts.drift + counts.unchanged + counts.rekey == plan.size(),
+        "the counts add up to the plan");
+}
+
+// Lists holding the file's entries and a path more each: the stray is
+// pruned with `prune` where the file may prune its list (always exempt
+// directories; objects and processes when it names their [prune] label,
+// which the stray then carries), else left as drift.
+void CheckStrays(const DesiredState& state, const std::vector<frontend::PathItem>& paths,
+                 frontend::Listing (&holding)[3], bool prune) {
+  const std::string stray = "Z:\\stray";
+  for (frontend::Listing& list : holding) list.entries.push_back(stray);
+  const std::vector<ctl::PlannedEntry> plan = ctl::Plan(state, paths, holding, prune, "");
+  for (frontend::Listing& list : holding) list.entries.pop_back();
+  for (const ctl::PlannedEntry& entry : plan) {
+    if (entry.path.encoded != stray) continue;
+    const auto label = state.pruneLabels.find(entry.list);
+    const bool named = label != state.pruneLabels.end();
+    const bool prunable = prune && (entry.list == ListKind::kNoCtrl || named);
+    const bool wanted = std::any_of(state.entries.begin(), state.entries.end(), [&](const auto& e) {
+      return e.list == entry.list && e.path == stray;
+    });
+    Check(wanted || entry.step == (prunable ? ctl::Step::kPrune : ctl::Step::kDrift),
+          "a stray is pruned where the file may prune it, else drift");
+    Check(wanted || entry.label == (named ? label->second : ""), "a stray carries its list's label");
+  }
+  CheckWords(plan, prune);
+}
+
+// The first coded entry's label rotated against lists that hold every
+// entry: its objects are re-keyed and its processes admitted again, all
+// others unchanged.
+void CheckRotation(const DesiredState& state, const std::vector<frontend::PathItem>& paths,
+                   const frontend::Listing (&holding)[3]) {
+  const auto coded = std::find_if(state.entries.begin(), state.entries.end(),
+                                  [](const auto& entry) { return !entry.label.empty(); });
+  if (coded == state.entries.end()) return;
+  const std::vector<ctl::PlannedEntry> plan = ctl::Plan(state, paths, holding, false, coded->label);
+  for (const ctl::PlannedEntry& entry : plan) {
+    const ctl::Step expected = entry.label != coded->label  ? ctl::Step::kUnchanged
+                               : entry.list == ListKind::kObjects ? ctl::Step::kRekey
+                                                                  : ctl::Step::kReadmit;
+    Check(entry.step == expected, "a rotated label re-keys its objects and readmits its processes");
+  }
+  CheckWords(plan, false);
+}
+
 }  // namespace
 }  // namespace kelvane::fuzz
 
@@ -91,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ctl::PlannedEntry& entry : ctl::Plan(sendable, paths, holding, prune, "")) {
       Check(!ctl::Sends(entry.step), "a second run sends nothing");
     }
+    CheckStrays(sendable, paths, holding, prune);
   }
+  CheckRotation(sendable, paths, holding);
   return 0;
 }
