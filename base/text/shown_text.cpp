@@ -42,6 +42,16 @@ size_t CharacterAt(std::string_view text, size_t at, uint32_t* point) {
 
 bool IsControl(uint32_t point) { return point < 0x20 || (point >= 0x7F && point <= 0x9F); }
 
+// The characters that set the direction of what follows (the marks, the
+// embeddings and overrides, the isolates): U+202E shows the rest of a line
+// reversed, so that one text reads as another.
+bool IsDirectionControl(uint32_t point) {
+  return point == 0x061C || point == 0x200E || point == 0x200F ||
+         (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
+}
+
+bool IsEscaped(uint32_t point) { return IsControl(point) || IsDirectionControl(point); }
+
 void AppendByte(uint8_t byte, std::string* out) {
   *out += "\\x";
   *out += kHex[byte >> 4];
@@ -64,13 +74,12 @@ void AppendControl(uint32_t point, std::string* out) {
       return;
   }
   if (point < 0x80) return AppendByte(static_cast<uint8_t>(point), out);
-  *out += "\\u00";
-  *out += kHex[point >> 4];
-  *out += kHex[point & 0x0F];
+  *out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) *out += kHex[point >> shift & 0x0F];
 }
 
-// The characters of `text` inside $'...': its controls and the bytes that
-// are no UTF-8 escaped.
+// The characters of `text` inside $'...': its controls, its direction
+// controls and the bytes that are no UTF-8 escaped.
 void AppendQuoted(std::string_view text, std::string* out) {
   for (size_t at = 0; at < text.size();) {
     uint32_t point = 0;
@@ -80,7 +89,7 @@ void AppendQuoted(std::string_view text, std::string* out) {
       ++at;
       continue;
     }
-    if (IsControl(point)) {
+    if (IsEscaped(point)) {
       AppendControl(point, out);
     } else {
       if (text[at] == '\\' || text[at] == '\'') *out += '\\';
@@ -99,17 +108,20 @@ bool ReadsAsAnother(std::string_view text) {
          text.find("\xE3\x80\x80") != std::string_view::npos;
 }
 
-}  // namespace
-
-bool HoldsControlOrInvalid(std::string_view text) {
+// Whether `text` holds a byte that is no UTF-8, or a character that `is`.
+bool HoldsInvalidOr(std::string_view text, bool (*is)(uint32_t point)) {
   for (size_t at = 0; at < text.size();) {
     uint32_t point = 0;
     const size_t length = CharacterAt(text, at, &point);
-    if (length == 0 || IsControl(point)) return true;
+    if (length == 0 || is(point)) return true;
     at += length;
   }
   return false;
 }
+
+}  // namespace
+
+bool HoldsControlOrInvalid(std::string_view text) { return HoldsInvalidOr(text, IsControl); }
 
 std::vector<TextPiece> Utf8Pieces(std::string_view text) {
   std::vector<TextPiece> pieces;
@@ -128,7 +140,7 @@ std::vector<TextPiece> Utf8Pieces(std::string_view text) {
 }
 
 std::string ShownText(std::string_view text) {
-  if (!ReadsAsAnother(text) && !HoldsControlOrInvalid(text)) return std::string(text);
+  if (!ReadsAsAnother(text) && !HoldsInvalidOr(text, IsEscaped)) return std::string(text);
   std::string out = "$'";
   AppendQuoted(text, &out);
   return out + "'";

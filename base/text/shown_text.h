@@ -26,12 +26,14 @@ struct TextPiece {
 // none.
 std::vector<TextPiece> Utf8Pieces(std::string_view text);
 
-// `text` as it stands when it holds nothing of that, and would not read as
-// another text (it begins with $', has a space at either end or holds
-// U+3000, the ideographic space); otherwise quoted as a
-// shell's $'...' string (bash, zsh, ksh), where every control character is
-// an escape (\n, \r, \t, \e, \xHH below U+0080, \uHHHH from U+0080 to
-// U+009F), a byte that is no UTF-8 is \xHH, and \ and ' are \\ and \':
+// `text` as it stands when it holds nothing of that nor a direction control
+// (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069, which could
+// show the rest of a line reversed), and would not read as another text (it
+// begins with $', has a space at either end or holds U+3000, the
+// ideographic space); otherwise quoted as a shell's $'...' string (bash,
+// zsh, ksh), where every control character is an escape (\n, \r, \t, \e,
+// \xHH below U+0080, \uHHHH from U+0080 to U+009F and for the direction
+// controls), a byte that is no UTF-8 is \xHH, and \ and ' are \\ and \':
 // "C:\a<ESC>[2Jb" is shown as $'C:\\a\e[2Jb'. The output holds no control
 // character, and tells apart any two texts; ReadShown reads it back.
 std::string ShownText(std::string_view text);

@@ -37,6 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"c1\xC2\x9B"
                   "31m",
                   "$'c1\\u009b31m'"},  // U+009B, the 8-bit CSI: \x is for bytes alone
+        // Direction controls: U+202E would show "/evil" as "/live".
+        ShownCase{"/\xE2\x80\xAE" "live", "$'/\\u202elive'"},
+        ShownCase{"a\xE2\x81\xA6" "b\xE2\x81\xA9\xD8\x9C", "$'a\\u2066b\\u2069\\u061c'"},
+        ShownCase{"\xE2\x80\x8F\xE2\x80\x8E", "$'\\u200f\\u200e'"},
         ShownCase{"bad\xFF\xC3", "$'bad\\xff\\xc3'"},
         ShownCase{"over\xC0\xAF", "$'over\\xc0\\xaf'"},  // an overlong '/'
         ShownCase{"surrogate\xED\xA0\x80", "$'surrogate\\xed\\xa0\\x80'"},
@@ -72,7 +76,8 @@ std::string Joined(const std::vector<TextPiece>& pieces) {
 // character, and every text above.
 TEST(ReadShownTest, ReadsBackWhatIsShown) {
   std::vector<std::string> texts = {"/inv/a\xFF", "/inv/a\x81", "c1\xC2\x9B", "$'x", "/x'\\",
-                                    " lead", std::string("/a\0b", 4)};
+                                    " lead", std::string("/a\0b", 4),
+                                    "/\xE2\x80\xAE" "live\xE2\x81\xA9"};
   for (int byte = 0; byte < 256; ++byte) {
     for (const char* around : {"", "'", "\\", "$'"}) {
       texts.push_back(std::string(around) + static_cast<char>(byte) + "\xE4\xB8\xAD");
