@@ -11,7 +11,8 @@
 namespace kelvane::frontend {
 
 struct DriverProbe {
-  bool absent = false;  // plainly absent: nothing serves the device
+  bool absent = false;     // plainly absent: nothing serves the device
+  bool connected = false;  // a driver took a connection: what blocks a list is then known
   std::string place;    // where it was looked for
   std::string finding;  // what was found there
   std::string remedy;   // how to start it; empty when something is there
@@ -24,7 +25,7 @@ DriverProbe ProbeDriver();
 std::string LookedForDriver(const DriverProbe& probe);
 
 // Why the library could write no export file of `list` here, though the
-// driver may answer, in the user's language: a system folder that another
+// driver took a connection (DriverProbe::connected), in the user's language: a system folder that another
 // user could change, or every temporary name of the list held by another
 // process. Empty when nothing tells, and always on Windows.
 std::string ExportBlocked(ListKind list);

@@ -55,6 +55,7 @@ DriverProbe ProbeDriver() {
                                            "its backlog is full (it stalls, or is overloaded)")
                                       : Format(Tr("cannot connect there: %s"), strerror(error));
   } else {
+    probe.connected = true;
     probe.finding = Tr("a driver takes connections there");
   }
   if (probe.absent) {

@@ -19,7 +19,7 @@ Failure ReadLists(frontend::Listing (&lists)[3], const frontend::Api& api,
     lists[static_cast<int>(list)] = frontend::FetchList(api, list);
     if (!lists[static_cast<int>(list)].answered) {
       // The driver may answer, while its list file cannot be written.
-      const std::string blocked = frontend::ExportBlocked(list);
+      const std::string blocked = probe.connected ? frontend::ExportBlocked(list) : "";
       if (!blocked.empty()) {
         Print(stderr, "kelvanectl: %s\n", blocked.c_str());
         return {kExitCantCreate, Say("the lists could not be read: nothing was sent")};

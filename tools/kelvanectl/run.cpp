@@ -39,10 +39,11 @@ using frontend::Request;
 // Says where the driver was looked for, when a request found none.
 void TellWhereTheDriverIs() { Write(stderr, DriverMessage(frontend::ProbeDriver())); }
 
-// Why a list that did not come could not be written, when a driver serves
-// the device and the system directory tells; empty otherwise.
+// Why a list that did not come could not be written, when a driver takes
+// connections and the system directory tells; empty otherwise: a device
+// of another user's is no folder to mend.
 std::string WhyNotWritten(ListKind list) {
-  return frontend::ProbeDriver().absent ? "" : frontend::ExportBlocked(list);
+  return frontend::ProbeDriver().connected ? frontend::ExportBlocked(list) : "";
 }
 
 // The paths of the command line and of --from, all converted, or why not.

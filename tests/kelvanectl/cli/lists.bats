@@ -93,3 +93,15 @@ load ../../support/kelvaned
   [[ "$stderr" == *"another process holds every temporary file of the list"* ]]
   run -0 kelvanectl exempt list
 }
+
+@test "another user's driver is no folder to mend" {
+  [ "$(id -u)" = 0 ] || skip "needs root to run as another user"
+  as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+  as_nobody test -x "$KELVANECTL" -a -r "$KELVANE_LIBRARY" || skip "the build is not nobody's to run"
+  run -69 --separate-stderr as_nobody "${KELVANECTL_LINE[@]}" --json status
+  [[ "$output" == '{"command":"status","status":"not-answering",'* ]]
+  [[ "$stderr" == *"$KELVANE_ROOT/dev/Kelvane: cannot look there: Permission denied"* ]]
+  [[ "$stderr" != *"chmod"* ]]
+  run -69 --separate-stderr as_nobody "${KELVANECTL_LINE[@]}" exempt list
+  [[ "$stderr" != *"another user could change"* ]]
+}
