@@ -73,11 +73,15 @@ void RestoreEchoAndStop(int /*signal*/) {
   sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   raise(SIGTSTP);  // stops here until SIGCONT
   sigaction(SIGTSTP, &mine, nullptr);
-  tcsetattr(echoOffTerminal, TCSAFLUSH, &echoOffSettings);
+  // SIGCONT's handler hid the typing again already, and dropped what was
+  // typed to the shell meanwhile; what is typed since is the answer, which
+  // a second flush here would drop.
+  tcsetattr(echoOffTerminal, TCSANOW, &echoOffSettings);
   errno = saved;
 }
 
-// Continued after a stop this program did not see coming (SIGSTOP).
+// Continued after any stop, one this program did not see coming (SIGSTOP)
+// too: the typing is hidden again, and what was typed meanwhile dropped.
 void HideAgain(int /*signal*/) {
   const int saved = errno;
   tcsetattr(echoOffTerminal, TCSAFLUSH, &echoOffSettings);
