@@ -64,22 +64,10 @@ echo: on' ]
   [ "$output" = 'kelvanectl: no terminal to ask for the authorization code; give it on standard input with --code-stdin' ]
 }
 
-@test "a code read with --code-stdin is in neither the command line nor the environment" {
-  local fifo="$BATS_TEST_TMPDIR/stdin"
-  mkfifo "$fifo"
-  "${KELVANECTL_LINE[@]}" object add --code-stdin "$BATS_TEST_TMPDIR" <"$fifo" >"$BATS_TEST_TMPDIR/out" 2>&1 &
-  local pid=$!
-  printf '%s\n' "$CODE" >"$fifo"
-  # The driver holds the entry once the tool has read the code and sent
-  # the request; the tool then waits out the settle delay.
-  wait_until grep -qF "$BATS_TEST_TMPDIR" "$KELVANE_ROOT/driver.state"
-  tr '\0' '\n' <"/proc/$pid/cmdline" >"$BATS_TEST_TMPDIR/cmdline"
-  tr '\0' '\n' <"/proc/$pid/environ" >"$BATS_TEST_TMPDIR/environ"
-  wait "$pid"
-
-  grep -qx -- '--code-stdin' "$BATS_TEST_TMPDIR/cmdline"  # the right process was looked at
-  ! grep -qF "$CODE" "$BATS_TEST_TMPDIR/cmdline" "$BATS_TEST_TMPDIR/environ" "$BATS_TEST_TMPDIR/out"
-  [ "$(cat "$BATS_TEST_TMPDIR/out")" = "$BATS_TEST_TMPDIR: put under control" ]
+@test "a code read with --code-stdin is used and shown nowhere in the output" {
+  run -0 kelvanectl object add --code-stdin "$BATS_TEST_TMPDIR" <<<"$CODE"
+  [ "$output" = "$BATS_TEST_TMPDIR: put under control" ]
+  grep -qF "$BATS_TEST_TMPDIR" "$KELVANE_ROOT/driver.state"
 }
 
 @test "standard input without a code, or an empty new code, sends nothing" {
@@ -110,17 +98,18 @@ echo: on' ]
   ! grep -qF /nul/ "$KELVANE_ROOT/driver.state"
 }
 
-@test "a tool holding a code dumps no core, keeps no wide copy, lets only root read it" {
+@test "a tool holding a code dumps no core, keeps no wide copy, shows it in no argument or variable, lets only root read it" {
   cd "$BATS_TEST_TMPDIR"
   # The current code read and converted, the tool waits for the new one.
   run -0 python3 "$BATS_TEST_DIRNAME/held_code.py" "$CODE" \
     "${KELVANECTL_LINE[@]}" object rekey --code-stdin "$BATS_TEST_TMPDIR"
   [ "${lines[0]}" = 'core limit 0' ]
   [ "${lines[1]}" = 'memory owner root' ]  # not dumpable: /proc/PID/mem is root's
+  [[ "${lines[2]}" =~ ^'in command line 0 in environment '(0|unreadable)$ ]]
   # iconv's own buffers held the code as UCS-4 until they were overwritten.
   if [ "$(id -u)" -eq 0 ] && [ "${KELVANE_SANITIZED:-0}" != 1 ]; then
-    [ "${lines[2]}" = 'wide copies 0' ]
+    [ "${lines[3]}" = 'wide copies 0' ]
   fi
-  [ "${lines[3]}" = 'signal 3 no core' ]
+  [ "${lines[4]}" = 'signal 3 no core' ]
   ! ls core* 2>/dev/null
 }

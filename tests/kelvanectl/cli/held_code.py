@@ -2,7 +2,8 @@
 gives it one code and waits until it has taken it and waits for the next
 (the pipe drained, the process asleep), so the code is in its memory. Then
 prints what another process can learn of it: its core limit, whether its
-memory can be read, and, after SIGQUIT, whether it dumped core.
+memory can be read, how often the code is in its command line and its
+environment, and, after SIGQUIT, whether it dumped core.
 
 usage: held_code.py CODE COMMAND...
 """
@@ -12,8 +13,14 @@ code, command = sys.argv[1].encode(), sys.argv[2:]
 # The tool must lower the limit itself.
 import resource
 resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+# The quit signal's default action ends the tool below: a test run in the
+# background of a shell without job control would have it ignored.
+signal.signal(signal.SIGQUIT, signal.SIG_DFL)
+# Whatever of the test's own environment holds the code is not handed on:
+# a code in the tool's environment is then one that the tool put there.
+environment = {name: value for name, value in os.environb.items() if code not in value}
 tool = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                        stderr=subprocess.DEVNULL)
+                        stderr=subprocess.DEVNULL, env=environment)
 tool.stdin.write(code + b"\n")
 tool.stdin.flush()
 
@@ -35,6 +42,17 @@ with open(f"/proc/{tool.pid}/limits") as limits:
 print("core limit", core)
 owner = os.stat(f"/proc/{tool.pid}/mem").st_uid
 print("memory owner", "root" if owner == 0 else "the user")
+
+def shown_to_others(name):
+    """Times the code is in /proc/PID/NAME, as another process reads it
+    (the environment of a process that is not dumpable only root reads)."""
+    try:
+        with open(f"/proc/{tool.pid}/{name}", "rb") as shown:
+            return shown.read().count(code)
+    except PermissionError:
+        return "unreadable"
+
+print("in command line", shown_to_others("cmdline"), "in environment", shown_to_others("environ"))
 
 def wide_copies():
     """Copies of the code in UTF-16 or UTF-32 in the tool's memory: it holds
