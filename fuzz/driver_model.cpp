@@ -10,6 +10,14 @@
 // hold well-formed, distinct paths (whatever slot records were restored
 // into them); an image is restored only when its lists are well-formed;
 // and a wiped model holds nothing.
+//
+// The harness's own checks cost as much as the requests did: the model
+// starts each input made new as ModelInit made one once (its key expanded
+// once), a list is read and checked only when the model holds something
+// in it, and a wipe is checked where an input asks for one, as its last
+// step.
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -55,8 +63,6 @@ constexpr ControlCode kCodes[] = {
     {ioctl::kListProcesses, 0, kSnapshotLength},
     {ioctl::kListNoCtrl, 0, kSnapshotLength},
 };
-constexpr std::uint32_t kListCodes[] = {ioctl::kListObjects, ioctl::kListProcesses,
-                                        ioctl::kListNoCtrl};
 constexpr std::uint8_t kCanary = 0xCD;
 
 // The sealed and path requests of the library, by the request they carry.
@@ -114,6 +120,36 @@ KELVANE_TARGET_SCAN std::uint32_t PathLength(const std::uint8_t* slot) {
 
 bool AllZero(const void* bytes, std::size_t length) { return Filled(bytes, length, 0); }
 
+// The run of the input under test, which the model's randomness and clock
+// serve.
+class ModelRun;
+ModelRun* running = nullptr;
+
+// A model as ModelInit makes it, without expanding the key each time:
+// cleared, then the few bytes that ModelInit set (the runs of bytes of
+// `made` that are not zero) copied from a model it made once. Clearing
+// costs half of copying 776 KiB.
+KELVANE_TARGET_SCAN void MakeNew(DriverModel* model, const DriverModel& made) {
+  struct Run {
+    std::size_t offset;
+    std::size_t length;
+  };
+  static const std::vector<Run> set = [&made] {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&made);
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < sizeof made; ++i) {
+      if (bytes[i] == 0) continue;
+      if (runs.empty() || runs.back().offset + runs.back().length != i) runs.push_back({i, 0});
+      ++runs.back().length;
+    }
+    return runs;
+  }();
+  auto* to = reinterpret_cast<std::uint8_t*>(model);
+  const auto* from = reinterpret_cast<const std::uint8_t*>(&made);
+  __builtin_memset(to, 0, sizeof *model);
+  for (const Run& run : set) __builtin_memcpy(to + run.offset, from + run.offset, run.length);
+}
+
 // The output buffer of every request, with canaries behind the largest
 // answer: one for the whole run, as a list is 128 KiB.
 constexpr std::uint32_t kCanaries = 16;
@@ -122,16 +158,31 @@ std::uint8_t* Output() {
   return output.data();
 }
 
+// The longest input a request is given.
+constexpr std::uint32_t kLongestInput = 4096;
+
+// A request's input of `length` bytes, in a buffer for the whole run that
+// the sanitizer lets be read only there: a read before or behind them is
+// reported as one in a block of their own length would be, without an
+// allocation for each request.
+std::uint8_t* InputOf(std::uint32_t length) {
+  constexpr std::uint32_t kMargin = 64;
+  alignas(8) static std::uint8_t buffer[kMargin + kLongestInput + kMargin];
+  ASAN_POISON_MEMORY_REGION(buffer, sizeof buffer);
+  ASAN_UNPOISON_MEMORY_REGION(buffer + kMargin, length);
+  return buffer + kMargin;
+}
+
 // One request, its answer left in Output(); the answer's length, or 0 when
-// it was refused. Checks what every request promises.
+// it was refused. Checks what every request promises. `in` holds
+// code.inLength bytes (see InputOf), or is null.
 std::uint32_t Control(DriverModel* model, std::uint32_t handle, const ControlCode& code,
-                      const Bytes& in, bool nullInput) {
+                      const std::uint8_t* in) {
   std::uint8_t* out = Output();
   std::memset(out, kCanary, code.outLength + kCanaries);
   std::uint32_t returned = 0xFFFFFFFF;
   const bool served =
-      ModelControl(model, handle, code.code, nullInput ? nullptr : in.data(),
-                   static_cast<std::uint32_t>(in.size()), out, code.outLength, &returned);
+      ModelControl(model, handle, code.code, in, code.inLength, out, code.outLength, &returned);
   Check(served == (returned != 0), "a served request returns bytes, a refused one none");
   Check(returned <= code.outLength, "an answer fits its output length");
   Check(Filled(out + returned, code.outLength + kCanaries - returned, kCanary),
@@ -158,11 +209,15 @@ const std::uint8_t* Snapshot(DriverModel* model, std::uint32_t handle, std::uint
 }
 
 // Every slot of every list holds a NUL-terminated path and zeros behind
-// it, and no path stands twice in one list.
+// it, and no path stands twice in one list. A list the model holds all
+// zero is empty and well-formed: it is not read (a read copies its 512
+// slots one by one, each copy checked by the sanitizer).
 void CheckLists(DriverModel* model) {
   const std::uint32_t handle = ModelOpen(model);
   if (handle == kNoModelHandle) return;
-  for (const std::uint32_t list : kListCodes) {
+  for (std::uint32_t kind = 0; kind < kListKinds; ++kind) {
+    if (AllZero(&model->lists[kind], sizeof model->lists[kind])) continue;
+    const std::uint32_t list = ListCode(static_cast<ListKind>(kind));
     const std::uint8_t* snapshot = Snapshot(model, handle, list);
     std::set<std::string> paths;
     for (std::uint32_t slot = 0; slot < kSlotCount; ++slot) {
@@ -182,17 +237,23 @@ void CheckLists(DriverModel* model) {
 class ModelRun {
  public:
   explicit ModelRun(FuzzInput* input) : input_(input) {
-    ModelInit(model_, kTransportKey, Draw, input_, Tick, this);
+    running = this;
+    MakeNew(model_, New());
   }
+  ~ModelRun() { running = nullptr; }
 
   // The damaged image, saved, checksummed and checked over its 734 KiB,
-  // costs as much as some ten requests: one selector value of 256 asks
-  // for it.
+  // costs as much as some ten requests, and so does a wipe and its check:
+  // one selector value of 256 asks for each, and ends the input.
   void Step() {
     ++steps_;
     const std::uint8_t selector = input_->Byte();
     if (selector == 0xFF) {
       RestoreDamagedImage();
+      return;
+    }
+    if (selector == 0xFE) {
+      wipe_ = true;
       return;
     }
     switch (selector % 5) {
@@ -215,22 +276,30 @@ class ModelRun {
   }
 
   // Whether the input has no more steps: its bytes are used up, or it
-  // has restored an image.
-  bool Done() const { return input_->empty() || imageRestored_; }
+  // has restored an image or asked for a wipe.
+  bool Done() const { return input_->empty() || imageRestored_ || wipe_; }
 
   void Finish() {
     CheckLists(model_);
+    if (!wipe_) return;
     ModelWipe(model_);
     Check(AllZero(model_, sizeof(DriverModel)), "a wiped model holds nothing");
   }
 
  private:
-  static void Draw(void* input, std::uint8_t* bytes, std::uint32_t length) {
-    for (std::uint32_t i = 0; i < length; ++i) bytes[i] = static_cast<FuzzInput*>(input)->Byte();
+  static void Draw(void*, std::uint8_t* bytes, std::uint32_t length) {
+    for (std::uint32_t i = 0; i < length; ++i) bytes[i] = running->input_->Byte();
   }
 
   // A clock that moves a second a step, so that rests begin and end.
-  static std::uint64_t Tick(void* run) { return static_cast<ModelRun*>(run)->steps_ * 1000; }
+  static std::uint64_t Tick(void*) { return running->steps_ * 1000; }
+
+  static const DriverModel& New() {
+    static DriverModel model;
+    [[maybe_unused]] static const bool made =
+        (ModelInit(&model, kTransportKey, Draw, nullptr, Tick, nullptr), true);
+    return model;
+  }
 
   void Open() {
     const std::uint32_t handle = ModelOpen(model_);
@@ -260,11 +329,12 @@ class ModelRun {
     const std::uint8_t pick = input_->Byte();
     ControlCode code = kCodes[pick % (sizeof kCodes / sizeof kCodes[0])];
     if (pick & 0x80) code.code = input_->Word();
-    if (pick & 0x40) code.inLength = input_->Word() % 4097;
+    if (pick & 0x40) code.inLength = input_->Word() % (kLongestInput + 1);
     if (pick & 0x20) code.outLength = input_->Word() % (kSnapshotLength + 1);
     const bool nullInput = (pick & 0x10) != 0;
-    const bool served =
-        Control(model_, handle, code, input_->Bytes(code.inLength), nullInput) != 0;
+    std::uint8_t* in = InputOf(code.inLength);
+    for (std::uint32_t i = 0; i < code.inLength; ++i) in[i] = input_->Byte();
+    const bool served = Control(model_, handle, code, nullInput ? nullptr : in) != 0;
     Check(!served || IsProtocolRequest(handle, code, nullInput),
           "a request on no open handle, with an unknown code or other lengths is refused");
   }
@@ -285,18 +355,18 @@ class ModelRun {
         kLibraryCommands[input_->Byte() % (sizeof kLibraryCommands / sizeof kLibraryCommands[0])];
     std::uint8_t nonce = input_->Byte();
     if (command.nonceCode != 0 && (nonce & 1) != 0) {
-      const bool drawn = Control(model_, handle, {command.nonceCode, 0, kNonceLength}, {}, false);
+      const bool drawn = Control(model_, handle, {command.nonceCode, 0, kNonceLength}, nullptr);
       nonce = drawn ? Output()[0] : 0;
     }
     const std::int32_t value = static_cast<std::int8_t>(nonce);
     const std::string code = input_->Text(24);
     const std::string newCode = input_->Text(24);
     const std::string path = input_->Text(kMaxPathLength);
-    const Bytes request =
+    const KeptRequest& request =
         Built(command.request, code.c_str(), newCode.c_str(), path.c_str(), value);
-    Control(model_, handle,
-            {command.commandCode, static_cast<std::uint32_t>(request.size()), kReplyLength},
-            request, false);
+    std::uint8_t* in = InputOf(request.length);
+    std::memcpy(in, request.bytes, request.length);
+    Control(model_, handle, {command.commandCode, request.length, kReplyLength}, in);
   }
 
   // The builders are pure, and their constant-time SM4 cost a quarter of
@@ -314,8 +384,8 @@ class ModelRun {
                     sizeof(AdmissionRequest) >= sizeof(RemovalRequest),
                 "a kept request holds the longest");
 
-  static Bytes Built(Request kind, const char* code, const char* newCode, const char* path,
-                     std::int32_t nonce) {
+  static const KeptRequest& Built(Request kind, const char* code, const char* newCode,
+                                  const char* path, std::int32_t nonce) {
     static KeptRequest kept[1024];
     char key[sizeof kept[0].key];
     std::uint32_t keyLength = 0;
@@ -339,7 +409,7 @@ class ModelRun {
       std::memcpy(slot.bytes, request.data(), request.size());
       slot.length = static_cast<std::uint32_t>(request.size());
     }
-    return Bytes(slot.bytes, slot.bytes + slot.length);
+    return slot;
   }
 
   static Bytes Build(Request kind, const char* code, const char* newCode, const char* path,
@@ -372,16 +442,16 @@ class ModelRun {
   // right again, restored into the model: refused, or written where the
   // lists stay well-formed (CheckLists tells at the end).
   void RestoreDamagedSlot() {
-    Bytes record(kModelChangeRecordLength);
+    std::uint8_t record[kModelChangeRecordLength];
     const ModelChange change{input_->Word() % (kModelSlots + 1), ModelLastChange(model_).row};
-    if (!ModelSaveChange(model_, change, record.data())) return;
+    if (!ModelSaveChange(model_, change, record)) return;
     constexpr std::uint32_t kChecked = kModelChangeRecordLength - 4;
     const std::uint8_t changes = input_->Byte() % 4;
     for (std::uint8_t change = 0; change < changes; ++change) {
       record[input_->Word() % kChecked] = input_->Byte();
     }
-    StoreLittleEndian32(model::Crc32c(record.data(), kChecked), record.data() + kChecked);
-    Check(ModelRestoreChange(model_, record.data(), kModelChangeRecordLength) || changes > 0,
+    StoreLittleEndian32(model::Crc32c(record, kChecked), record + kChecked);
+    Check(ModelRestoreChange(model_, record, kModelChangeRecordLength) || changes > 0,
           "a slot record as saved is restored");
   }
 
@@ -406,8 +476,9 @@ class ModelRun {
           "an image as saved is restored");
   }
 
-  // The model for the whole run, 400 KiB: ModelInit makes it new for every
-  // input, and allocating it afresh would cost more than most inputs do.
+  // The model for the whole run, 776 KiB: MakeNew makes it new for every
+  // input, and allocating it afresh would cost more than most inputs
+  // do.
   static DriverModel* Storage() {
     static DriverModel model;
     return &model;
@@ -424,6 +495,7 @@ class ModelRun {
   DriverModel* model_ = Storage();
   std::set<std::uint32_t> open_;
   bool imageRestored_ = false;
+  bool wipe_ = false;
   std::uint64_t steps_ = 0;
 };
 

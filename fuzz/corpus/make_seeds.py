@@ -96,8 +96,9 @@ def library_request(command, code=b"code", new_code=b"", path=b"C:\\data", nonce
 def driver_model():
     # Steps, by a selector byte modulo 5: 0 open, 1 close, 2 any request,
     # 3 a request of the library, 4 restore a damaged slot record; the
-    # selector 0xFF restores a damaged image. The lists are checked at the
-    # end. The library's requests:
+    # selector 0xFF restores a damaged image and 0xFE wipes the model, each
+    # the input's last step. The lists are checked at the end. The
+    # library's requests:
     # 0 add object, 1 add process, 2 delete object, 3 delete process,
     # 4 re-key, 5 add and 6 delete a non-controlled directory.
     open_handle = bytes([0])
@@ -121,6 +122,8 @@ def driver_model():
     write("driver_model", "every-handle", bytes([0]) * 66 + bytes([1, 3]) + open_handle)
     write("driver_model", "close-unknown-handle", open_handle + bytes([1, 0xFF]) + (99).to_bytes(4, "little"))
     write("driver_model", "image-as-saved", open_handle + library_request(0) + bytes([0xFF, 0]))
+    write("driver_model", "wipe-with-entries",
+          open_handle + library_request(0) + library_request(5) + bytes([0xFE]))
     # Damaged images: a path twice in a list, and the version of the lists
     # alone (another length).
     twice = b"".join(bytes([byte]) + (8 + 272 + at).to_bytes(4, "little")
