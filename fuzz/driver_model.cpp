@@ -24,7 +24,7 @@
 #include <cstring>
 #include <iterator>
 #include <set>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/byte_order.h"
@@ -104,11 +104,17 @@ Bytes BytesOf(const Record& record) {
 #define KELVANE_TARGET_SCAN
 #endif
 
+// Block by block, so that a scan stops soon after the first other byte.
 KELVANE_TARGET_SCAN bool Filled(const void* bytes, std::size_t length, std::uint8_t value) {
+  constexpr std::size_t kBlock = 256;
   const auto* byte = static_cast<const std::uint8_t*>(bytes);
-  bool same = true;  // clang vectorizes this form sixteen bytes a step
-  for (std::size_t i = 0; i < length; ++i) same &= byte[i] == value;
-  return same;
+  for (std::size_t start = 0; start < length; start += kBlock) {
+    const std::size_t end = std::min(length, start + kBlock);
+    bool same = true;  // clang vectorizes this form sixteen bytes a step
+    for (std::size_t i = start; i < end; ++i) same &= byte[i] == value;
+    if (!same) return false;
+  }
+  return true;
 }
 
 // The bytes of a slot before its first NUL; kSlotLength when it has none.
@@ -219,17 +225,18 @@ void CheckLists(DriverModel* model) {
     if (AllZero(&model->lists[kind], sizeof model->lists[kind])) continue;
     const std::uint32_t list = ListCode(static_cast<ListKind>(kind));
     const std::uint8_t* snapshot = Snapshot(model, handle, list);
-    std::set<std::string> paths;
+    std::vector<std::string_view> paths;
+    paths.reserve(kSlotCount);
     for (std::uint32_t slot = 0; slot < kSlotCount; ++slot) {
       const std::uint8_t* bytes = snapshot + slot * kSlotLength;
       const std::uint32_t length = PathLength(bytes);
       Check(length < kSlotLength, "a slot ends in a NUL");
       Check(AllZero(bytes + length, kSlotLength - length), "a slot is zero behind its path");
-      if (length != 0) {
-        Check(paths.emplace(reinterpret_cast<const char*>(bytes), length).second,
-              "no path stands twice in a list");
-      }
+      if (length != 0) paths.emplace_back(reinterpret_cast<const char*>(bytes), length);
     }
+    std::sort(paths.begin(), paths.end());
+    Check(std::adjacent_find(paths.begin(), paths.end()) == paths.end(),
+          "no path stands twice in a list");
   }
   ModelClose(model, handle);
 }
@@ -359,14 +366,24 @@ class ModelRun {
       nonce = drawn ? Output()[0] : 0;
     }
     const std::int32_t value = static_cast<std::int8_t>(nonce);
-    const std::string code = input_->Text(24);
-    const std::string newCode = input_->Text(24);
-    const std::string path = input_->Text(kMaxPathLength);
+    char code[24 + 1];
+    char newCode[24 + 1];
+    char path[kMaxPathLength + 1];
     const KeptRequest& request =
-        Built(command.request, code.c_str(), newCode.c_str(), path.c_str(), value);
+        Built(command.request, Text(code), Text(newCode), Text(path), value);
     std::uint8_t* in = InputOf(request.length);
     std::memcpy(in, request.bytes, request.length);
     Control(model_, handle, {command.commandCode, request.length, kReplyLength}, in);
+  }
+
+  // A text of fewer bytes than `text` holds, its length read first, and a
+  // NUL behind it: as FuzzInput::Text reads it, without an allocation.
+  template <std::size_t kLength>
+  const char* Text(char (&text)[kLength]) {
+    const std::size_t length = input_->Byte() % kLength;
+    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(input_->Byte());
+    text[length] = '\0';
+    return text;
   }
 
   // The builders are pure, and their constant-time SM4 cost a quarter of
