@@ -390,7 +390,9 @@ class ModelRun {
   // the run: what they built is kept for the whole run, as an input and
   // its mutations send the same requests again and again. In fixed slots,
   // a later request taking an earlier one's: libFuzzer checks an input for
-  // leaks whenever it allocates more than it frees.
+  // leaks whenever it allocates more than it frees. Enough slots (18 MiB,
+  // touched only where used) for the requests of a corpus of some
+  // thousand inputs: with 1,024 they evicted one another.
   struct KeptRequest {
     std::uint32_t keyLength;
     char key[1 + 3 * (kPathFieldLength + 1) + sizeof(std::int32_t)];
@@ -403,7 +405,7 @@ class ModelRun {
 
   static const KeptRequest& Built(Request kind, const char* code, const char* newCode,
                                   const char* path, std::int32_t nonce) {
-    static KeptRequest kept[1024];
+    static KeptRequest kept[16384];
     char key[sizeof kept[0].key];
     std::uint32_t keyLength = 0;
     key[keyLength++] = static_cast<char>(kind);
