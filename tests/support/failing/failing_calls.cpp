@@ -124,16 +124,22 @@ void ForgetNextCalls() { TheInterposed().clear(); }
 
 using kelvane::testing::Fails;
 
+namespace {
+
+// The mode that open and openat take after their flags, given O_CREAT only.
+mode_t CreationMode(int flags, va_list arguments) {
+  return (flags & O_CREAT) != 0 ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
+}
+
+}  // namespace
+
 extern "C" {
 
 int __wrap_open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if ((flags & O_CREAT) != 0) {
-    va_list arguments;
-    va_start(arguments, flags);
-    mode = static_cast<mode_t>(va_arg(arguments, unsigned));
-    va_end(arguments);
-  }
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = CreationMode(flags, arguments);
+  va_end(arguments);
   return Fails("open", false, path) ? -1 : __real_open(path, flags, mode);
 }
 
@@ -192,13 +198,10 @@ int __wrap_getsockopt(int socket, int level, int name, void* value, socklen_t* l
 }
 
 int __wrap_openat(int folder, const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if ((flags & O_CREAT) != 0) {
-    va_list arguments;
-    va_start(arguments, flags);
-    mode = static_cast<mode_t>(va_arg(arguments, unsigned));
-    va_end(arguments);
-  }
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = CreationMode(flags, arguments);
+  va_end(arguments);
   return Fails("openat", false, path) ? -1 : __real_openat(folder, path, flags, mode);
 }
 
